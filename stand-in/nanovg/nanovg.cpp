@@ -22,6 +22,11 @@ struct Point {
 struct SubPath {
     std::vector<Point> points;
     bool closed = false;
+    // A sub-path through a point that is no finite number has no shape: it draws nothing.
+    bool drawable() const {
+        return std::all_of(points.begin(), points.end(),
+                           [](const Point& p) { return std::isfinite(p.x) && std::isfinite(p.y); });
+    }
 };
 
 // A vertex and the share of the colour it carries (1 inside a shape, falling to 0 across an
@@ -74,11 +79,19 @@ struct NVGcontext {
     }
     void lineTo(Point p) { current().points.push_back(p); }
     bool ready();
-    void draw(const std::vector<Point>& triangles, NVGcolor color);
-    // The path's sub-paths filled by the nonzero winding rule: their fans counted into the
-    // stencil buffer, an antialiased fringe drawn outside the edges, then the bounds covered
-    // where the count is not zero (the count cleared again).
+    // The path's sub-paths filled by the nonzero winding rule, with an antialiased fringe
+    // outside the edges.
     void fillPath(NVGcolor color);
+    // The path's stroke: every pixel its segments touch painted once, however often they
+    // overlap (at joins, where the path crosses itself), so a translucent stroke is even.
+    void strokePath(NVGcolor color);
+    // How a shape's triangles mark the stencil: counting the winding (up for triangles facing
+    // one way, down for the other) or marking every pixel they touch.
+    enum class Rule { NonZero, Touched };
+    // Paints the colour where the shape's triangles mark the stencil by the rule (and the fringe
+    // outside them), over the bounds given; the stencil is left as it was.
+    void coverByStencil(const std::vector<Vertex>& shape, const std::vector<Vertex>& fringe,
+                        Rule rule, const Point& min, const Point& max, NVGcolor color);
     void release();
 };
 
@@ -245,22 +258,6 @@ void drawTriangles(GLuint buffer, const std::vector<Vertex>& vertices) {
 
 }  // namespace
 
-// Draws the triangles in one colour, putting back the GL state it changes.
-void NVGcontext::draw(const std::vector<Point>& points, NVGcolor color) {
-    if (points.empty() || width <= 0 || height <= 0 || !ready()) return;
-    const SavedState saved;
-    std::vector<Vertex> vertices;
-    vertices.reserve(points.size());
-    for (const Point& p : points) vertices.push_back({p.x, p.y, 1});
-    glUseProgram(program);
-    glUniform2f(viewLocation, width, height);
-    glUniform4f(colorLocation, unit(color.r), unit(color.g), unit(color.b), unit(color.a));
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    drawTriangles(buffer, vertices);
-    triangles += static_cast<long>(vertices.size() / 3);
-}
-
 void NVGcontext::fillPath(NVGcolor color) {
     if (width <= 0 || height <= 0) return;
     std::vector<Vertex> fans, fringe;
@@ -274,7 +271,7 @@ void NVGcontext::fillPath(NVGcolor color) {
     const float halfY = 0.5f * height / static_cast<float>(viewport[3]);
     for (const SubPath& sub : path) {
         const std::vector<Point>& p = sub.points;
-        if (p.size() < 3) continue;
+        if (p.size() < 3 || !sub.drawable()) continue;
         for (std::size_t i = 1; i + 1 < p.size(); ++i)
             fans.insert(fans.end(),
                         {{p[0].x, p[0].y, 1}, {p[i].x, p[i].y, 1}, {p[i + 1].x, p[i + 1].y, 1}});
@@ -298,9 +295,44 @@ void NVGcontext::fillPath(NVGcolor color) {
     }
     if (fans.empty()) return;
     // The cover: the bounds widened by the fringe.
-    minX -= halfX, minY -= halfY, maxX += halfX, maxY += halfY;
-    const std::vector<Vertex> cover = {{minX, minY, 1}, {maxX, minY, 1}, {maxX, maxY, 1},
-                                       {minX, minY, 1}, {maxX, maxY, 1}, {minX, maxY, 1}};
+    coverByStencil(fans, fringe, Rule::NonZero, {minX - halfX, minY - halfY},
+                   {maxX + halfX, maxY + halfY}, color);
+}
+
+void NVGcontext::strokePath(NVGcolor color) {
+    if (width <= 0 || height <= 0) return;
+    std::vector<Vertex> quads;
+    Point min{0, 0}, max{0, 0};
+    const float half = strokeWidth / 2;
+    const auto segment = [&](Point a, Point b) {
+        const float dx = b.x - a.x, dy = b.y - a.y, length = std::sqrt(dx * dx + dy * dy);
+        if (!(length > 0)) return;
+        // Extended by half the width at both ends, so corners meet.
+        const float ux = dx / length * half, uy = dy / length * half;
+        const Vertex p1{a.x - ux - uy, a.y - uy + ux, 1}, p2{a.x - ux + uy, a.y - uy - ux, 1};
+        const Vertex p3{b.x + ux + uy, b.y + uy - ux, 1}, p4{b.x + ux - uy, b.y + uy + ux, 1};
+        if (quads.empty()) min = max = {p1.x, p1.y};
+        for (const Vertex& v : {p1, p2, p3, p4}) {
+            min = {std::min(min.x, v.x), std::min(min.y, v.y)};
+            max = {std::max(max.x, v.x), std::max(max.y, v.y)};
+        }
+        quads.insert(quads.end(), {p1, p2, p3, p1, p3, p4});
+    };
+    if (!std::isfinite(half)) return;
+    for (const SubPath& sub : path) {
+        if (!sub.drawable()) continue;
+        for (std::size_t i = 1; i < sub.points.size(); ++i)
+            segment(sub.points[i - 1], sub.points[i]);
+        if (sub.closed && sub.points.size() > 2) segment(sub.points.back(), sub.points.front());
+    }
+    if (quads.empty() || !ready()) return;
+    coverByStencil(quads, {}, Rule::Touched, min, max, color);
+}
+
+void NVGcontext::coverByStencil(const std::vector<Vertex>& shape, const std::vector<Vertex>& fringe,
+                                Rule rule, const Point& min, const Point& max, NVGcolor color) {
+    const std::vector<Vertex> cover = {{min.x, min.y, 1}, {max.x, min.y, 1}, {max.x, max.y, 1},
+                                       {min.x, min.y, 1}, {max.x, max.y, 1}, {min.x, max.y, 1}};
     const SavedState saved;
     // Inside a clip the fill keeps to it and leaves the clip's stencil bits as they were: under
     // the cover, the top stencil bit marks the pixels inside the clip and the bits below it
@@ -341,26 +373,32 @@ void NVGcontext::fillPath(NVGcolor color) {
         glStencilOp(GL_KEEP, GL_ZERO, GL_ZERO);
         drawTriangles(buffer, cover);
     }
-    // 1. The winding number of every pixel: up for triangles facing one way, down for the other.
+    // 1. The winding number of every pixel (up for triangles facing one way, down for the
+    // other), or a count of 1 wherever a triangle touches.
     glStencilMask(count);
-    glStencilFunc(clipped ? GL_EQUAL : GL_ALWAYS, static_cast<GLint>(mark), mark);
-    glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_INCR_WRAP);
-    glStencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_DECR_WRAP);
-    drawTriangles(buffer, fans);
+    if (rule == Rule::NonZero) {
+        glStencilFunc(clipped ? GL_EQUAL : GL_ALWAYS, static_cast<GLint>(mark), mark);
+        glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_INCR_WRAP);
+        glStencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_DECR_WRAP);
+    } else {
+        glStencilFunc(clipped ? GL_EQUAL : GL_ALWAYS, static_cast<GLint>(mark | 1u), mark);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    }
+    drawTriangles(buffer, shape);
     saved.maskColor();
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     // 2. The antialiased fringe, outside the shape only (and inside the clip).
     glStencilFunc(GL_EQUAL, static_cast<GLint>(mark), mark | count);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-    drawTriangles(buffer, fringe);
+    if (!fringe.empty()) drawTriangles(buffer, fringe);
     // 3. The cover where the winding number is not zero (and inside the clip: the stencil is
     // above the bare mark), clearing the count as it goes (and keeping that it covers).
     glStencilMask(count | kept);
     glStencilFunc(GL_LESS, static_cast<GLint>(mark | kept), mark | count);
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     drawTriangles(buffer, cover);
-    long drawn = static_cast<long>(fans.size() + fringe.size() + cover.size());
+    long drawn = static_cast<long>(shape.size() + fringe.size() + cover.size());
     if (clipped) {
         // 4. The clip's value back where the mark is, the bits the draw sets where they were
         // kept, then the mark and the kept bit cleared.
@@ -522,23 +560,7 @@ void nvgFill(NVGcontext* ctx) {
 
 void nvgStroke(NVGcontext* ctx) {
     ctx->record("nvgStroke", {});
-    std::vector<Point> triangles;
-    const float half = ctx->strokeWidth / 2;
-    const auto segment = [&](Point a, Point b) {
-        const float dx = b.x - a.x, dy = b.y - a.y, length = std::sqrt(dx * dx + dy * dy);
-        if (length <= 0) return;
-        // Extended by half the width at both ends, so corners meet.
-        const float ux = dx / length * half, uy = dy / length * half;
-        const Point p1{a.x - ux - uy, a.y - uy + ux}, p2{a.x - ux + uy, a.y - uy - ux};
-        const Point p3{b.x + ux + uy, b.y + uy - ux}, p4{b.x + ux - uy, b.y + uy + ux};
-        triangles.insert(triangles.end(), {p1, p2, p3, p1, p3, p4});
-    };
-    for (const SubPath& sub : ctx->path) {
-        for (std::size_t i = 1; i < sub.points.size(); ++i)
-            segment(sub.points[i - 1], sub.points[i]);
-        if (sub.closed && sub.points.size() > 2) segment(sub.points.back(), sub.points.front());
-    }
-    ctx->draw(triangles, ctx->stroke);
+    ctx->strokePath(ctx->stroke);
 }
 
 const std::vector<NVGrecord>& nvgStandinRecords(NVGcontext* ctx) { return ctx->records; }

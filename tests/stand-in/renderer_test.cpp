@@ -1,15 +1,20 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "2d/ActionCatmullRom.h"
 #include "2d/ActionInterval.h"
 #include "2d/ClippingNode.h"
 #include "2d/DrawNode.h"
@@ -854,6 +859,475 @@ TEST_F(RendererTest, DrawNodeOutlinesAreTwoPixelsWide) {
         image->release();
     }
     glLineWidth(1);
+}
+
+// ---- a draw node against a model of its filled shapes: which pixel centres each covers by
+// exact geometry, in the node's own space (the pixel centre carried back through the node's
+// transform), blended in order
+
+namespace draw_node_model {
+
+struct Shape {
+    enum Kind { Dot, Segment, Rect, Polygon } kind;
+    std::vector<Vec2> points;  // the dot's centre, the segment's ends, the rect's corners, or
+                               // a convex polygon's vertices
+    float radius = 0;          // dot and segment; a polygon's border width
+    Color4F colour, border;
+};
+
+double distanceTo(const Vec2& q, const Vec2& a, const Vec2& b) {
+    const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+    const double t =
+        len2 > 0 ? std::clamp(((q.x - a.x) * dx + (q.y - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
+    const double ex = q.x - (a.x + t * dx), ey = q.y - (a.y + t * dy);
+    return std::sqrt(ex * ex + ey * ey);
+}
+
+// Inside a polygon by the nonzero rule; the distance to its outline.
+bool inside(const std::vector<Vec2>& p, const Vec2& q, double* edge) {
+    int winding = 0;
+    *edge = 1e30;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const Vec2 a = p[i], b = p[(i + 1) % p.size()];
+        *edge = std::min(*edge, distanceTo(q, a, b));
+        const double cross = (b.x - a.x) * (q.y - a.y) - (q.x - a.x) * (b.y - a.y);
+        if (a.y <= q.y && b.y > q.y && cross > 0) ++winding;
+        if (a.y > q.y && b.y <= q.y && cross < 0) --winding;
+    }
+    return winding != 0;
+}
+
+// Whether a border of the width each side of the outline overlaps itself inside: at some corner
+// the inner edge of the band runs past the middle of an edge beside it.
+bool folds(const std::vector<Vec2>& p, double width) {
+    const std::size_t n = p.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec2 a = p[(i + n - 1) % n], b = p[i], c = p[(i + 1) % n];
+        const double ux = b.x - a.x, uy = b.y - a.y, vx = c.x - b.x, vy = c.y - b.y;
+        const double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
+        if (lu <= 0 || lv <= 0) return true;
+        const double turn = std::acos(std::clamp((ux * vx + uy * vy) / (lu * lv), -1.0, 1.0));
+        if (width * std::tan(turn / 2) > std::min(lu, lv) / 2) return true;
+    }
+    return false;
+}
+
+enum class Cover { Out, In, Unsure };
+
+Cover classify(bool in, double edge, double rim) {
+    return edge < rim ? Cover::Unsure : in ? Cover::In : Cover::Out;
+}
+
+// The pixel the shapes give at a node-space point, blended over transparency in order; nothing
+// where the point lies within `rim` of an edge. A polygon's border is a band its width each side
+// of the outline; how far it reaches beyond an outer corner is the join's to shape.
+std::optional<Pixel> expected(const std::vector<Shape>& shapes, const Vec2& q, double rim) {
+    double r = 0, g = 0, b = 0, a = 0;
+    const auto over = [&](const Color4F& c) {
+        const double ca = std::clamp(c.a, 0.0f, 1.0f);
+        r = std::clamp(c.r, 0.0f, 1.0f) * ca + r * (1 - ca);
+        g = std::clamp(c.g, 0.0f, 1.0f) * ca + g * (1 - ca);
+        b = std::clamp(c.b, 0.0f, 1.0f) * ca + b * (1 - ca);
+        a = ca + a * (1 - ca);
+    };
+    for (const Shape& s : shapes) {
+        Cover fill = Cover::Out, border = Cover::Out;
+        double edge = 0;
+        switch (s.kind) {
+            case Shape::Dot: {
+                const double d = std::hypot(q.x - s.points[0].x, q.y - s.points[0].y);
+                fill = classify(d < s.radius, std::fabs(d - s.radius), rim);
+                break;
+            }
+            case Shape::Segment: {
+                const double d = distanceTo(q, s.points[0], s.points[1]);
+                fill = classify(d < s.radius, std::fabs(d - s.radius), rim);
+                break;
+            }
+            case Shape::Rect:
+            case Shape::Polygon: {
+                const bool in = inside(s.points, q, &edge);
+                fill = classify(in, edge, rim);
+                if (s.kind == Shape::Polygon && s.radius > 0) {
+                    border = classify(edge < s.radius, std::fabs(edge - s.radius), rim);
+                    if (!in && border == Cover::Out)
+                        for (const Vec2& corner : s.points)
+                            if (std::hypot(q.x - corner.x, q.y - corner.y) < 4 * s.radius + rim)
+                                border = Cover::Unsure;
+                    // A border too wide for its corners folds over itself: there the band
+                    // is the mitre's to shape.
+                    if (folds(s.points, s.radius) && edge < 4 * s.radius + rim)
+                        border = Cover::Unsure;
+                }
+                break;
+            }
+        }
+        if (fill == Cover::Unsure || border == Cover::Unsure) return std::nullopt;
+        if (fill == Cover::In) over(s.colour);
+        if (border == Cover::In) over(s.border);
+    }
+    const auto byte = [](double v) { return static_cast<int>(std::lround(v * 255)); };
+    return Pixel{byte(r), byte(g), byte(b), byte(a)};
+}
+
+}  // namespace draw_node_model
+
+// Seeded random dots, segments, rectangles, triangles, polygons with borders and ellipses in a
+// node placed at random (inside a parent or not) match the model pixel for pixel outside the
+// rims of their edges, translucent ones included.
+TEST_F(RendererTest, DrawNodeFilledShapesMatchTheModel) {
+    using namespace draw_node_model;
+    for (unsigned seed = 1; seed <= 120; ++seed) {
+        std::mt19937 random(seed);
+        const auto number = [&](float lo, float hi) {
+            return std::uniform_real_distribution<float>(lo, hi)(random);
+        };
+        const auto pick = [&](int n) {
+            return std::uniform_int_distribution<int>(0, n - 1)(random);
+        };
+        const auto point = [&] {
+            return Vec2(std::round(number(-4, 28)), std::round(number(-4, 28)));
+        };
+        const auto colour = [&] {
+            const float v[] = {0, 0.5f, 1};
+            return Color4F(v[pick(3)], v[pick(3)], v[pick(3)], pick(2) ? 1.0f : 0.5f);
+        };
+        // A convex polygon: n points around a centre at increasing angles.
+        const auto convex = [&](int n) {
+            const Vec2 c = point();
+            const float radius = number(4, 14), turn = number(0, 6.3f);
+            std::vector<Vec2> p;
+            for (int i = 0; i < n; ++i) {
+                const float angle = turn + 6.2831853f *
+                                               (static_cast<float>(i) + number(0.1f, 0.6f)) /
+                                               static_cast<float>(n);
+                p.emplace_back(c.x + radius * std::cos(angle), c.y + radius * std::sin(angle));
+            }
+            return p;
+        };
+        DrawNode* node = DrawNode::create();
+        std::vector<Shape> shapes;
+        std::string steps;
+        char text[200];
+        const int count = 1 + pick(3);
+        for (int i = 0; i < count; ++i) {
+            const Color4F c = colour();
+            switch (pick(7)) {
+                case 0: {
+                    const Vec2 at = point();
+                    const float r = number(1, 10);
+                    node->drawDot(at, r, c);
+                    shapes.push_back({Shape::Dot, {at}, r, c, {}});
+                    std::snprintf(text, sizeof text, "dot (%g,%g) r %g", at.x, at.y, r);
+                    break;
+                }
+                case 1: {
+                    const Vec2 a = point(), b = point();
+                    const float r = number(1, 5);
+                    node->drawSegment(a, b, r, c);
+                    shapes.push_back({Shape::Segment, {a, b}, r, c, {}});
+                    std::snprintf(text, sizeof text, "segment (%g,%g) (%g,%g) r %g", a.x, a.y, b.x,
+                                  b.y, r);
+                    break;
+                }
+                case 2: {
+                    const Vec2 a = point(), b = point();
+                    node->drawSolidRect(a, b, c);
+                    shapes.push_back(
+                        {Shape::Rect, {a, Vec2(b.x, a.y), b, Vec2(a.x, b.y)}, 0, c, {}});
+                    std::snprintf(text, sizeof text, "solid rect (%g,%g) (%g,%g)", a.x, a.y, b.x,
+                                  b.y);
+                    break;
+                }
+                case 3: {
+                    const auto p = convex(3);
+                    node->drawTriangle(p[0], p[1], p[2], c);
+                    shapes.push_back({Shape::Polygon, p, 0, c, {}});
+                    std::snprintf(text, sizeof text, "triangle");
+                    break;
+                }
+                case 4: {
+                    const auto p = convex(3 + pick(4));
+                    node->drawSolidPoly(p.data(), static_cast<unsigned>(p.size()), c);
+                    shapes.push_back({Shape::Polygon, p, 0, c, {}});
+                    std::snprintf(text, sizeof text, "solid poly of %zu", p.size());
+                    break;
+                }
+                case 5: {
+                    const auto p = convex(3 + pick(4));
+                    const float width = number(1, 3);
+                    const Color4F border = colour();
+                    node->drawPolygon(p.data(), static_cast<int>(p.size()), c, width, border);
+                    shapes.push_back({Shape::Polygon, p, width, c, border});
+                    std::snprintf(text, sizeof text, "polygon of %zu, border %g (%g,%g,%g,%g)",
+                                  p.size(), width, border.r, border.g, border.b, border.a);
+                    break;
+                }
+                default: {
+                    const Vec2 at = point();
+                    const float r = number(3, 12), angle = number(0, 6), sx = number(0.5f, 1.5f),
+                                sy = number(0.5f, 1.5f);
+                    const unsigned segments = 3 + static_cast<unsigned>(pick(30));
+                    node->drawSolidCircle(at, r, angle, segments, sx, sy, c);
+                    std::vector<Vec2> p;
+                    for (unsigned k = 0; k < segments; ++k) {
+                        const double t = angle + 2 * M_PI * k / segments;
+                        p.emplace_back(static_cast<float>(at.x + r * std::cos(t) * sx),
+                                       static_cast<float>(at.y + r * std::sin(t) * sy));
+                    }
+                    shapes.push_back({Shape::Polygon, p, 0, c, {}});
+                    std::snprintf(text, sizeof text, "solid circle (%g,%g) r %g of %u", at.x, at.y,
+                                  r, segments);
+                    break;
+                }
+            }
+            std::snprintf(text + std::strlen(text), sizeof text - std::strlen(text),
+                          " colour (%g,%g,%g,%g)", c.r, c.g, c.b, c.a);
+            steps += "\n  " + std::string(text);
+        }
+        // The node's place: node space to the target's, and back.
+        const float degrees = pick(2) ? 0.0f : std::round(number(0, 360));
+        const float scale = pick(2) ? 1.0f : number(0.6f, 1.4f);
+        const Vec2 position(std::round(number(0, 12)), std::round(number(0, 12)));
+        node->setPosition(position);
+        node->setRotation(degrees);
+        node->setScale(scale);
+        std::snprintf(text, sizeof text, "\n  at (%g,%g) rotated %g scaled %g", position.x,
+                      position.y, degrees, scale);
+        steps += text;
+        const double turn = -degrees * M_PI / 180;
+        const auto toNode = [&](double x, double y) {
+            const double dx = x - position.x, dy = y - position.y;
+            return Vec2(static_cast<float>((std::cos(turn) * dx + std::sin(turn) * dy) / scale),
+                        static_cast<float>((-std::sin(turn) * dx + std::cos(turn) * dy) / scale));
+        };
+        Image* image = render({node}, {0, 0, 0, 0});
+        ASSERT_NE(image, nullptr);
+        int wrong = 0;
+        std::string first;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const std::optional<Pixel> want =
+                    expected(shapes, toNode(x + 0.5, 31.5 - y), 0.75 / scale);
+                if (!want) continue;
+                const Pixel got = at(image, x, y);
+                bool same = true;
+                for (int k = 0; k < 4; ++k) same = same && std::abs(got[k] - (*want)[k]) <= 3;
+                if (same || wrong++ >= 3) continue;
+                std::snprintf(text, sizeof text,
+                              "\n  pixel (%d,%d from the top): %d,%d,%d,%d, want %d,%d,%d,%d", x, y,
+                              got[0], got[1], got[2], got[3], (*want)[0], (*want)[1], (*want)[2],
+                              (*want)[3]);
+                first += text;
+            }
+        image->release();
+        EXPECT_EQ(wrong, 0) << "seed " << seed << ":" << steps << first;
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+}
+
+// Seeded random outlines (lines, rectangles, polygons, circles, Bezier curves and splines, each
+// of `segments` straight pieces through points of its formula) in a node placed at random match
+// the model: lit along the pieces, dark beyond the two-pixel width, the last outline over the
+// earlier ones.
+TEST_F(RendererTest, DrawNodeOutlinesMatchTheModel) {
+    for (unsigned seed = 1; seed <= 80; ++seed) {
+        std::mt19937 random(seed);
+        const auto number = [&](float lo, float hi) {
+            return std::uniform_real_distribution<float>(lo, hi)(random);
+        };
+        const auto pick = [&](int n) {
+            return std::uniform_int_distribution<int>(0, n - 1)(random);
+        };
+        const auto point = [&] { return Vec2(number(-2, 30), number(-2, 30)); };
+        const Color4F colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+        DrawNode* node = DrawNode::create();
+        // Each outline as pieces from point to point, in node space, and its colour.
+        std::vector<std::pair<std::vector<std::pair<Vec2, Vec2>>, Color4F>> outlines;
+        std::string steps;
+        const auto through = [](const std::vector<Vec2>& p, bool closed) {
+            std::vector<std::pair<Vec2, Vec2>> pieces;
+            for (std::size_t i = 1; i < p.size(); ++i) pieces.emplace_back(p[i - 1], p[i]);
+            if (closed && p.size() > 2) pieces.emplace_back(p.back(), p.front());
+            return pieces;
+        };
+        // segments + 1 points of a curve at t = 0, 1/segments, ..., 1.
+        const auto curve = [](unsigned segments, const std::function<Vec2(double)>& at) {
+            std::vector<Vec2> p;
+            for (unsigned i = 0; i <= segments; ++i) p.push_back(at(double(i) / segments));
+            return p;
+        };
+        const int count = 1 + pick(3);
+        for (int i = 0; i < count; ++i) {
+            const Color4F c = colours[pick(3)];
+            const unsigned segments = 1 + static_cast<unsigned>(pick(24));
+            std::vector<Vec2> p;
+            bool closed = false;
+            switch (pick(8)) {
+                case 0:
+                    p = {point(), point()};
+                    node->drawLine(p[0], p[1], c);
+                    steps += "\n  line";
+                    break;
+                case 1: {
+                    const Vec2 a = point(), b = point();
+                    node->drawRect(a, b, c);
+                    p = {a, Vec2(b.x, a.y), b, Vec2(a.x, b.y)};
+                    closed = true;
+                    steps += "\n  rect";
+                    break;
+                }
+                case 2:
+                    p = {point(), point(), point(), point()};
+                    node->drawRect(p[0], p[1], p[2], p[3], c);
+                    closed = true;
+                    steps += "\n  rect of four corners";
+                    break;
+                case 3:
+                    for (int k = 2 + pick(4); k > 0; --k) p.push_back(point());
+                    closed = pick(2);
+                    node->drawPoly(p.data(), static_cast<unsigned>(p.size()), closed, c);
+                    steps += "\n  poly";
+                    break;
+                case 4: {
+                    const Vec2 centre = point();
+                    const float r = number(2, 14), angle = number(0, 6), sx = number(0.5f, 1.5f),
+                                sy = number(0.5f, 1.5f);
+                    const bool line = pick(2);
+                    const unsigned n = 3 + segments;
+                    node->drawCircle(centre, r, angle, n, line, sx, sy, c);
+                    for (unsigned k = 0; k < n; ++k) {
+                        const double a = angle + 2 * M_PI * k / n;
+                        p.emplace_back(static_cast<float>(centre.x + r * std::cos(a) * sx),
+                                       static_cast<float>(centre.y + r * std::sin(a) * sy));
+                    }
+                    outlines.push_back({through(p, true), c});
+                    if (line) outlines.back().first.emplace_back(p[0], centre);
+                    p.clear();
+                    steps += "\n  circle";
+                    break;
+                }
+                case 5: {
+                    const Vec2 a = point(), k = point(), b = point();
+                    node->drawQuadBezier(a, k, b, segments, c);
+                    p = curve(segments, [&](double t) {
+                        const double u = 1 - t;
+                        return Vec2(
+                            static_cast<float>(u * u * a.x + 2 * u * t * k.x + t * t * b.x),
+                            static_cast<float>(u * u * a.y + 2 * u * t * k.y + t * t * b.y));
+                    });
+                    steps += "\n  quadratic Bezier";
+                    break;
+                }
+                case 6: {
+                    const Vec2 a = point(), k1 = point(), k2 = point(), b = point();
+                    node->drawCubicBezier(a, k1, k2, b, segments, c);
+                    p = curve(segments, [&](double t) {
+                        const double u = 1 - t, w0 = u * u * u, w1 = 3 * u * u * t,
+                                     w2 = 3 * u * t * t, w3 = t * t * t;
+                        return Vec2(
+                            static_cast<float>(w0 * a.x + w1 * k1.x + w2 * k2.x + w3 * b.x),
+                            static_cast<float>(w0 * a.y + w1 * k1.y + w2 * k2.y + w3 * b.y));
+                    });
+                    steps += "\n  cubic Bezier";
+                    break;
+                }
+                default: {
+                    // Through the control points: the Hermite curve with tangents of
+                    // (1 - tension) / 2 of the chord around each point, spread evenly over the
+                    // stretches between them.
+                    std::vector<Vec2> k;
+                    for (int n = 2 + pick(4); n > 0; --n) k.push_back(point());
+                    const float tension = pick(2) ? 0.5f : number(-1, 1);
+                    PointArray* array = PointArray::create(k.size());
+                    for (const Vec2& v : k) array->addControlPoint(v);
+                    if (tension == 0.5f && pick(2))
+                        node->drawCatmullRom(array, segments, c);
+                    else
+                        node->drawCardinalSpline(array, tension, segments, c);
+                    const auto control = [&](long i) {
+                        return k[static_cast<std::size_t>(
+                            std::clamp<long>(i, 0, static_cast<long>(k.size()) - 1))];
+                    };
+                    const long stretches = static_cast<long>(k.size()) - 1;
+                    p = curve(segments, [&](double t) {
+                        const long i = std::min(static_cast<long>(t * stretches), stretches - 1);
+                        const double l = t * stretches - i, s = (1 - tension) / 2;
+                        const Vec2 p0 = control(i - 1), p1 = control(i), p2 = control(i + 1),
+                                   p3 = control(i + 2);
+                        const double h00 = 2 * l * l * l - 3 * l * l + 1,
+                                     h10 = l * l * l - 2 * l * l + l,
+                                     h01 = -2 * l * l * l + 3 * l * l, h11 = l * l * l - l * l;
+                        return Vec2(static_cast<float>(h00 * p1.x + h10 * s * (p2.x - p0.x) +
+                                                       h01 * p2.x + h11 * s * (p3.x - p1.x)),
+                                    static_cast<float>(h00 * p1.y + h10 * s * (p2.y - p0.y) +
+                                                       h01 * p2.y + h11 * s * (p3.y - p1.y)));
+                    });
+                    steps += "\n  spline of tension " + std::to_string(tension);
+                    break;
+                }
+            }
+            if (!p.empty()) outlines.push_back({through(p, closed), c});
+            steps += " of " + std::to_string(segments) + " segments";
+        }
+        const float degrees = pick(2) ? 0.0f : std::round(number(0, 360));
+        const float scale = pick(2) ? 1.0f : number(0.6f, 1.4f);
+        const Vec2 position(std::round(number(0, 8)), std::round(number(0, 8)));
+        node->setPosition(position);
+        node->setRotation(degrees);
+        node->setScale(scale);
+        char text[200];
+        std::snprintf(text, sizeof text, "\n  at (%g,%g) rotated %g scaled %g", position.x,
+                      position.y, degrees, scale);
+        steps += text;
+        const double turn = -degrees * M_PI / 180;
+        const auto toTarget = [&](const Vec2& v) {
+            return Vec2(static_cast<float>(position.x +
+                                           scale * (std::cos(turn) * v.x - std::sin(turn) * v.y)),
+                        static_cast<float>(position.y +
+                                           scale * (std::sin(turn) * v.x + std::cos(turn) * v.y)));
+        };
+        Image* image = render({node}, {0, 0, 0, 0});
+        ASSERT_NE(image, nullptr);
+        int wrong = 0;
+        std::string first;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const Vec2 q(x + 0.5f, 31.5f - y);
+                std::optional<Pixel> want = Pixel{0, 0, 0, 0};
+                for (const auto& [pieces, colour] : outlines) {
+                    // Lit along a piece; its ends (GL leaves a line's last pixel out) and the
+                    // width around it are the rasteriser's.
+                    bool lit = false, near = false;
+                    for (const auto& [a, b] : pieces) {
+                        const Vec2 ta = toTarget(a), tb = toTarget(b);
+                        const double d = draw_node_model::distanceTo(q, ta, tb);
+                        const double end = std::min(q.distance(ta), q.distance(tb));
+                        lit = lit || (d < 0.3 && end > 1.2);
+                        near = near || d < 1.6;
+                    }
+                    if (lit)
+                        want = Pixel{int(colour.r * 255), int(colour.g * 255), int(colour.b * 255),
+                                     255};
+                    else if (near)
+                        want.reset();
+                    if (!want) break;
+                }
+                if (!want) continue;
+                const Pixel got = at(image, x, y);
+                bool same = true;
+                for (int k = 0; k < 4; ++k) same = same && std::abs(got[k] - (*want)[k]) <= 3;
+                if (same || wrong++ >= 3) continue;
+                std::snprintf(text, sizeof text,
+                              "\n  pixel (%d,%d from the top): %d,%d,%d,%d, want %d,%d,%d,%d", x, y,
+                              got[0], got[1], got[2], got[3], (*want)[0], (*want)[1], (*want)[2],
+                              (*want)[3]);
+                first += text;
+            }
+        image->release();
+        EXPECT_EQ(wrong, 0) << "seed " << seed << ":" << steps << first;
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
 }
 
 // The frame draws the running scene into the view; a render texture's sprite shows what was

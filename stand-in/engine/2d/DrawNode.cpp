@@ -108,18 +108,59 @@ void DrawNode::tessellate(std::vector<Vertex>* tris, std::vector<Vertex>* lines)
         tri(a, b, e, col, {-t, -t}, {t, -t}, {t, t});
         tri(a, e, d, col, {-t, -t}, {t, t}, {-t, t});
     };
+    // A band of the radius each side of the segment with half-disc caps beyond its ends, each
+    // pixel covered once (a translucent segment is even); a point when the ends meet.
     auto segment = [&](const Vec2& from, const Vec2& to, float radius, Color4B col) {
-        Vec2 along(to.x - from.x, to.y - from.y);
+        const Vec2 along(to.x - from.x, to.y - from.y);
         const float length = std::sqrt(along.x * along.x + along.y * along.y);
-        if (length > 0) {
-            const Vec2 n(-along.y / length * radius, along.x / length * radius);
-            const Vec2 a(from.x + n.x, from.y + n.y), b(from.x - n.x, from.y - n.y),
-                c(to.x + n.x, to.y + n.y), d(to.x - n.x, to.y - n.y);
-            tri(a, b, c, col, {0, 1}, {0, -1}, {0, 1});
-            tri(c, b, d, col, {0, 1}, {0, -1}, {0, -1});
+        if (!(length > 0)) {
+            square(from, radius, col, true);
+            return;
         }
-        square(from, radius, col, true);
-        square(to, radius, col, true);
+        const Vec2 n(-along.y / length * radius, along.x / length * radius);
+        const Vec2 t(along.x / length * radius, along.y / length * radius);
+        const Vec2 a(from.x + n.x, from.y + n.y), b(from.x - n.x, from.y - n.y),
+            c(to.x + n.x, to.y + n.y), d(to.x - n.x, to.y - n.y);
+        tri(a, b, c, col, {1, 0}, {-1, 0}, {1, 0});
+        tri(c, b, d, col, {1, 0}, {-1, 0}, {-1, 0});
+        // The caps: texture (across, outward), inside the unit circle on the half-disc.
+        const Vec2 a2(a.x - t.x, a.y - t.y), b2(b.x - t.x, b.y - t.y);
+        tri(a, b, b2, col, {1, 0}, {-1, 0}, {-1, 1});
+        tri(a, b2, a2, col, {1, 0}, {-1, 1}, {1, 1});
+        const Vec2 c2(c.x + t.x, c.y + t.y), d2(d.x + t.x, d.y + t.y);
+        tri(c, d, d2, col, {1, 0}, {-1, 0}, {-1, 1});
+        tri(c, d2, c2, col, {1, 0}, {-1, 1}, {1, 1});
+    };
+    // A polygon's border: a band of the width each side of its outline, mitred at the corners,
+    // each pixel covered once.
+    auto border = [&](const std::vector<Vec2>& p, float width, Color4B col) {
+        const size_t n = p.size();
+        if (n < 3) {
+            if (!p.empty()) segment(p[0], p.back(), width, col);
+            return;
+        }
+        std::vector<Vec2> normal(n), offset(n);
+        for (size_t i = 0; i < n; ++i) {
+            const Vec2& a = p[i];
+            const Vec2& b = p[(i + 1) % n];
+            const float dx = b.x - a.x, dy = b.y - a.y, length = std::sqrt(dx * dx + dy * dy);
+            normal[i] = length > 0 ? Vec2(-dy / length, dx / length) : Vec2(0, 0);
+        }
+        for (size_t i = 0; i < n; ++i) {
+            // Along the corner's bisector, as far as keeps the width from both edges.
+            const Vec2 a = normal[(i + n - 1) % n], b = normal[i];
+            const float meet = 1 + a.x * b.x + a.y * b.y;
+            offset[i] = meet > 1e-3f ? Vec2((a.x + b.x) / meet, (a.y + b.y) / meet) : b;
+        }
+        for (size_t i = 0; i < n; ++i) {
+            const size_t j = (i + 1) % n;
+            const Vec2 innerI(p[i].x - offset[i].x * width, p[i].y - offset[i].y * width);
+            const Vec2 outerI(p[i].x + offset[i].x * width, p[i].y + offset[i].y * width);
+            const Vec2 innerJ(p[j].x - offset[j].x * width, p[j].y - offset[j].y * width);
+            const Vec2 outerJ(p[j].x + offset[j].x * width, p[j].y + offset[j].y * width);
+            tri(innerI, outerI, outerJ, col);
+            tri(innerI, outerJ, innerJ, col);
+        }
     };
     auto polyline = [&](const std::vector<Vec2>& p, bool closed, Color4B col) {
         for (size_t i = 0; i + 1 < p.size(); ++i) {
@@ -184,12 +225,10 @@ void DrawNode::tessellate(std::vector<Vertex>* tris, std::vector<Vertex>* lines)
             segment(p.points[0], p.points[1], value(0, 0), col);
         } else if (k == "polygon") {
             fan(p.points, col);
-            const float border = value(0, 0);
+            const float width = value(0, 0);
             const Color4B borderColor =
                 bytes(Color4F(value(1, 0), value(2, 0), value(3, 0), value(4, 0)));
-            if (border > 0 && borderColor.a > 0)
-                for (size_t i = 0; i < p.points.size(); ++i)
-                    segment(p.points[i], p.points[(i + 1) % p.points.size()], border, borderColor);
+            if (width > 0 && borderColor.a > 0) border(p.points, width, borderColor);
         } else if (k == "cardinalSpline") {
             const auto& cp = p.points;
             const auto at = [&](ssize_t i) {

@@ -2,8 +2,8 @@
 // A node that collects primitive shapes with their colours and draws them in one batch. Each
 // draw call records one primitive (its kind, its points and sizes, its colour) until clear().
 // Drawn, the filled shapes become triangles (dots and segment caps round, through the engine's
-// position-length-texture-colour program) and the outlines lines two pixels wide, with the node's
-// blend function.
+// position-length-texture-colour program; polygon borders mitred; no pixel of one segment or one
+// border covered twice) and the outlines lines two pixels wide, with the node's blend function.
 
 #include <string>
 #include <vector>
