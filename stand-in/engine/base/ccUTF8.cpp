@@ -30,5 +30,18 @@ std::string withoutLastUTF8Character(const std::string& utf8) {
     return utf8.substr(0, cut);
 }
 
+bool isCJKUnicode(char32_t ch) {
+    return (ch >= 0x2E80 && ch <= 0x2FDF)        // radicals
+           || (ch >= 0x2FF0 && ch <= 0x30FF)     // description, punctuation, kana
+           || (ch >= 0x3100 && ch <= 0x31BF)     // bopomofo, hangul compatibility, kanbun
+           || (ch >= 0x31C0 && ch <= 0x4DBF)     // strokes, katakana extension, enclosed, ext. A
+           || (ch >= 0x4E00 && ch <= 0x9FFF)     // unified ideographs
+           || (ch >= 0xAC00 && ch <= 0xD7AF)     // hangul syllables
+           || (ch >= 0xF900 && ch <= 0xFAFF)     // compatibility ideographs
+           || (ch >= 0xFE30 && ch <= 0xFE4F)     // compatibility forms
+           || (ch >= 0xFF00 && ch <= 0xFFEF)     // half and full width forms
+           || (ch >= 0x20000 && ch <= 0x3134F);  // supplementary ideographs
+}
+
 }  // namespace StringUtils
 }  // namespace cocos2d
