@@ -308,7 +308,8 @@ void Label::holdDimensions(const Size& dimensions) {
 }
 
 void Label::setMaxLineWidth(float maxLineWidth) {
-    if (maxLineWidth == _maxLineWidth) return;
+    // The width of the dimensions, while they have one, is the line width.
+    if (_dimensions.width > 0 || maxLineWidth == _maxLineWidth) return;
     _maxLineWidth = maxLineWidth;
     updateContent();
 }
