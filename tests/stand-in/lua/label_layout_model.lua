@@ -25,10 +25,10 @@ local function be32(n)
   return string.char(math.floor(n / 16777216) % 256, math.floor(n / 65536) % 256, math.floor(n / 256) % 256, n % 256)
 end
 local function chunk(kind, data) return be32(#data) .. kind .. data .. be32(zlib.crc32()(kind .. data)) end
-local function png(size, shade)
-  local row = "\0" .. string.rep(string.char(shade, shade, shade), size)
-  return "\137PNG\r\n\26\n" .. chunk("IHDR", be32(size) .. be32(size) .. "\8\2\0\0\0") ..
-         chunk("IDAT", zlib.deflate()(string.rep(row, size), "finish")) .. chunk("IEND", "")
+local function png(width, height, shade)
+  local row = "\0" .. string.rep(string.char(shade, shade, shade), width)
+  return "\137PNG\r\n\26\n" .. chunk("IHDR", be32(width) .. be32(height) .. "\8\2\0\0\0") ..
+         chunk("IDAT", zlib.deflate()(string.rep(row, height), "finish")) .. chunk("IEND", "")
 end
 local function write(name, data)
   local file = assert(io.open(folder .. "/" .. name, "wb"))
@@ -81,7 +81,11 @@ local function fnt()
   return table.concat(lines, "\r\n") .. "\r\n"
 end
 
-local pages = { [0] = write("model0.png", png(64, 80)), [1] = write("model1.png", png(64, 160)) }
+local bmfont = {
+  glyphs = glyphs, lineHeight = LINE_HEIGHT,
+  kern = function(a, b) return KERNING[a] and KERNING[a][b] or 0 end,
+  pages = { [0] = write("model0.png", png(64, 64, 80)), [1] = write("model1.png", png(64, 64, 160)) },
+}
 local font = write("model.fnt", fnt())
 
 -- ---- the model
@@ -100,10 +104,9 @@ end
 
 local function is_space(cp) return cp == 32 end
 local function is_ideograph(cp) return cp >= 0x4E00 and cp <= 0x9FFF end
-local function kern(a, b) return KERNING[a] and KERNING[a][b] or 0 end
 
 -- Lines of { first, last, width } (1-based indices into cps) for the settings.
-local function break_lines(cps, s)
+local function break_lines(font, cps, s)
   local lines = {}
   if #cps == 0 then return lines end
   local max = s.width > 0 and s.width or s.maxLineWidth
@@ -117,9 +120,9 @@ local function break_lines(cps, s)
     local i = start
     while i < stop do
       local cp = cps[i]
-      local g = glyphs[cp]
+      local g = font.glyphs[cp]
       if g then
-        local k = any and kern(prev, cp) or 0
+        local k = any and font.kern(prev, cp) or 0
         if any and not is_space(cp) then
           -- a wrap may come before this letter: after spaces, and around ideographs
           if prev_space then
@@ -154,9 +157,9 @@ local function break_lines(cps, s)
 end
 
 -- What a script reads: size, line count and the letters (false: no letter) by 0-based index.
-local function model(cps, s)
-  local lines = break_lines(cps, s)
-  local lh = s.lineHeight > 0 and s.lineHeight or LINE_HEIGHT
+local function model(font, cps, s)
+  local lines = break_lines(font, cps, s)
+  local lh = s.lineHeight > 0 and s.lineHeight or font.lineHeight
   local text_width = 0
   for _, l in ipairs(lines) do text_width = math.max(text_width, l[3]) end
   local shown = #lines
@@ -174,9 +177,9 @@ local function model(cps, s)
     if s.h == 1 then x = (w - l[3]) / 2 elseif s.h == 2 then x = w - l[3] end
     local prev
     for i = l[1], l[2] do
-      local g = glyphs[cps[i]]
+      local g = font.glyphs[cps[i]]
       if g then
-        if prev then x = x + kern(prev, cps[i]) end
+        if prev then x = x + font.kern(prev, cps[i]) end
         letters[i] = { x = x + g.xo + g.w / 2, y = top - g.yo - g.h / 2, g = g }
         x = x + g.adv + s.kerning
         prev = cps[i]
@@ -190,8 +193,7 @@ end
 -- ---- random texts and settings
 
 local rng = math.random
-local WORD = "abcdefgh0123456789ABCD"
-local function random_text()
+local function random_text(WORD)
   local parts = {}
   for _ = 1, rng(0, 12) do
     local r = rng()
@@ -229,11 +231,15 @@ local function random_settings()
 end
 
 -- Sets the settings in a random order on a label made with the maximum line width `made`, and
--- answers the settings in force: dimensions that change set the maximum line width to their width.
+-- answers the settings in force: dimensions that change set the maximum line width to their width,
+-- which then holds until they have no width again.
 local function apply(label, s, text, made)
   local now = { width = 0, height = 0, maxLineWidth = made }
   local steps = {
-    function() label:setMaxLineWidth(s.maxLineWidth); now.maxLineWidth = s.maxLineWidth end,
+    function()
+      label:setMaxLineWidth(s.maxLineWidth)
+      if now.width == 0 then now.maxLineWidth = s.maxLineWidth end -- the dimensions' width holds
+    end,
     function()
       label:setDimensions(s.width, s.height)
       if s.width ~= now.width or s.height ~= now.height then
@@ -257,17 +263,20 @@ local function apply(label, s, text, made)
   return out
 end
 
--- The pages' textures, once the font has loaded them.
-local textures = setmetatable({}, { __index = function(_, page)
-  return cc.Director:getInstance():getTextureCache():getTextureForKey(pages[page])
-end })
+local function texture(path) return cc.Director:getInstance():getTextureCache():getTextureForKey(path) end
 
-local function compare(label, text, s, where)
+local function compare(font, label, text, s, where, older)
   local cps = codepoints(text)
-  local want = model(cps, s)
+  local want = model(font, cps, s)
   local size = label:getContentSize()
-  t.close({ width = size.width, height = size.height, lines = label:getStringNumLines(), length = label:getStringLength() },
-          { width = want.width, height = want.height, lines = want.lines, length = #cps }, where .. ": size and lines")
+  if older then
+    t.close({ size.width, size.height }, { want.width, want.height }, where .. ": size")
+  else
+    t.close({ width = size.width, height = size.height, lines = label:getStringNumLines(),
+              length = label:getStringLength(), maxLineWidth = label:getMaxLineWidth() },
+            { width = want.width, height = want.height, lines = want.lines, length = #cps,
+              maxLineWidth = s.maxLineWidth }, where .. ": size and lines")
+  end
   for i, l in ipairs(want.letters) do
     local sprite = label:getLetter(i - 1)
     if not l then
@@ -277,9 +286,9 @@ local function compare(label, text, s, where)
       local r = sprite:getTextureRect()
       local got = { x = sprite:getPositionX(), y = sprite:getPositionY(), u = r.x, v = r.y, w = r.width, h = r.height }
       local g = l.g
-      local expect = { x = l.x, y = l.y, u = g.x, v = g.y, w = g.w, h = g.h }
+      local expect = { x = l.x, y = l.y, u = g.x + (s.ox or 0), v = g.y + (s.oy or 0), w = g.w, h = g.h }
       if g.w > 0 then t.close(got, expect, string.format("%s: letter %d", where, i - 1)) end
-      t.check(sprite:getTexture() == textures[g.page], string.format("%s: letter %d on page %d", where, i - 1, g.page))
+      t.check(sprite:getTexture() == texture(font.pages[g.page]), string.format("%s: letter %d on page %d", where, i - 1, g.page))
     end
   end
 end
@@ -299,22 +308,156 @@ local cases = {
 for _, c in ipairs(cases) do
   local s = { width = 0, height = 0, maxLineWidth = 0, lineHeight = 0, kerning = 0, noSpace = false, h = 0, v = 0 }
   for k, v in pairs(c[2]) do s[k] = v end
-  local want = model(codepoints(c[1]), s)
+  local want = model(bmfont, codepoints(c[1]), s)
   t.close({ want.width, want.height, want.lines }, { c[3], c[4], c[5] }, "model of " .. string.format("%q", c[1]))
   local label = cc.Label:createWithBMFont(font, "")
-  compare(label, c[1], apply(label, s, c[1], 0), string.format("%q", c[1]))
+  compare(bmfont, label, c[1], apply(label, s, c[1], 0), string.format("%q", c[1]))
 end
 
 for seed = 1, 2000 do
   math.randomseed(seed)
-  local text, s = random_text(), random_settings()
+  local text, s = random_text("abcdefgh0123456789ABCD"), random_settings()
   local where = string.format("seed %d %q", seed, text)
   local made = rng() < 0.5 and rng(1, 140) or 0
   local early = rng() < 0.5
-  local label = cc.Label:createWithBMFont(font, early and text or "", s.h, made)
+  local offset = rng() < 0.3 and { x = rng(0, 3), y = rng(0, 3) } or { x = 0, y = 0 }
+  local label = cc.Label:createWithBMFont(font, early and text or "", s.h, made, offset)
   t.check(label ~= nil, where .. ": the font loads")
+  -- The older class lays its text out as a label of the same settings.
+  local older = cc.LabelBMFont:create(text, font, made, s.h, offset)
+  compare(bmfont, older, text, { width = 0, height = 0, maxLineWidth = made, lineHeight = 0, kerning = 0,
+                                 noSpace = false, h = s.h, v = 0, ox = offset.x, oy = offset.y },
+          where .. " cc.LabelBMFont", true)
+  -- So does the widget, with its text given before or after its font.
+  local plain = model(bmfont, codepoints(text), { width = 0, height = 0, maxLineWidth = 0, lineHeight = 0, kerning = 0, h = 0, v = 0 })
+  local widget = ccui.TextBMFont:create(text, font)
+  if rng() < 0.5 then
+    widget = ccui.TextBMFont:create()
+    widget:setString(text)
+    widget:setFntFile(font)
+  end
+  local size = widget:getContentSize()
+  t.close({ size.width, size.height, widget:getStringLength(), widget:getString() },
+          { plain.width, plain.height, #codepoints(text), text }, where .. ": ccui.TextBMFont")
   -- Letters had before the settings change follow the layout.
   if early then for i = 0, #text do label:getLetter(i) end end
   s = apply(label, s, text, made)
-  compare(label, text, s, where .. " " .. t.describe(s))
+  s.ox, s.oy = offset.x, offset.y
+  compare(bmfont, label, text, s, where .. " " .. t.describe(s))
+end
+
+-- ---- character maps
+
+-- A 50 x 36 image of 10 x 12 items from "0": five to a row, three rows, "0" to ">".
+local map = { file = write("digits.png", png(50, 36, 200)), glyphs = {}, lineHeight = 12,
+              kern = function() return 0 end }
+map.pages = { [0] = map.file }
+for i = 0, 14 do
+  map.glyphs[48 + i] = { x = i % 5 * 10, y = math.floor(i / 5) * 12, w = 10, h = 12, xo = 0, yo = 0, adv = 10, page = 0 }
+end
+write("digits.plist", '<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>' ..
+      "<key>version</key><integer>1</integer><key>textureFilename</key><string>digits.png</string>" ..
+      "<key>itemWidth</key><integer>10</integer><key>itemHeight</key><integer>12</integer>" ..
+      "<key>firstChar</key><integer>48</integer></dict></plist>")
+local makers = {
+  function() return cc.Label:createWithCharMap(map.file, 10, 12, 48) end,
+  function()
+    return cc.Label:createWithCharMap(cc.Director:getInstance():getTextureCache():addImage(map.file), 10, 12, 48)
+  end,
+  function() return cc.Label:createWithCharMap(folder .. "/digits.plist") end,
+}
+for seed = 1, 300 do
+  math.randomseed(seed)
+  local text, s = random_text("0123456789:;<=>?/a"), random_settings()
+  local label = makers[seed % 3 + 1]()
+  t.check(label ~= nil, "the character map loads")
+  s = apply(label, s, text, 0)
+  local where = string.format("map seed %d %q %s", seed, text, t.describe(s))
+  compare(map, label, text, s, where)
+  -- The widget shows the text on one line; the older label gives every byte an item.
+  local cps = codepoints(text)
+  local want = model(map, cps, { width = 0, height = 0, maxLineWidth = 0, lineHeight = 0, kerning = 0, h = 0, v = 0 })
+  local widget = ccui.TextAtlas:create(text, map.file, 10, 12, "0")
+  local size = widget:getContentSize()
+  t.close({ size.width, size.height, widget:getStringLength(), widget:getString() },
+          { want.width, want.height, #cps, text }, where .. ": ccui.TextAtlas")
+  local older = cc.LabelAtlas:_create(text, map.file, 10, 12, 48)
+  size = older:getContentSize()
+  t.close({ size.width, size.height, older:getString() }, { #text * 10, 12, text }, where .. ": cc.LabelAtlas")
+end
+
+-- A widget whose character map or bitmap font does not load shows nothing (no other font) and
+-- keeps its text; a font that loads later shows it.
+do
+  local atlas = ccui.TextAtlas:create("123", folder .. "/none.png", 10, 12, "0")
+  local bm = ccui.TextBMFont:create("123", folder .. "/none.fnt")
+  for _, w in ipairs({ atlas, bm }) do
+    local size = w:getContentSize()
+    t.close({ size.width, size.height, w:getString() }, { 0, 0, "123" }, tolua.type(w) .. " without its font")
+  end
+  atlas:setString("1234")
+  bm:setString("1234")
+  atlas:setProperty("1234", map.file, 10, 12, "0")
+  bm:setFntFile(font)
+  local want = model(bmfont, codepoints("1234"), { width = 0, height = 0, maxLineWidth = 0, lineHeight = 0, kerning = 0, h = 0, v = 0 })
+  t.close({ atlas:getContentSize().width, bm:getContentSize().width }, { 40, want.width }, "widgets with their fonts")
+end
+
+-- ---- text fields
+
+-- A field keeps at most its maximal length of characters while that is on (a negative length
+-- keeps all), and its label shows the text, masked by the style character in password mode, or
+-- the place holder while the text is empty.
+local function characters(text)
+  local n = 0
+  for i = 1, #text do
+    local b = text:byte(i)
+    if b < 0x80 or b >= 0xC0 then n = n + 1 end
+  end
+  return n
+end
+local function first_characters(text, n)
+  local out, count = {}, 0
+  for c in text:gmatch("[%z\1-\127\194-\244][\128-\191]*") do
+    if count == n then break end
+    out[#out + 1], count = c, count + 1
+  end
+  return table.concat(out)
+end
+local PIECES = { "a", "Z", "7", " ", "\195\169", "\228\184\128", "\240\159\152\128" }
+local function random_piece_text()
+  local out = {}
+  for _ = 1, rng(0, 14) do out[#out + 1] = PIECES[rng(#PIECES)] end
+  return table.concat(out)
+end
+for seed = 1, 200 do
+  math.randomseed(seed)
+  local f = ccui.TextField:create("hint", "Arial", 12)
+  local m = { text = "", on = false, max = 10, password = false, style = "*", hint = "hint" }
+  local function cut()
+    if m.on and m.max >= 0 and characters(m.text) > m.max then m.text = first_characters(m.text, m.max) end
+  end
+  local ops = {
+    function() local v = random_piece_text() f:setString(v) m.text = v cut() return "setString " .. v end,
+    function() local v = rng() < 0.5 f:setMaxLengthEnabled(v) m.on = v cut() return "setMaxLengthEnabled" end,
+    function() local v = rng(-1, 12) f:setMaxLength(v) m.max = v cut() return "setMaxLength " .. v end,
+    function() local v = rng() < 0.5 f:setPasswordEnabled(v) m.password = v return "setPasswordEnabled" end,
+    function()
+      local v = PIECES[rng(#PIECES)]
+      if rng() < 0.3 then v = v .. "x" end -- two characters: refused
+      f:setPasswordStyleText(v)
+      if characters(v) == 1 then m.style = v end
+      return "setPasswordStyleText " .. v
+    end,
+    function() local v = random_piece_text() f:setPlaceHolder(v) m.hint = v return "setPlaceHolder " .. v end,
+  }
+  local done = {}
+  for _ = 1, 12 do
+    done[#done + 1] = ops[rng(#ops)]()
+    local shown = m.text == "" and m.hint or m.password and string.rep(m.style, characters(m.text)) or m.text
+    t.close({ f:getString(), f:getStringLength(), f:getVirtualRenderer():getString(), f:getPlaceHolder(),
+              f:getPasswordStyleText(), f:getMaxLength(), f:isMaxLengthEnabled(), f:isPasswordEnabled() },
+            { m.text, characters(m.text), shown, m.hint, m.style, m.max, m.on, m.password },
+            string.format("field seed %d after %s", seed, table.concat(done, "; ")))
+  end
 end
