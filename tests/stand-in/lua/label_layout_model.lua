@@ -405,8 +405,8 @@ end
 
 -- ---- text fields
 
--- A field keeps at most its maximal length of characters while that is on (a negative length
--- keeps all), and its label shows the text, masked by the style character in password mode, or
+-- A field keeps at most its maximal length of characters (UTF-8 that is not valid too) while that
+-- is on (a negative length keeps all), and its label shows the text, masked by the style character in password mode, or
 -- the place holder while the text is empty.
 local function characters(text)
   local n = 0
@@ -416,15 +416,21 @@ local function characters(text)
   end
   return n
 end
+-- A character is a byte that does not continue a sequence with the bytes that continue it
+-- (bytes that continue nothing go with the first), valid or not.
 local function first_characters(text, n)
-  local out, count = {}, 0
-  for c in text:gmatch("[%z\1-\127\194-\244][\128-\191]*") do
-    if count == n then break end
-    out[#out + 1], count = c, count + 1
+  if n == 0 then return "" end
+  local count = 0
+  for i = 1, #text do
+    local b = text:byte(i)
+    if b < 0x80 or b >= 0xC0 then
+      if count == n then return text:sub(1, i - 1) end
+      count = count + 1
+    end
   end
-  return table.concat(out)
+  return text
 end
-local PIECES = { "a", "Z", "7", " ", "\195\169", "\228\184\128", "\240\159\152\128" }
+local PIECES = { "a", "Z", "7", " ", "\195\169", "\228\184\128", "\240\159\152\128", "\255", "\128", "\240\159" }
 local function random_piece_text()
   local out = {}
   for _ = 1, rng(0, 14) do out[#out + 1] = PIECES[rng(#PIECES)] end
