@@ -1,5 +1,6 @@
--- Seeded random bitmap-font labels against a model of their layout. A font written here has
--- exactly known metrics: two pages, letters of several advances and offsets, digits, ideographs,
+-- Seeded random bitmap-font labels against a model of their layout (then character maps, the
+-- older and the widget label classes, text fields, and, run with "pixels", what labels draw). A
+-- font written here has exactly known metrics: two pages, letters of several advances and offsets, digits, ideographs,
 -- kerning pairs (one between ideographs), padding that the layout ignores and characters it lacks.
 -- Each seed picks a text (words, runs of spaces, line feeds, ideographs, missing characters, long
 -- words) and settings (dimensions, maximum line width, alignments, line height, additional
@@ -466,4 +467,65 @@ for seed = 1, 200 do
             { m.text, characters(m.text), shown, m.hint, m.style, m.max, m.on, m.password },
             string.format("field seed %d after %s", seed, table.concat(done, "; ")))
   end
+end
+
+-- ---- drawn letters (run with "pixels" and luarun --frames 3)
+
+-- Labels of random texts and settings in the cells of a 480 x 320 view: each letter's middle shows
+-- its page's shade where the model puts it, and nothing is drawn outside the labels.
+if arg and arg[1] == "pixels" then
+  local W, H = 480, 320
+  if not t.gl_view(W, H) then return end
+  local director = cc.Director:getInstance()
+  director:setClearColor({ r = 0, g = 0, b = 0, a = 1 })
+  local scene = cc.Scene:create()
+  local placed = {}
+  for n = 0, 7 do
+    math.randomseed(1000 + n)
+    local s = random_settings()
+    s.width, s.height, s.maxLineWidth = rng(40, 110), rng(20, 150), 0
+    s.lineHeight = rng() < 0.5 and 0 or rng(20, 30) -- lines that do not overlap
+    local text = random_text("abcdefgh0123456789ABCD")
+    local label = cc.Label:createWithBMFont(font, "")
+    s = apply(label, s, text, 0)
+    label:setAnchorPoint({ x = 0, y = 0 })
+    local x, y = n % 4 * 120, math.floor(n / 4) * 160
+    label:setPosition(x, y)
+    scene:addChild(label)
+    placed[#placed + 1] = { x = x, y = y, text = text, s = s, want = model(bmfont, codepoints(text), s) }
+  end
+  local shots = t.read_frames(scene, W, H)
+  director:runWithScene(scene)
+  t.at_frames({
+    [3] = function()
+      local shot = shots.last
+      local function shade(px, py) return shot[(py * W + px) * 4 + 1] end
+      local inside = {}
+      for _, p in ipairs(placed) do
+        for i, l in ipairs(p.want.letters) do
+          if l and l.g.w > 0 then
+            local px, py = math.floor(p.x + l.x), math.floor(p.y + l.y)
+            local want = l.g.page == 0 and 80 or 160
+            t.check(math.abs(shade(px, py) - want) <= 2,
+                    string.format("%q %s: letter %d at (%d, %d) shows %d, expected %d", p.text, t.describe(p.s),
+                                  i - 1, px, py, shade(px, py), want))
+          end
+        end
+        -- Cells hold their label (and no more): the rest of the view stays clear.
+        for py = p.y, p.y + 159 do
+          for px = p.x, p.x + 119 do
+            if px < p.x + p.want.width and py < p.y + p.want.height then inside[py * W + px] = true end
+          end
+        end
+      end
+      for py = 0, H - 1 do
+        for px = 0, W - 1 do
+          if not inside[py * W + px] and shade(px, py) ~= 0 then
+            error(string.format("(%d, %d) outside the labels shows %d", px, py, shade(px, py)))
+          end
+        end
+      end
+      t.done()
+    end,
+  })
 end
