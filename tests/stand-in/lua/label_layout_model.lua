@@ -1,11 +1,11 @@
--- Seeded random bitmap-font labels against a model of their layout (then character maps, the
--- older and the widget label classes, text fields, and, run with "pixels", what labels draw). A
--- font written here has exactly known metrics: two pages, letters of several advances and offsets, digits, ideographs,
--- kerning pairs (one between ideographs), padding that the layout ignores and characters it lacks.
--- Each seed picks a text (words, runs of spaces, line feeds, ideographs, missing characters, long
--- words) and settings (dimensions, maximum line width, alignments, line height, additional
--- kerning, breaking without spaces), sets them in a random order (some labels have their letters
--- as sprites before, which then follow the layout), and compares what a script
+-- Seeded random bitmap-font labels against a model of their layout (then character maps, the older
+-- and the widget label classes, text fields, and, run with "pixels", what labels draw). A font
+-- written here has exactly known metrics: two pages, letters of several advances and offsets,
+-- digits, ideographs, kerning pairs (one between ideographs), padding that the layout ignores and
+-- characters it lacks. Each seed picks a text (words, runs of spaces, line feeds, ideographs,
+-- missing characters, long words) and settings (dimensions, maximum line width, alignments, line
+-- height, additional kerning, breaking without spaces), sets them in a random order (some labels
+-- have their letters as sprites before, which then follow the layout), and compares what a script
 -- reads: the content size, the line count, the length, and every letter's sprite (none for a line
 -- feed, a missing character or a line below the dimensions), its page, rectangle and centre.
 --
@@ -13,9 +13,9 @@
 -- width of the dimensions when they have one) before a word that does not fit, or, when no word
 -- boundary is on the line, before the letter that does not fit (the first letter of a line always
 -- fits). Spaces never wrap; at a wrap they end the line and do not count in its width. Ideographs
--- are words of their own. Breaking without spaces wraps before any letter. A missing character
--- has no letter, no advance and no kerning. Lines are aligned by their width in the content size;
--- the lines below a set height do not show (the first always does).
+-- are words of their own. Breaking without spaces wraps before any letter. A missing character has
+-- no letter and no advance (the letters around it kern as neighbours). Lines are aligned by their
+-- width in the content size; the lines below a set height do not show (the first always does).
 
 local t = require("harness")
 local zlib = require("zlib")
