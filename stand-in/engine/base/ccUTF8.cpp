@@ -5,16 +5,31 @@
 namespace cocos2d {
 namespace StringUtils {
 
+namespace {
+
+// How many times `part` occurs in `text`.
+template <class Text>
+size_t occurrences(const Text& text, const Text& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != Text::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+const std::string kReplacement8 = "\xEF\xBF\xBD";
+const std::u16string kReplacement16 = u"\xFFFD";
+
+}  // namespace
+
+// Well formed when every replacement character out stands for one that was in.
 bool UTF8ToUTF16(const std::string& utf8, std::u16string& outUtf16) {
     outUtf16 = win32_standin::utf8ToUtf16(utf8);
-    return outUtf16.find(u'\xFFFD') == std::u16string::npos ||
-           utf8.find("\xEF\xBF\xBD") != std::string::npos;
+    return occurrences(outUtf16, kReplacement16) == occurrences(utf8, kReplacement8);
 }
 
 bool UTF16ToUTF8(const std::u16string& utf16, std::string& outUtf8) {
     outUtf8 = win32_standin::utf16ToUtf8(utf16);
-    return outUtf8.find("\xEF\xBF\xBD") == std::string::npos ||
-           utf16.find(u'\xFFFD') != std::u16string::npos;
+    return occurrences(outUtf8, kReplacement8) == occurrences(utf16, kReplacement16);
 }
 
 long getCharacterCountInUTF8String(const std::string& utf8) {

@@ -387,6 +387,24 @@ for seed = 1, 300 do
   t.close({ size.width, size.height, older:getString() }, { #text * 10, 12, text }, where .. ": cc.LabelAtlas")
 end
 
+-- Text that is not UTF-8 leaves the label's letters as they were (its text is kept as given); a
+-- replacement character that is in the text is a character like any other.
+do
+  local label = cc.Label:createWithBMFont(font, "ab")
+  local cases = {
+    -- text, its length when valid (nil: not valid)
+    { "a\255" }, { "\239\191\189\255" }, { "\192\175" }, { "\224\128\175" }, { "\237\160\128" },
+    { "\244\144\128\128" }, { "\248\136\128\128\128" }, { "a\195" }, { "\239\191\189", 1 },
+    { "\244\143\191\191", 2 }, { "\238\128\128", 1 },
+  }
+  for _, c in ipairs(cases) do
+    label:setString("ab")
+    label:setString(c[1])
+    t.close({ label:getString(), label:getStringLength(), label:getLetter(0) ~= nil and c[2] == nil },
+            { c[1], c[2] or 2, c[2] == nil }, string.format("the text %q", c[1]))
+  end
+end
+
 -- A widget whose character map or bitmap font does not load shows nothing (no other font) and
 -- keeps its text; a font that loads later shows it.
 do
