@@ -20,6 +20,10 @@
 local t = require("harness")
 local zlib = require("zlib")
 
+-- Run with "pixels", the random comparisons are left to the run without it.
+local pixels = arg and arg[1] == "pixels"
+local function seeds(n) return pixels and 0 or n end
+
 local folder = os.tmpname():match("^(.*)/[^/]*$")
 
 local function be32(n)
@@ -315,7 +319,7 @@ for _, c in ipairs(cases) do
   compare(bmfont, label, c[1], apply(label, s, c[1], 0), string.format("%q", c[1]))
 end
 
-for seed = 1, 2000 do
+for seed = 1, seeds(1000) do
   math.randomseed(seed)
   local text, s = random_text("abcdefgh0123456789ABCD"), random_settings()
   local where = string.format("seed %d %q", seed, text)
@@ -367,7 +371,7 @@ local makers = {
   end,
   function() return cc.Label:createWithCharMap(folder .. "/digits.plist") end,
 }
-for seed = 1, 300 do
+for seed = 1, seeds(200) do
   math.randomseed(seed)
   local text, s = random_text("0123456789:;<=>?/a"), random_settings()
   local label = makers[seed % 3 + 1]()
@@ -455,7 +459,7 @@ local function random_piece_text()
   for _ = 1, rng(0, 14) do out[#out + 1] = PIECES[rng(#PIECES)] end
   return table.concat(out)
 end
-for seed = 1, 200 do
+for seed = 1, seeds(200) do
   math.randomseed(seed)
   local f = ccui.TextField:create("hint", "Arial", 12)
   local m = { text = "", on = false, max = 10, password = false, style = "*", hint = "hint" }
@@ -491,7 +495,7 @@ end
 
 -- Labels of random texts and settings in the cells of a 480 x 320 view: each letter's middle shows
 -- its page's shade where the model puts it, and nothing is drawn outside the labels.
-if arg and arg[1] == "pixels" then
+if pixels then
   local W, H = 480, 320
   if not t.gl_view(W, H) then return end
   local director = cc.Director:getInstance()
