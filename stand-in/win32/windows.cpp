@@ -230,6 +230,12 @@ std::u16string utf8ToUtf16(const std::string& text) {
                 ok = (t >> 6) == 0x2;
                 code = (code << 6) | (t & 0x3F);
             }
+            // As Windows converts: a sequence longer than its character needs, a surrogate and
+            // a code past U+10FFFF are not UTF-8 either.
+            static constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+            if (ok &&
+                (code < kLeast[length] || (code >= 0xD800 && code < 0xE000) || code > 0x10FFFF))
+                ok = false;
             if (!ok) {
                 code = 0xFFFD;
                 length = 1;

@@ -147,10 +147,9 @@ TEST(Label, DimensionsSetTheMaxLineWidth) {
         std::function<void()> call;
         float maxLineWidth;
     } steps[] = {
-        {[&] { label->setDimensions(90, 0); }, 90},
-        {[&] { label->setWidth(70); }, 70},
-        {[&] { label->setDimensions(0, 0); }, 0},
-        {[&] { label->setMaxLineWidth(50); }, 50},
+        {[&] { label->setDimensions(90, 0); }, 90}, {[&] { label->setWidth(70); }, 70},
+        {[&] { label->setMaxLineWidth(40); }, 70},  // the dimensions' width holds
+        {[&] { label->setDimensions(0, 0); }, 0},   {[&] { label->setMaxLineWidth(50); }, 50},
     };
     for (size_t i = 0; i < std::size(steps); ++i) {
         steps[i].call();

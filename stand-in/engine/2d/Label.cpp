@@ -308,7 +308,8 @@ void Label::holdDimensions(const Size& dimensions) {
 }
 
 void Label::setMaxLineWidth(float maxLineWidth) {
-    if (maxLineWidth == _maxLineWidth) return;
+    // The width of the dimensions, while they have one, is the line width.
+    if (_dimensions.width > 0 || maxLineWidth == _maxLineWidth) return;
     _maxLineWidth = maxLineWidth;
     updateContent();
 }
@@ -427,7 +428,8 @@ void Label::layout() {
         while (end < n && _utf32Text[end] != U'\n') ++end;
         size_t lineBegin = paragraph;
         size_t i = paragraph;
-        size_t breakAt = 0;  // first character after the last run of spaces (0: none)
+        size_t breakAt =
+            0;  // where the line may wrap last: after spaces, at an ideograph (0: none)
         float widthAtBreak = 0;
         float x = 0;
         bool any = false;
@@ -442,6 +444,12 @@ void Label::layout() {
             }
             const float kern = any ? static_cast<float>(_fontAtlas->getKerning(previous, ch)) : 0;
             const float advance = static_cast<float>(info.def.xAdvance);
+            // An ideograph is a word of its own: a line may wrap before and after it.
+            if (any && !isSpace(ch) && !inSpaces &&
+                (StringUtils::isCJKUnicode(ch) || StringUtils::isCJKUnicode(previous))) {
+                breakAt = i;
+                widthAtBreak = x;
+            }
             if (maxWidth > 0 && any && !isSpace(ch) && x + kern + advance > maxWidth) {
                 if (!_lineBreakWithoutSpaces && breakAt > lineBegin) {
                     _lines.push_back({lineBegin, breakAt, widthAtBreak});

@@ -99,6 +99,7 @@ public:
     float getWidth() const { return _dimensions.width; }
     void setHeight(float height) { setDimensions(_dimensions.width, height); }
     float getHeight() const { return _dimensions.height; }
+    // Refused while the dimensions have a width (theirs is the line width).
     void setMaxLineWidth(float maxLineWidth);
     float getMaxLineWidth() const { return _maxLineWidth; }
     // Not for system-font labels (their line height is the face's).

@@ -41,16 +41,24 @@ Widget* Helper::seekActionWidgetByActionTag(Widget* root, int tag) {
     return seek_widget(root, [tag](Widget* w) { return w->getActionTag() == tag; });
 }
 
+// A character is a byte that does not continue a UTF-8 sequence with the continuing bytes after it
+// (those before the first character go with it), so that text that is not valid UTF-8 is cut where
+// StringUtils::getCharacterCountInUTF8String counts, and a valid character is never split.
 std::string Helper::getSubStringOfUTF8String(const std::string& str, unsigned int start,
                                              unsigned int length) {
+    const auto continues = [&str](std::size_t i) {
+        return (static_cast<unsigned char>(str[i]) & 0xC0) == 0x80;
+    };
     std::string out;
     unsigned int index = 0;
     for (std::size_t i = 0; i < str.size();) {
-        const auto lead = static_cast<unsigned char>(str[i]);
-        std::size_t bytes = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        if (i + bytes > str.size()) bytes = str.size() - i;
-        if (index >= start && index - start < length) out.append(str, i, bytes);
-        i += bytes;
+        std::size_t end = i;
+        if (i == 0)
+            while (end < str.size() && continues(end)) ++end;
+        if (end < str.size()) ++end;
+        while (end < str.size() && continues(end)) ++end;
+        if (index >= start && index - start < length) out.append(str, i, end - i);
+        i = end;
         ++index;
     }
     return out;

@@ -1,5 +1,6 @@
 #include "ui/UITextAtlas.h"
 
+#include "base/Log.h"
 #include "ui/UICreate.h"
 #include "ui/UILabelFont.h"
 
@@ -11,6 +12,12 @@ Label* make_text_label(Widget* owner) {
     Label* label = Label::create();
     if (label) owner->addRendererChild(label, -1);
     return label;
+}
+
+// The text in the label's font of that type; nothing while the label has none (it would show in
+// the system font otherwise).
+void showText(Label* label, Label::LabelType type, const std::string& text) {
+    if (label) label->setString(label->getLabelType() == type ? text : std::string());
 }
 
 }  // namespace
@@ -43,15 +50,16 @@ void TextAtlas::setProperty(const std::string& stringValue, const std::string& c
     _startCharMap = startCharMap;
     if (!_labelAtlasRenderer) return;
     const int first = startCharMap.empty() ? 0 : static_cast<unsigned char>(startCharMap[0]);
-    _labelAtlasRenderer->setCharMap(charMapFile, itemWidth, itemHeight, first);
-    _labelAtlasRenderer->setString(stringValue);
+    if (!_labelAtlasRenderer->setCharMap(charMapFile, itemWidth, itemHeight, first))
+        log("TextAtlas: character map \"%s\" does not load", charMapFile.c_str());
+    showText(_labelAtlasRenderer, Label::LabelType::CHARMAP, stringValue);
     adaptRenderers();
 }
 
 void TextAtlas::setString(const std::string& value) {
     if (value == _stringValue) return;
     _stringValue = value;
-    if (_labelAtlasRenderer) _labelAtlasRenderer->setString(value);
+    showText(_labelAtlasRenderer, Label::LabelType::CHARMAP, value);
     adaptRenderers();
 }
 
@@ -106,8 +114,9 @@ bool TextBMFont::init() {
 void TextBMFont::setFntFile(const std::string& fileName) {
     if (fileName.empty() || !_labelBMFontRenderer) return;
     _fntFileName = fileName;
-    _labelBMFontRenderer->setBMFontFilePath(fileName);
-    _labelBMFontRenderer->setString(_stringValue);
+    if (!_labelBMFontRenderer->setBMFontFilePath(fileName))
+        log("TextBMFont: bitmap font \"%s\" does not load", fileName.c_str());
+    showText(_labelBMFontRenderer, Label::LabelType::BMFONT, _stringValue);
     updateContentSizeWithTextureSize(getVirtualRendererSize());
 }
 
@@ -116,7 +125,7 @@ void TextBMFont::setString(const std::string& value) {
     _stringValue = value;
     // Without a font file the text waits for one.
     if (_fntFileName.empty() || !_labelBMFontRenderer) return;
-    _labelBMFontRenderer->setString(value);
+    showText(_labelBMFontRenderer, Label::LabelType::BMFONT, value);
     updateContentSizeWithTextureSize(getVirtualRendererSize());
 }
 

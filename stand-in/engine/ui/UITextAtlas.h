@@ -1,7 +1,8 @@
 #pragma once
 // Label widgets of fixed-size glyph images: an atlas label (a character map image, each glyph
 // itemWidth by itemHeight from the start character on) and a bitmap-font label (.fnt file).
-// Their size is the label's.
+// Their size is the label's. Until their image or font loads they show nothing (their text is
+// kept for it).
 
 #include "2d/Label.h"
 #include "ui/UIWidget.h"

@@ -44,7 +44,8 @@ TEST_F(Labels, StateRoundTrip) {
         assert(l:getWidth() == 100 and l:getHeight() == 50 and l:getHorizontalAlignment() == 1 and l:getVerticalAlignment() == 2)
         assert(l:getContentSize().width == 100 and l:getContentSize().height == 50)
         l:setString('h\xC3\xA9llo'):setTextColor({r = 1, g = 2, b = 3, a = 4}):setMaxLineWidth(80)
-        assert(l:getStringLength() == 5 and l:getTextColor().a == 4 and l:getMaxLineWidth() == 80)
+        -- the dimensions' width stays the line width
+        assert(l:getStringLength() == 5 and l:getTextColor().a == 4 and l:getMaxLineWidth() == 100)
         l:setLineHeight(12)  -- a system-font label keeps its face's line height
         assert(l:getLineHeight() == 0)
         l:setClipMarginEnabled(true):setAdditionalKerning(2)

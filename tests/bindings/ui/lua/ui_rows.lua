@@ -150,6 +150,7 @@ local values = {
   { "seekWidgetByName of none", ccui.Helper:seekWidgetByName(root, "none"), nil },
   { "Helper:doLayout answers the class", ccui.Helper:doLayout(root), ccui.Helper },
   { "UTF-8 substring", ccui.Helper:getSubStringOfUTF8String("h\195\169llo", 1, 3), "\195\169ll" },
+  { "UTF-8 substring of text that is not valid", ccui.Helper:getSubStringOfUTF8String("\240\159a\195\169", 1, 2), "a\195\169" },
   { "getInnerContainer is one box", ccui.ScrollView:create():getInnerContainer() ~= nil, true },
   { "the hand-written addEventListener", ccui.CheckBox.addEventListener ~= nil, true },
   { "Text real size", ccui.Text:create("Hi there", "Arial", 20):getContentSize().height > 0, true },
