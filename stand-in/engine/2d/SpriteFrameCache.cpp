@@ -1,6 +1,7 @@
 #include "2d/SpriteFrameCache.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -118,8 +119,11 @@ void SpriteFrameCache::addFrames(const ValueMap& sheet, Texture2D* texture) {
             rect = Rect(field(f, "x").asFloat(), field(f, "y").asFloat(),
                         field(f, "width").asFloat(), field(f, "height").asFloat());
             offset = Vec2(field(f, "offsetX").asFloat(), field(f, "offsetY").asFloat());
-            original =
-                Size(field(f, "originalWidth").asFloat(), field(f, "originalHeight").asFloat());
+            // Original sizes here are whole pixels, their sign dropped.
+            const auto whole = [&f](const char* key) {
+                return std::fabs(static_cast<float>(field(f, key).asInt()));
+            };
+            original = Size(whole("originalWidth"), whole("originalHeight"));
         } else if (format == 3) {
             const Size size = size_of(field(f, "spriteSize"));
             rect = rect_of(field(f, "textureRect"));
