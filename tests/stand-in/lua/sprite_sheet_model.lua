@@ -296,7 +296,7 @@ local function batch_case(seed)
   end
   for step = 1, 60 do
     local what = string.format("seed %d step %d", seed, step)
-    local op = math.random(10)
+    local op = math.random(13)
     local live = {}
     for _, node in ipairs(nodes) do if attached(node) then live[#live + 1] = node end end
     if op <= 4 or #live == 0 then
@@ -333,9 +333,27 @@ local function batch_case(seed)
         node.z, node.arrival = z, arrival
       end
       node.sprite:setLocalZOrder(z)
-    else
+    elseif op <= 10 then
       batch:sortAllChildren()
       sort_all()
+    elseif op == 11 then
+      local node = live[math.random(#live)]
+      for _, kid in ipairs(node.kids) do
+        drop(kid)
+        kid.parent = nil
+      end
+      node.kids = {}
+      node.sprite:removeAllChildrenWithCleanup(true)
+    elseif op == 12 and #root.kids > 0 then
+      local at = math.random(#root.kids)
+      local node = table.remove(root.kids, at)
+      drop(node)
+      node.parent = nil
+      batch:removeChildAtIndex(at - 1, true)
+    elseif math.random() < 0.2 then
+      for _, kid in ipairs(root.kids) do kid.parent = nil end
+      root.kids, order = {}, {}
+      batch:removeAllChildrenWithCleanup(true)
     end
     check(what)
   end

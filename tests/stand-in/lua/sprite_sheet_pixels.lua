@@ -1,14 +1,15 @@
--- What sprites of sheet frames draw, read back from the frames (luarun --frames 4), against what
+-- What sprites of sheet frames draw, read back from the frames (luarun --frames 9), against what
 -- the frames mean: random trimmed and rotated frames of a sheet (formats 2 and 3) over a texture
 -- whose every texel has its own colour, shown under random flips by sprites of the scene and by
 -- sprites of a batch (some of them children of other batched sprites), one to a cell of the view.
 -- Every pixel of each sprite's content box must show the texel the frame puts there, or nothing
--- where the frame was trimmed.
+-- where the frame was trimmed. In the fifth column three batched sprites lie on one another: the
+-- one on top is the last in the batch's order after z changes, removals and re-adds.
 
 local t = require("harness")
 local zlib = require("zlib")
 
-local W, H, CELL = 200, 200, 50
+local W, H, CELL = 250, 200, 50
 local director = cc.Director:getInstance()
 if not t.gl_view(W, H) then return end
 director:setClearColor({ r = 0, g = 0, b = 0, a = 1 })
@@ -121,11 +122,47 @@ for i, f in ipairs(frames) do
   placed[#placed + 1] = entry
   if i % 2 == 0 then batched[#batched + 1] = entry end
 end
-local shots = t.read_frames(scene, W, H)
+-- Three batched sprites on one spot, each showing one texel's colour.
+local stack, shots = {}, nil
+for i = 1, 3 do
+  local sprite = cc.Sprite:createWithTexture(texture, { x = 10 * i, y = 5 * i, width = 1, height = 1 })
+  sprite:setScale(6)
+  sprite:setPosition(225, 25)
+  batch:addChild(sprite)
+  stack[i] = sprite
+end
+-- The sprite on top in the frame drawn after each step, and the change each step makes.
+local STACK_STEPS = {
+  { top = 3, change = function() stack[1]:setLocalZOrder(2); stack[2]:setLocalZOrder(1) end },
+  { top = 1, change = function() stack[1]:setLocalZOrder(-1); stack[3]:setLocalZOrder(3); stack[2]:setLocalZOrder(3) end },
+  { top = 2, change = function() stack[2]:retain(); stack[2]:removeFromParent() end },
+  { top = 3, change = function() batch:addChild(stack[2], 3); stack[2]:release() end },
+  { top = 2, change = function() stack[3]:setVisible(false); stack[2]:setVisible(false) end },
+  { top = 1 },
+}
+local function stack_check(step)
+  local shot, want = shots.last, texel(10 * STACK_STEPS[step].top, 5 * STACK_STEPS[step].top)
+  local k = (25 * W + 225) * 4
+  t.later(t.same({ shot[k + 1], shot[k + 2], shot[k + 3] }, want, 2),
+          string.format("stack step %d: got %d,%d,%d, want sprite %d on top", step, shot[k + 1], shot[k + 2],
+                        shot[k + 3], STACK_STEPS[step].top))
+  if STACK_STEPS[step].change then STACK_STEPS[step].change() end
+end
+
+shots = t.read_frames(scene, W, H)
 director:runWithScene(scene)
 
 t.at_frames({
+  [4] = function() stack_check(2) end,
+  [5] = function() stack_check(3) end,
+  [6] = function() stack_check(4) end,
+  [7] = function() stack_check(5) end,
+  [8] = function()
+    stack_check(6)
+    t.done()
+  end,
   [3] = function()
+    stack_check(1)
     local shot = shots.last
     t.check(shot ~= nil, "a frame was read")
     for n, p in ipairs(placed) do
@@ -147,6 +184,5 @@ t.at_frames({
                                         p.batched and "batched" or "alone", tostring(f.rotated), tostring(p.fx),
                                         tostring(p.fy), wrong, tostring(first)))
     end
-    t.done()
   end,
 })
