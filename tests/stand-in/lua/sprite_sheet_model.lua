@@ -236,6 +236,68 @@ do
   t.check(sprite:isFrameDisplayed(a) and not sprite:isFrameDisplayed(b), "a frame of another offset is not displayed")
 end
 
+-- ---- removing frames and adding their sheets again
+
+-- The model: a sheet added (as a file or as text) has all its frames in the cache afterwards,
+-- whatever was removed before; each removal drops the frames it names.
+local function removal_case(seed)
+  math.randomseed(seed)
+  local textures = { texture, cc.Director:getInstance():getTextureCache():addImage(folder .. "/terrain.png") }
+  local list = {}
+  for k = 1, 4 do
+    local names, entries = {}, {}
+    for i = 1, int(1, 4) do
+      local name = string.format("r%d_%d_%d", seed, k, i)
+      names[#names + 1] = name
+      entries[name] = { frame = string.format("{{%d,0},{4,4}}", i), offset = "{0,0}", sourceSize = "{4,4}" }
+    end
+    local text = plist({ frames = entries, metadata = { format = { int = 1 } } })
+    local path = string.format("%s/removal%d_%d.plist", folder, seed, k)
+    write(path, text)
+    list[k] = { names = names, text = text, path = path, texture = textures[(k - 1) % 2 + 1] }
+  end
+  local present = {}
+  local function add(k, how)
+    local sheet = list[k]
+    if how == 1 then frames:addSpriteFrames(sheet.path, sheet.texture)
+    else frames:addSpriteFramesWithFileContent(sheet.text, sheet.texture) end
+    for _, name in ipairs(sheet.names) do present[name] = sheet.texture end
+  end
+  for step = 1, 40 do
+    local op, k = int(1, 7), int(1, 4)
+    local sheet = list[k]
+    if op <= 2 then
+      add(k, op)
+    elseif op == 3 then
+      local name = sheet.names[int(1, #sheet.names)]
+      frames:removeSpriteFrameByName(name)
+      present[name] = nil
+    elseif op == 4 then
+      frames:removeSpriteFramesFromFile(sheet.path)
+      for _, name in ipairs(sheet.names) do present[name] = nil end
+    elseif op == 5 then
+      frames:removeSpriteFramesFromFileContent(sheet.text)
+      for _, name in ipairs(sheet.names) do present[name] = nil end
+    elseif op == 6 then
+      frames:removeSpriteFramesFromTexture(sheet.texture)
+      for name, owner in pairs(present) do
+        if owner == sheet.texture then present[name] = nil end
+      end
+    else
+      add(k, 1)
+      add(k, 2)
+    end
+    for _, each in ipairs(list) do
+      for _, name in ipairs(each.names) do
+        local got = frames:getSpriteFrame(name)
+        t.check((got ~= nil) == (present[name] ~= nil),
+                string.format("seed %d step %d (op %d on sheet %d): frame %s %s", seed, step, op, k, name,
+                              present[name] and "missing" or "still there"))
+      end
+    end
+  end
+end
+
 -- ---- batches: atlas order
 
 -- The model: the sprites in atlas order are those added in the order they came (each followed by
@@ -469,6 +531,8 @@ local function animation_case(seed)
 end
 
 for seed = 1, 40 do animation_case(seed) end
+-- Last: removals from a texture take the frames of every sheet on it.
+for seed = 1, 30 do removal_case(seed) end
 
 os.execute("rm -rf '" .. folder .. "'")
-io.stdout:write("sprite sheet model: 80 sheets, 300 sprite steps, 60 batches, 40 animation files\n")
+io.stdout:write("sprite sheet model: 80 sheets, 300 sprite steps, 30 removal runs, 60 batches, 40 animation files\n")
