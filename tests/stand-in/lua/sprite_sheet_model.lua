@@ -27,6 +27,7 @@ local function xml(value)
   local kind = type(value)
   if kind == "table" and value.real then return "<real>" .. value.real .. "</real>" end
   if kind == "table" and value.int then return "<integer>" .. value.int .. "</integer>" end
+  if kind == "table" and value.empty_array then return "<array/>" end
   if kind == "boolean" then return value and "<true/>" or "<false/>" end
   if kind == "number" then return "<real>" .. value .. "</real>" end
   if kind == "string" then return "<string>" .. value .. "</string>" end
@@ -434,7 +435,7 @@ local function animation_case(seed)
   local list, want = {}, {}
   for a = 1, int(1, 4) do
     local key = string.format("anim%d_%d", seed, a)
-    local count = int(1, 6)
+    local count = math.random() < 0.1 and 0 or int(1, 6)
     local entry, model = {}, { frames = {}, units = {} }
     local frame_names = {}
     for f = 1, count do
@@ -446,7 +447,7 @@ local function animation_case(seed)
         model.units[#model.units + 1] = units
       end
     end
-    entry.frames = frame_names
+    entry.frames = count > 0 and frame_names or { empty_array = true }
     if version == 1 then
       entry.delay = half(0.5, 2) / 10
       model.delay, model.loops, model.restore = entry.delay, 1, false
@@ -463,8 +464,9 @@ local function animation_case(seed)
       entry.restoreOriginalFrame = model.restore
     end
     list[key] = entry
-    -- Version 1 drops an animation none of whose frames are in the cache.
-    if version == 2 or #model.frames > 0 then want[key] = model end
+    -- An animation that lists no frames is not added, nor one of version 1 none of whose frames
+    -- are in the cache.
+    if (version == 2 and count > 0) or #model.frames > 0 then want[key] = model end
   end
   local path = string.format("%s/animations%d.plist", folder, seed)
   local root = { animations = list }
