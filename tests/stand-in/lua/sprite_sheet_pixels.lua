@@ -105,7 +105,9 @@ for i, f in ipairs(frames) do
   local fx, fy = math.random() < 0.5, math.random() < 0.5
   sprite:setFlippedX(fx)
   sprite:setFlippedY(fy)
-  -- Anchored at its centre: the content box's lower left at the cell's corner.
+  -- At any anchor, the content box's lower left at the cell's corner.
+  local ax, ay = ({ 0, 0.25, 0.5, 1 })[int(1, 4)], ({ 0, 0.5, 0.75, 1 })[int(1, 4)]
+  if i % 4 ~= 1 then sprite:setAnchorPoint({ x = ax, y = ay }) else ax, ay = 0.5, 0.5 end
   local parent = scene
   local px, py = 0, 0
   if i % 2 == 0 then
@@ -116,13 +118,13 @@ for i, f in ipairs(frames) do
       parent, px, py = up.sprite, up.cx, up.cy
     end
   end
-  sprite:setPosition(cx - px + f.ow / 2, cy - py + f.oh / 2)
+  sprite:setPosition(cx - px + f.ow * ax, cy - py + f.oh * ay)
   parent:addChild(sprite)
   local entry = { sprite = sprite, frame = f, fx = fx, fy = fy, cx = cx, cy = cy, batched = parent ~= scene }
   placed[#placed + 1] = entry
   if i % 2 == 0 then batched[#batched + 1] = entry end
 end
--- Three batched sprites on one spot, each showing one texel's colour.
+-- Three batched sprites on one spot (anchored at their centres), each showing one texel's colour.
 local stack, shots = {}, nil
 for i = 1, 3 do
   local sprite = cc.Sprite:createWithTexture(texture, { x = 10 * i, y = 5 * i, width = 1, height = 1 })
