@@ -199,12 +199,12 @@ do
   for step = 1, 300 do
     local what = "step " .. step
     local fx, fy = math.random() < 0.5, math.random() < 0.5
-    local choice = math.random(3)
-    local want
+    local choice = math.random(4)
+    local want, shown
     if choice == 1 then
       local name = names[math.random(#names)]
       if math.random() < 0.5 then sprite:setSpriteFrame(name) else sprite:setSpriteFrame(all[name].frame) end
-      want = all[name].want
+      want, shown = all[name].want, all[name].frame
       t.check(sprite:isFrameDisplayed(all[name].frame), what .. ": frame displayed")
     elseif choice == 2 then
       local r = { x = int(0, 100), y = int(0, 30), width = int(0, 38), height = int(0, 22) }
@@ -218,15 +218,24 @@ do
       end
       -- The offset stays the last frame's: a rectangle set alone keeps it.
       want.offset = offset
-    else
+    elseif choice == 3 then
       local name = names[math.random(#names)]
       local animation = cc.Animation:createWithSpriteFrames({ all[name].frame }, 0.1)
       cc.AnimationCache:getInstance():addAnimation(animation, "one")
       sprite:setDisplayFrameWithAnimationName("one", 0)
-      want = all[name].want
+      want, shown = all[name].want, all[name].frame
+    else
+      -- A new image shows whole and centred: no frame's trim is left.
+      sprite:setTexture(image)
+      want = { rect = { x = 0, y = 0, width = 138, height = 52 }, rotated = false,
+               original = { width = 138, height = 52 }, offset = { x = 0, y = 0 } }
     end
     if choice ~= 2 then offset = want.offset end
     check_sprite(sprite, want, fx, fy, what)
+    -- The sprite's frame: the one set last while the sprite shows it, else one of what it shows.
+    local frame = sprite:getSpriteFrame()
+    check_frame(frame, want, what .. " sprite frame")
+    t.check(shown == nil or frame == shown, what .. ": the frame set is the sprite's")
   end
   -- Frames with the same rectangle of the same texture but another offset show elsewhere.
   local a = cc.SpriteFrame:createWithTexture(texture, { x = 2, y = 2, width = 8, height = 8 }, false,
