@@ -442,6 +442,18 @@ local function animation_case(seed)
   table.sort(names)
   local version = seed % 2 + 1
   local list, want = {}, {}
+  -- Half the files of version 2 name a sheet of their own (beside them) that they draw from.
+  local sheet_name, sheet_want
+  if seed % 4 == 1 then
+    local root
+    root, sheet_want = random_sheet(int(0, 3))
+    root.metadata.textureFileName = "terrain.png"
+    sheet_name = string.format("animation_sheet%d.plist", seed)
+    write(folder .. "/" .. sheet_name, plist(root))
+    names = {}
+    for name in pairs(sheet_want) do names[#names + 1] = name end
+    table.sort(names)
+  end
   for a = 1, int(1, 4) do
     local key = string.format("anim%d_%d", seed, a)
     local count = math.random() < 0.1 and 0 or int(1, 6)
@@ -452,7 +464,7 @@ local function animation_case(seed)
       local units = version == 2 and half(0.5, 3) or 1
       frame_names[f] = version == 1 and name or { spriteframe = name, delayUnits = units }
       if name ~= "missing.png" then
-        model.frames[#model.frames + 1] = all[name].frame
+        model.frames[#model.frames + 1] = sheet_name and name or all[name].frame
         model.units[#model.units + 1] = units
       end
     end
@@ -479,10 +491,18 @@ local function animation_case(seed)
   end
   local path = string.format("%s/animations%d.plist", folder, seed)
   local root = { animations = list }
-  if version == 2 then root.properties = { format = { int = 2 } } end
+  if version == 2 then root.properties = { format = { int = 2 }, spritesheets = sheet_name and { sheet_name } or { empty_array = true } } end
   write(path, plist(root))
   local cache = cc.AnimationCache:getInstance()
   cache:addAnimations(path)
+  for _, model in pairs(want) do
+    for i, frame in ipairs(model.frames) do
+      if type(frame) == "string" then
+        check_frame(frames:getSpriteFrame(frame), sheet_want[frame], "animation sheet frame " .. frame)
+        model.frames[i] = frames:getSpriteFrame(frame)
+      end
+    end
+  end
   for key in pairs(list) do
     local what = string.format("seed %d animation %s", seed, key)
     local model = want[key]
