@@ -159,10 +159,11 @@ const Value& member(const ValueMap& map, const char* key) {
     return it == map.end() ? kNone : it->second;
 }
 
-// The animation's "frames" list, or null (logged) when it has none.
+// The animation's "frames" list, or null (logged) when it has none or an empty one.
 const ValueVector* frameList(const std::string& name, const ValueMap& description) {
     const Value& frames = member(description, "frames");
-    if (frames.getType() == Value::Type::VECTOR) return &frames.asValueVector();
+    if (frames.getType() == Value::Type::VECTOR && !frames.asValueVector().empty())
+        return &frames.asValueVector();
     log("AnimationCache: Animation '%s' found in dictionary without any frames - cannot add "
         "to animation cache.",
         name.c_str());

@@ -211,7 +211,8 @@ void Sprite::setSpriteFrame(const std::string& frameName) {
 }
 
 bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
-    return frame && frame->getTexture() == _texture && frame->getRect().equals(_rect);
+    return frame && frame->getTexture() == _texture && frame->getRect().equals(_rect) &&
+           frame->getOffset() == _unflippedOffset;
 }
 
 void Sprite::setDisplayFrameWithAnimationName(const std::string& animationName,

@@ -1,6 +1,7 @@
 #include "2d/SpriteFrameCache.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -118,8 +119,11 @@ void SpriteFrameCache::addFrames(const ValueMap& sheet, Texture2D* texture) {
             rect = Rect(field(f, "x").asFloat(), field(f, "y").asFloat(),
                         field(f, "width").asFloat(), field(f, "height").asFloat());
             offset = Vec2(field(f, "offsetX").asFloat(), field(f, "offsetY").asFloat());
-            original =
-                Size(field(f, "originalWidth").asFloat(), field(f, "originalHeight").asFloat());
+            // Original sizes here are whole pixels, their sign dropped.
+            const auto whole = [&f](const char* key) {
+                return std::fabs(static_cast<float>(field(f, key).asInt()));
+            };
+            original = Size(whole("originalWidth"), whole("originalHeight"));
         } else if (format == 3) {
             const Size size = size_of(field(f, "spriteSize"));
             rect = rect_of(field(f, "textureRect"));
@@ -227,45 +231,51 @@ void SpriteFrameCache::removeUnusedSpriteFrames() {
     _loadedFiles.clear();
 }
 
-void SpriteFrameCache::eraseFrame(const std::string& name) {
+bool SpriteFrameCache::eraseFrame(const std::string& name) {
     auto found = _frames.find(name);
-    if (found != _frames.end()) {
-        SpriteFrame* frame = found->second;
-        _frames.erase(found);
-        frame->release();
-    }
+    if (found == _frames.end()) return false;
+    SpriteFrame* frame = found->second;
+    _frames.erase(found);
+    frame->release();
+    return true;
 }
 
 void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
     if (name.empty()) return;
     auto alias = _aliases.find(name);
     eraseFrame(alias == _aliases.end() ? name : alias->second);
-    // A sheet that lost a frame loads again when it is added again.
-    _loadedFiles.clear();
+    forgetLoadedFiles();
 }
 
-void SpriteFrameCache::removeFrames(const ValueMap& sheet) {
-    for (const auto& entry : map_field(sheet, "frames")) eraseFrame(entry.first);
+bool SpriteFrameCache::removeFrames(const ValueMap& sheet) {
+    bool removed = false;
+    for (const auto& entry : map_field(sheet, "frames")) removed |= eraseFrame(entry.first);
+    return removed;
 }
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
-    removeFrames(read_sheet(plist));
+    if (removeFrames(read_sheet(plist))) forgetLoadedFiles();
     _loadedFiles.erase(plist);
 }
 
 void SpriteFrameCache::removeSpriteFramesFromFileContent(const std::string& plistContent) {
-    removeFrames(plist::read_map(plistContent.data(), plistContent.size()));
+    if (removeFrames(plist::read_map(plistContent.data(), plistContent.size())))
+        forgetLoadedFiles();
 }
 
 void SpriteFrameCache::removeSpriteFramesFromTexture(Texture2D* texture) {
+    if (!texture) return;
+    bool removed = false;
     for (auto it = _frames.begin(); it != _frames.end();) {
-        if (texture && it->second->getTexture() == texture) {
+        if (it->second->getTexture() == texture) {
             it->second->release();
             it = _frames.erase(it);
+            removed = true;
         } else {
             ++it;
         }
     }
+    if (removed) forgetLoadedFiles();
 }
 
 }  // namespace cocos2d

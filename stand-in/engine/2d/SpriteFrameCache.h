@@ -43,9 +43,13 @@ private:
     SpriteFrameCache() = default;
     // Adds the frames of a parsed sheet on its texture.
     void addFrames(const ValueMap& sheet, Texture2D* texture);
-    void removeFrames(const ValueMap& sheet);
-    // Drops the frame of that (real) name, if there is one.
-    void eraseFrame(const std::string& name);
+    // Drops the frames the sheet names; true when there were any.
+    bool removeFrames(const ValueMap& sheet);
+    // Drops the frame of that (real) name, if there is one; true when there was.
+    bool eraseFrame(const std::string& name);
+    // A sheet that lost frames loads again when it is added again: which sheets gave the frames
+    // is not kept, so every sheet does.
+    void forgetLoadedFiles() { _loadedFiles.clear(); }
 
     std::map<std::string, SpriteFrame*> _frames;
     std::map<std::string, std::string> _aliases;  // alias -> frame name
