@@ -277,6 +277,7 @@ void FileUtils::addSearchResolutionsOrder(const std::string& order, bool front) 
 
 std::string FileUtils::fullPathFromRelativeFile(const std::string& filename,
                                                 const std::string& relativeFile) const {
+    if (isAbsolutePath(filename)) return filename;  // a full path is where it is
     return relativeFile.substr(0, relativeFile.rfind('/') + 1) + filename;
 }
 

@@ -50,6 +50,7 @@ public:
     void setSearchResolutionsOrder(const std::vector<std::string>& orders);
     void addSearchResolutionsOrder(const std::string& order, bool front = false);
     const std::vector<std::string>& getSearchResolutionsOrder() const { return _resolutionsOrder; }
+    // The name in the folder of relativeFile; a full path stays as it is.
     std::string fullPathFromRelativeFile(const std::string& filename,
                                          const std::string& relativeFile) const;
     // Forgets every remembered full path: the next lookups see the file system as it is now.

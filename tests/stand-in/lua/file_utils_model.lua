@@ -279,6 +279,14 @@ local function random_step(top, folders)
   end
 end
 
+-- A name beside another file: in that file's folder, unless the name is a full path already.
+for _, case in ipairs({{"a.png", "/x/y/z.plist", "/x/y/a.png"}, {"ui/a.png", "/x/z.plist", "/x/ui/a.png"},
+                       {"a.png", "z.plist", "a.png"}, {"/abs/a.png", "/x/y/z.plist", "/abs/a.png"},
+                       {"a.png", "/x/y/", "/x/y/a.png"}}) do
+  local got = files:fullPathFromRelativeFile(case[1], case[2])
+  assert(got == case[3], string.format("fullPathFromRelativeFile(%q, %q) gave %q", case[1], case[2], got))
+end
+
 local seeds, steps = 0, 0
 for seed = 1, 12 do
   reset_model()
