@@ -348,6 +348,8 @@ std::vector<std::string> randomArguments(std::mt19937& rng) {
                                         ";",
                                         "a b;c",
                                         "::1",
+                                        "q\"uote\\;x\\",
+                                        "C:\\game\\my dir\\",
                                         "6010"};
     std::uniform_int_distribution<size_t> pick(0, std::size(words) - 1);
     std::vector<std::string> args{"player"};
