@@ -105,8 +105,10 @@ const std::string* FileUtils::resolve(const std::string& name, Kind kind) const 
         return found(filename);
     }
     // Each folder in turn, and in each the resolution folders in their order, placed between the
-    // name's own folder and its file name ("ui/a.png" in "hd/" is "ui/hd/a.png").
-    const std::size_t slash = filename.rfind('/');
+    // name's own folder and its file name ("ui/a.png" in "hd/" is "ui/hd/a.png"); a name ending in
+    // "/" keeps it on its last part ("ui/" in "hd/" is "hd/ui/").
+    const std::size_t last = filename.find_last_not_of('/');
+    const std::size_t slash = last == std::string::npos ? last : filename.rfind('/', last);
     const std::string folder = slash == std::string::npos ? "" : filename.substr(0, slash + 1);
     const std::string file = filename.substr(folder.size());
     auto inFolder = [&](const std::string& dir) -> const std::string* {

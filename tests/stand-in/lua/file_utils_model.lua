@@ -53,8 +53,12 @@ local function candidates(name)
   if looked ~= nil then name = looked end
   if type(name) ~= "string" or name == "" then return {} end
   if name:sub(1, 1) == "/" then return {name} end
-  local folder, file = name:match("^(.*/)([^/]*)$")
-  if not folder then folder, file = "", name end
+  -- A name that ends in "/" names a folder: the resolution folders go before its last part.
+  local trailing = name:match("/+$") or ""
+  local bare = name:sub(1, #name - #trailing)
+  local folder, file = bare:match("^(.*/)([^/]*)$")
+  if not folder then folder, file = "", bare end
+  file = file .. trailing
   local list, dirs = {}, {}
   for _, dir in ipairs(model.search) do dirs[#dirs + 1] = dir end
   if model.root ~= "" then dirs[#dirs + 1] = model.root end
@@ -147,7 +151,7 @@ local function random_name(top, folders)
   if kind == 6 then return rand_pick({"ui", "a", "zz"}) .. "/../" .. name end
   if kind == 7 then return rand_pick(folders) .. "/" .. name end
   if kind == 8 then return rand_pick(folders) .. "/./" .. rand_pick({"..", "a", "b"}) .. "/" .. name end
-  if kind == 9 then return rand_pick({"a", "b", "ui", "d", "hd"}) end
+  if kind == 9 then return rand_pick({"a", "b", "ui", "d", "hd"}) .. rand_pick({"", "/"}) end
   return rand_pick(folders):sub(#top + 2) .. "/" .. name
 end
 
