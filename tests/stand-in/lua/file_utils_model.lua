@@ -291,6 +291,14 @@ for _, case in ipairs({{"a.png", "/x/y/z.plist", "/x/y/a.png"}, {"ui/a.png", "/x
   assert(got == case[3], string.format("fullPathFromRelativeFile(%q, %q) gave %q", case[1], case[2], got))
 end
 
+-- The writable path is the folder set, with its trailing "/"; none set, the temporary folder.
+local default_writable = files:getWritablePath()
+for _, case in ipairs({{base, base .. "/"}, {base .. "/", base .. "/"}, {"", default_writable}}) do
+  files:setWritablePath(case[1])
+  assert(files:getWritablePath() == case[2], string.format("writable path %q read %q", case[1], files:getWritablePath()))
+end
+assert(default_writable == (os.getenv("TMPDIR") or "/tmp"):gsub("/?$", "/"), "default writable path " .. default_writable)
+
 local seeds, steps = 0, 0
 for seed = 1, 12 do
   reset_model()
