@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "shell/settings/ConfigJsonReader.h"
 #include "shell_test_support.h"
 
@@ -102,6 +108,103 @@ TEST(ConfigJsonReader, DeeplyNestedFilesAreReadWithoutRecursion) {
     reader.load(open);
     EXPECT_NE(log.text().find("read json file " + open + " failed because of"), std::string::npos);
     EXPECT_EQ(reader.getName(), "Deep");
+}
+
+// Random files loaded one after another against a model of the reading: each member is taken
+// only with its own type (an unsigned integer, a text, a boolean), values a file leaves out keep
+// what the earlier files gave, and a file that does not parse changes nothing.
+TEST(ConfigJsonReader, RandomFilesAgainstTheReadingRules) {
+    struct Json {
+        const char* text;
+        enum { kUint, kText, kBool, kOther } type;
+        unsigned long long number;
+    };
+    static const Json values[] = {
+        {"0", Json::kUint, 0},
+        {"768", Json::kUint, 768},
+        {"1024", Json::kUint, 1024},
+        {"4294967295", Json::kUint, 4294967295u},
+        {"2147483648", Json::kUint, 2147483648u},
+        {"7001", Json::kUint, 7001},
+        {"4294967296", Json::kOther, 0},
+        {"-3", Json::kOther, 0},
+        {"1.5", Json::kOther, 0},
+        {"\"x\\u00e9\"", Json::kText, 0},
+        {"\"\"", Json::kText, 0},
+        {"true", Json::kBool, 1},
+        {"false", Json::kBool, 0},
+        {"null", Json::kOther, 0},
+        {"[1]", Json::kOther, 0},
+        {"{}", Json::kOther, 0},
+    };
+    static const char* const keys[] = {"width",       "height",    "name",
+                                       "isLandscape", "entry",     "consolePort",
+                                       "uploadPort",  "debugPort", "isWindowTop"};
+    TempDir dir;
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        std::mt19937 rng(seed);
+        auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+        ConfigJsonReader reader;
+        Expected model;
+        std::string name = model.name, entry = model.entry;
+        bool windowTop = false;
+        for (int file = 0; file < 3; ++file) {
+            std::string text = "{\"init_cfg\":{";
+            const Json* member[std::size(keys)] = {};
+            for (size_t k = 0; k < std::size(keys); ++k) {
+                if (pick(3) == 0) continue;
+                member[k] = &values[pick(std::size(values))];
+                text += std::string(text.back() == '{' ? "" : ",") + "\"" + keys[k] +
+                        "\":" + member[k]->text;
+            }
+            text += "},\"simulator_screen_size\":[";
+            int sizes = 0;
+            for (size_t n = pick(4); n > 0; --n) {
+                const bool whole = pick(3) != 0;
+                text += std::string(text.back() == '[' ? "" : ",") +
+                        (whole ? R"({"title":"t","width":1,"height":2})"
+                               : R"({"title":"t","width":1})");
+                sizes += whole;
+            }
+            text += "]}";
+            const bool broken = pick(5) == 0;
+            if (broken) text.pop_back();
+            SCOPED_TRACE(text);
+            reader.load(dir.write("config.json", text));
+            if (!broken) {
+                auto is = [&](size_t k, int type) { return member[k] && member[k]->type == type; };
+                if (is(0, Json::kUint) && is(1, Json::kUint)) {
+                    const float w = static_cast<float>(member[0]->number);
+                    const float h = static_cast<float>(member[1]->number);
+                    model.width = std::max(w, h);
+                    model.height = std::min(w, h);
+                }
+                if (is(2, Json::kText)) name = member[2]->text;
+                if (is(3, Json::kBool)) model.landscape = member[3]->number;
+                if (is(4, Json::kText)) entry = member[4]->text;
+                int* ports[] = {&model.consolePort, &model.uploadPort, &model.debugPort};
+                for (size_t p = 0; p < 3; ++p) {
+                    const auto port =
+                        is(5 + p, Json::kUint) ? static_cast<int32_t>(member[5 + p]->number) : 0;
+                    if (port > 0) *ports[p] = port;
+                }
+                if (is(8, Json::kBool)) windowTop = member[8]->number;
+                model.screenSizes += sizes;
+            }
+            auto text_of = [](const std::string& json) {
+                return json == "\"\"" ? std::string() : json == "\"x\\u00e9\"" ? "x\u00e9" : json;
+            };
+            ASSERT_EQ(reader.getViewSize(), cocos2d::Size(model.width, model.height));
+            ASSERT_EQ(reader.getName(), text_of(name));
+            ASSERT_EQ(reader.getEntry(), text_of(entry));
+            ASSERT_EQ(reader.isLandscape(), model.landscape);
+            ASSERT_EQ(reader.isWindowTop(), windowTop);
+            ASSERT_EQ(reader.getConsolePort(), model.consolePort);
+            ASSERT_EQ(reader.getUploadPort(), model.uploadPort);
+            ASSERT_EQ(reader.getDebugPort(), model.debugPort);
+            ASSERT_EQ(reader.getScreenSizeCount(), model.screenSizes);
+        }
+    }
 }
 
 TEST(ConfigJsonReader, SettersKeepOnlyPositivePorts) {

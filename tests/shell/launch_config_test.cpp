@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -188,6 +191,227 @@ TEST(LaunchConfigWriter, CommandLineRoundTripKeepsBlanksQuotesAndNonAsciiWords) 
     EXPECT_EQ(back.getFrameScale(), 1.25f);
     EXPECT_EQ(back.buildArgumentString(LaunchConfig::kAll),
               config.buildArgumentString(LaunchConfig::kAll));
+}
+
+// The option table read word by word into plain fields, with the path forms kept as the settings
+// keep them: "\" as the only separator, "$(PROJDIR)" for paths in the project folder.
+struct ModelSettings {
+    std::string projectDir, scriptFile = "$(PROJDIR)/src/main.lua", writablePath;
+    float width = 960, height = 640, scale = 1;
+    bool console = true, debugLog = false, appMenu = true, resize = false, retina = false;
+    std::string logName = "debug.log", listen;
+    float x = 0, y = 0;
+    int debugger = 0;
+    std::vector<std::string> searchPaths;
+
+    static bool absolute(const std::string& p) {
+        return (p.size() > 2 && p[1] == ':') || (!p.empty() && (p[0] == '/' || p[0] == '\\'));
+    }
+    static std::string backslashed(std::string p) {
+        for (char& c : p)
+            if (c == '/') c = '\\';
+        return p;
+    }
+    std::string collapsed(const std::string& p) const {
+        const std::string macro = "$(PROJDIR)";
+        if (absolute(p))
+            return !projectDir.empty() && p.rfind(projectDir, 0) == 0
+                       ? macro + "\\" + p.substr(projectDir.size())
+                       : p;
+        return p.rfind(macro, 0) == 0 ? p : macro + "\\" + p;
+    }
+    std::string expanded(const std::string& p) const {
+        if (absolute(p)) return p;
+        if (p.empty()) return projectDir;
+        if (p.rfind("$(PROJDIR)", 0) != 0) return p;
+        std::string rest = p.substr(10);
+        return projectDir + (!rest.empty() && rest[0] == '\\' ? rest.substr(1) : rest);
+    }
+    void tidy() {
+        projectDir = backslashed(projectDir);
+        scriptFile = backslashed(scriptFile);
+        writablePath = backslashed(writablePath);
+        if (!projectDir.empty() && projectDir.back() != '\\') projectDir += '\\';
+        if (!projectDir.empty() && writablePath.empty()) writablePath = projectDir;
+        if (!writablePath.empty() && writablePath.back() != '\\') writablePath += '\\';
+        writablePath = collapsed(writablePath);
+        scriptFile = collapsed(scriptFile);
+    }
+    ModelSettings() { tidy(); }
+    void size(long w, long h) {
+        if (w > 0 && h > 0) width = static_cast<float>(w), height = static_cast<float>(h);
+    }
+    void apply(const std::vector<std::string>& args) {
+        for (size_t i = 0; i < args.size(); ++i) {
+            const std::string& o = args[i];
+            if (o == "-landscape")
+                size(1434, 768);
+            else if (o == "-portrait")
+                size(768, 1434);
+            else if (o == "-app-menu")
+                appMenu = true;
+            else if (o == "-resize-window")
+                resize = true;
+            else if (o == "-retina-display")
+                retina = true;
+            else if (o == "-port")
+                continue;
+            else if (!LaunchConfig::isOption(o))
+                continue;
+            else if (i + 1 == args.size())
+                return;
+            else {
+                const std::string& v = args[++i];
+                const size_t x = v.find('x'), comma = v.find(',');
+                if (o == "-workdir") projectDir = v, tidy();
+                if (o == "-writable-path") writablePath = v, tidy();
+                if (o == "-entry") scriptFile = v, tidy();
+                if (o == "-resolution" && x != std::string::npos && x != 0)
+                    size(std::strtol(v.c_str(), nullptr, 10),
+                         std::strtol(v.c_str() + x + 1, nullptr, 10));
+                if (o == "-scale" && std::strtof(v.c_str(), nullptr) > 0)
+                    scale = std::strtof(v.c_str(), nullptr);
+                if (o == "-write-debug-log") logName = v, debugLog = true;
+                if (o == "-console") console = v == "enable";
+                if (o == "-position" && comma != std::string::npos && comma != 0)
+                    this->x = static_cast<float>(std::strtol(v.c_str(), nullptr, 10)),
+                    y = static_cast<float>(std::strtol(v.c_str() + comma + 1, nullptr, 10));
+                if (o == "-debugger" && (v == "codeide" || v == "studio"))
+                    debugger = v == "codeide" ? 2 : 3;
+                if (o == "-listen") listen = v;
+                if (o == "-search-path") {
+                    searchPaths.clear();
+                    for (size_t at = 0; at < v.size();) {
+                        const size_t end = std::min(v.find(';', at), v.size());
+                        searchPaths.push_back(v.substr(at, end - at));
+                        at = end + 1;
+                    }
+                }
+            }
+        }
+    }
+};
+
+// Random command lines of option words, values of every form the table names (good and bad),
+// path spellings inside and outside the project folder, and options cut off at the end.
+std::vector<std::string> randomArguments(std::mt19937& rng) {
+    static const char* const words[] = {"-workdir",
+                                        "-writable-path",
+                                        "-entry",
+                                        "-landscape",
+                                        "-portrait",
+                                        "-resolution",
+                                        "-scale",
+                                        "-write-debug-log",
+                                        "-console",
+                                        "-position",
+                                        "-debugger",
+                                        "-app-menu",
+                                        "-resize-window",
+                                        "-retina-display",
+                                        "-port",
+                                        "-listen",
+                                        "-search-path",
+                                        "-Entry",
+                                        "C:/game",
+                                        "C:\\game\\",
+                                        "c:\\game\\boot\\s.lua",
+                                        "C:\\game\\boot/s.lua",
+                                        "/home/u/g",
+                                        "/home/u/g/w",
+                                        "src/main.lua",
+                                        "$(PROJDIR)\\w",
+                                        "",
+                                        "w/",
+                                        "1024x768",
+                                        "1024x",
+                                        "x768",
+                                        "0x5",
+                                        "800",
+                                        "12abcx7z",
+                                        "-3x4",
+                                        "0.5",
+                                        "2",
+                                        "-1",
+                                        "abc",
+                                        "1e-3",
+                                        "enable",
+                                        "disable",
+                                        "codeide",
+                                        "studio",
+                                        "none",
+                                        "10,20",
+                                        ",5",
+                                        "7,",
+                                        "-4,9",
+                                        "a;;b;",
+                                        ";",
+                                        "a b;c",
+                                        "::1",
+                                        "q\"uote\\;x\\",
+                                        "C:\\game\\my dir\\",
+                                        "6010"};
+    std::uniform_int_distribution<size_t> pick(0, std::size(words) - 1);
+    std::vector<std::string> args{"player"};
+    for (int n = std::uniform_int_distribution<int>(0, 12)(rng); n > 0; --n)
+        args.push_back(words[pick(rng)]);
+    return args;
+}
+
+TEST(LaunchConfigModel, RandomCommandLinesGiveWhatTheOptionTableSays) {
+    for (unsigned seed = 1; seed <= 3000; ++seed) {
+        std::mt19937 rng(seed);
+        const std::vector<std::string> args = randomArguments(rng);
+        std::string line;
+        for (const std::string& a : args) line += " [" + a + "]";
+        SCOPED_TRACE(line);
+        testing::internal::CaptureStdout();  // "-port" logs
+        LaunchConfig config;
+        config.applyArguments(args);
+        testing::internal::GetCapturedStdout();
+        ModelSettings model;
+        model.apply(args);
+        ASSERT_EQ(config.getProjectDir(), model.projectDir);
+        ASSERT_EQ(config.storedScriptFile(), model.scriptFile);
+        ASSERT_EQ(config.storedWritablePath(), model.writablePath);
+        ASSERT_EQ(config.getScriptFile(), model.expanded(model.scriptFile));
+        ASSERT_EQ(config.getWritablePath(), model.expanded(model.writablePath));
+        ASSERT_EQ(config.getFrameSize(), cocos2d::Size(model.width, model.height));
+        ASSERT_EQ(config.getFrameScale(), model.scale);
+        ASSERT_EQ(config.isShowConsole(), model.console);
+        ASSERT_EQ(config.isWriteDebugLog(), model.debugLog);
+        ASSERT_EQ(config.getDebugLogName(), model.logName);
+        ASSERT_EQ(config.getWindowPosition(), cocos2d::Vec2(model.x, model.y));
+        ASSERT_EQ(config.getDebuggerKind(), model.debugger);
+        ASSERT_EQ(config.isAppMenu(), model.appMenu);
+        ASSERT_EQ(config.isResizeWindow(), model.resize);
+        ASSERT_EQ(config.isRetinaDisplay(), model.retina);
+        ASSERT_EQ(config.getListenAddress(), model.listen);
+        ASSERT_EQ(config.getSearchPaths(), model.searchPaths);
+
+        // A second player started with these settings reads back every value the line carries
+        // (the shell makes the project folder absolute before it writes one).
+        if (!config.getProjectDir().empty() && !isDrivePath(config.getProjectDir())) continue;
+        LaunchConfig back;
+        back.applyArguments(
+            splitCommandLine("player " + config.buildArgumentString(LaunchConfig::kAll)));
+        ASSERT_EQ(back.getProjectDir(), config.getProjectDir());
+        if (!config.getScriptFile().empty())  // an empty entry is not written
+            ASSERT_EQ(back.getScriptFile(), config.getScriptFile());
+        ASSERT_EQ(back.getWritablePath(), config.getWritablePath());
+        ASSERT_EQ(back.getFrameSize(), config.getFrameSize());
+        ASSERT_NEAR(back.getFrameScale(), config.getFrameScale(), 0.01);
+        ASSERT_EQ(back.isShowConsole(), config.isShowConsole());
+        ASSERT_EQ(back.isWriteDebugLog(), config.isWriteDebugLog());
+        if (config.isWriteDebugLog()) ASSERT_EQ(back.debugLogPath(), config.debugLogPath());
+        ASSERT_EQ(back.getListenAddress(), config.getListenAddress());
+        if (config.getSearchPaths().empty() || !config.getSearchPaths().back().empty())
+            ASSERT_EQ(back.getSearchPaths(), config.getSearchPaths());
+        if (config.getWindowPosition().x != 0 && config.getWindowPosition().y != 0)
+            ASSERT_EQ(back.getWindowPosition(), config.getWindowPosition());
+        if (config.getDebuggerKind() > 1)
+            ASSERT_EQ(back.getDebuggerKind(), config.getDebuggerKind());
+    }
 }
 
 TEST(LaunchConfigDump, LinesInOrder) {

@@ -63,6 +63,35 @@ TEST_F(Files, SearchPathsInOrder) {
     EXPECT_EQ(files->getStringFromFile("both.txt"), "second");
 }
 
+// A folder earlier on the search does not hide a file of its name further on, nor the reverse;
+// a name found as neither kind has no size.
+TEST_F(Files, FilesAndFoldersAreFoundEachByTheirKind) {
+    std::system(("mkdir -p " + dir + "/first/shadow " + dir + "/first/sub").c_str());
+    std::ofstream(dir + "/second/shadow") << "file";
+    std::system(("rm -rf " + dir + "/second/sub && touch " + dir + "/second/sub").c_str());
+    files->setSearchPaths({dir + "/first", dir + "/second", dir + "/first"});
+    struct Case {
+        const char* name;
+        const char* fullPath;
+        bool file, folder;
+        long size;
+    } cases[] = {
+        {"shadow", "/second/shadow", true, true, 4},
+        {"sub", "/second/sub", true, true, 0},
+        {"first", "", false, false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(files->fullPathForFilename(c.name), *c.fullPath ? dir + c.fullPath : "");
+        EXPECT_EQ(files->isFileExist(c.name), c.file);
+        EXPECT_EQ(files->isDirectoryExist(c.name), c.folder);
+        EXPECT_EQ(files->getFileSize(c.name), c.size);
+    }
+    files->setSearchPaths({dir});
+    EXPECT_EQ(files->fullPathForFilename("first"), dir + "/first");  // no file: the folder
+    EXPECT_EQ(files->getFileSize("first"), -1);
+}
+
 TEST_F(Files, WholeFileReads) {
     cocos2d::Data data = files->getDataFromFile("only.txt");
     ASSERT_EQ(data.getSize(), 3);

@@ -83,49 +83,49 @@ bool FileUtils::isAbsolutePath(const std::string& path) const {
 // Names made up on the fly would grow the cache without end: past this many it starts again.
 constexpr std::size_t kMaxRemembered = 4096;
 
-const FileUtils::Found* FileUtils::resolve(const std::string& name) const {
+const std::string* FileUtils::resolve(const std::string& name, Kind kind) const {
     if (name.empty()) {
         return nullptr;
     }
-    if (auto cached = _fullPathCache.find(name); cached != _fullPathCache.end()) {
+    auto& cache = _fullPathCache[kind];
+    if (auto cached = cache.find(name); cached != cache.end()) {
         return &cached->second;
     }
     auto looked = _filenameLookup.find(name);
     const std::string filename = looked != _filenameLookup.end() ? looked->second.asString() : name;
     if (filename.empty()) return nullptr;  // an entry naming nothing (or no text) finds nothing
-    auto found = [&](const std::string& p) -> const Found* {
-        struct stat st {};
-        if (p.empty() || ::stat(p.c_str(), &st) != 0 ||
-            !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
-            return nullptr;
-        if (_fullPathCache.size() >= kMaxRemembered) {
-            _fullPathCache.clear();
+    auto found = [&](const std::string& p) -> const std::string* {
+        if (!(kind == kFile ? isRegularFile(p) : isDirectory(p))) return nullptr;
+        if (cache.size() >= kMaxRemembered) {
+            cache.clear();
         }
-        return &_fullPathCache.insert_or_assign(name, Found{p, S_ISDIR(st.st_mode)}).first->second;
+        return &cache.insert_or_assign(name, p).first->second;
     };
     if (isAbsolutePath(filename)) {
         return found(filename);
     }
     // Each folder in turn, and in each the resolution folders in their order, placed between the
-    // name's own folder and its file name ("ui/a.png" in "hd/" is "ui/hd/a.png").
-    const std::size_t slash = filename.rfind('/');
+    // name's own folder and its file name ("ui/a.png" in "hd/" is "ui/hd/a.png"); a name ending in
+    // "/" keeps it on its last part ("ui/" in "hd/" is "hd/ui/").
+    const std::size_t last = filename.find_last_not_of('/');
+    const std::size_t slash = last == std::string::npos ? last : filename.rfind('/', last);
     const std::string folder = slash == std::string::npos ? "" : filename.substr(0, slash + 1);
     const std::string file = filename.substr(folder.size());
-    auto inFolder = [&](const std::string& dir) -> const Found* {
+    auto inFolder = [&](const std::string& dir) -> const std::string* {
         for (const std::string& resolution : _resolutionsOrder) {
-            if (const Found* f = found(dir + folder + resolution + file)) {
+            if (const std::string* f = found(dir + folder + resolution + file)) {
                 return f;
             }
         }
         return nullptr;
     };
     for (const std::string& dir : _searchPaths) {
-        if (const Found* f = inFolder(dir)) {
+        if (const std::string* f = inFolder(dir)) {
             return f;
         }
     }
     if (!_defaultResRootPath.empty()) {
-        if (const Found* f = inFolder(_defaultResRootPath)) {
+        if (const std::string* f = inFolder(_defaultResRootPath)) {
             return f;
         }
     }
@@ -133,15 +133,16 @@ const FileUtils::Found* FileUtils::resolve(const std::string& name) const {
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
-    const Found* found = resolve(name);
-    return found ? found->path : std::string();
+    const std::string* found = resolve(name, kFile);
+    if (!found) found = resolve(name, kDirectory);
+    return found ? *found : std::string();
 }
 
 void FileUtils::purgeCachedEntries() { forgetResolved(); }
 
 void FileUtils::forgetResolved() const {
     ++s_searchChanges;
-    _fullPathCache.clear();
+    for (auto& cache : _fullPathCache) cache.clear();
 }
 
 void FileUtils::setSearchResolutionsOrder(const std::vector<std::string>& orders) {
@@ -161,16 +162,14 @@ bool FileUtils::isFileExist(const std::string& filename) const {
     // A full path no lookup entry renames is looked at on disk each time.
     if (isAbsolutePath(filename) && _filenameLookup.find(filename) == _filenameLookup.end())
         return isRegularFile(filename);
-    const Found* found = resolve(filename);
-    return found && !found->directory;
+    return resolve(filename, kFile) != nullptr;
 }
 
 bool FileUtils::isDirectoryExist(const std::string& dirPath) const {
     // A full path no lookup entry renames is looked at on disk each time.
     if (isAbsolutePath(dirPath) && _filenameLookup.find(dirPath) == _filenameLookup.end())
         return isDirectory(dirPath);
-    const Found* found = resolve(dirPath);
-    return found && found->directory;
+    return resolve(dirPath, kDirectory) != nullptr;
 }
 
 Data FileUtils::getDataFromFile(const std::string& filename) const {
@@ -213,6 +212,7 @@ bool FileUtils::writeStringToFile(const std::string& text, const std::string& fu
     // (a full disk, the process ending) fails and leaves the file as it was. A link is followed,
     // and the file keeps its permissions.
     if (fullPath.empty()) return false;
+    forgetResolved();  // the new file may stand before one a name was found as
     std::string target = fullPath;
     struct stat st {};
     if (::lstat(fullPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
@@ -279,6 +279,7 @@ void FileUtils::addSearchResolutionsOrder(const std::string& order, bool front) 
 
 std::string FileUtils::fullPathFromRelativeFile(const std::string& filename,
                                                 const std::string& relativeFile) const {
+    if (isAbsolutePath(filename)) return filename;  // a full path is where it is
     return relativeFile.substr(0, relativeFile.rfind('/') + 1) + filename;
 }
 
@@ -305,6 +306,7 @@ bool FileUtils::createDirectory(const std::string& dirPath) const {
     if (dirPath.empty()) {
         return false;
     }
+    forgetResolved();
     for (std::size_t at = dirPath.find('/', 1);; at = dirPath.find('/', at + 1)) {
         const std::string part = dirPath.substr(0, at);
         if (!isDirectory(part) && ::mkdir(part.c_str(), 0755) != 0) {
@@ -347,8 +349,10 @@ bool FileUtils::renameFile(const std::string& path, const std::string& oldname,
 
 long FileUtils::getFileSize(const std::string& filepath) const {
     struct stat st {};
-    const std::string full = fullPathForFilename(filepath);
-    return !full.empty() && ::stat(full.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
+    const std::string* full = resolve(filepath, kFile);
+    return full && ::stat(full->c_str(), &st) == 0 && S_ISREG(st.st_mode)
+               ? static_cast<long>(st.st_size)
+               : -1;
 }
 
 }  // namespace cocos2d

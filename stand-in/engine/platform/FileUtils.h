@@ -12,13 +12,15 @@ namespace cocos2d {
 
 // File access over the real file system. A relative name is looked up in each search path in
 // order, then in the default resource root, then relative to the working directory, each with
-// the resolution folders in their order; the first existing file wins.
+// the resolution folders in their order; the first existing file wins. Files and folders are
+// found each by their own kind: a folder earlier on the search does not hide a file of the same
+// name behind it from isFileExist, nor a file a folder from isDirectoryExist.
 //
 // What a name was found as is remembered (names that resolve to nothing are looked up again), so
 // a file removed or shadowed since is still answered with its old full path until the cache is
 // purged: by purgeCachedEntries, by any change of the search paths, resolution folders, resource
-// root or lookup dictionary, and by this class's own removals and renames. A full path asked of
-// isFileExist or isDirectoryExist is always looked at on disk.
+// root or lookup dictionary, and by this class's own writes, creations, removals and renames. A
+// full path asked of isFileExist or isDirectoryExist is always looked at on disk.
 class FileUtils {
 public:
     static FileUtils* getInstance();
@@ -28,7 +30,7 @@ public:
     const std::vector<std::string>& getSearchPaths() const { return _searchPaths; }
     void addSearchPath(const std::string& path, bool front = false);
 
-    // The full path of an existing file or folder, or "" when none is found.
+    // The full path of the first file found, else of the first folder found, else "".
     std::string fullPathForFilename(const std::string& filename) const;
     bool isFileExist(const std::string& filename) const;
     bool isDirectoryExist(const std::string& dirPath) const;
@@ -48,6 +50,7 @@ public:
     void setSearchResolutionsOrder(const std::vector<std::string>& orders);
     void addSearchResolutionsOrder(const std::string& order, bool front = false);
     const std::vector<std::string>& getSearchResolutionsOrder() const { return _resolutionsOrder; }
+    // The name in the folder of relativeFile; a full path stays as it is.
     std::string fullPathFromRelativeFile(const std::string& filename,
                                          const std::string& relativeFile) const;
     // Forgets every remembered full path: the next lookups see the file system as it is now.
@@ -66,6 +69,7 @@ public:
     bool removeFile(const std::string& filepath) const;
     bool renameFile(const std::string& path, const std::string& oldname,
                     const std::string& name) const;
+    // The size of the file a name resolves to; -1 when it finds no file (a folder included).
     long getFileSize(const std::string& filepath) const;
 
     std::string getWritablePath() const;
@@ -85,16 +89,14 @@ public:
 
 private:
     FileUtils() = default;
-    struct Found {
-        std::string path;
-        bool directory = false;
-    };
-    // The remembered answer for a name, found on disk first when it is not; null when none.
-    const Found* resolve(const std::string& name) const;
+    enum Kind { kFile, kDirectory };
+    // The remembered full path of a name as a file or as a folder, found on disk first when it is
+    // not; null when none.
+    const std::string* resolve(const std::string& name, Kind kind) const;
     void forgetResolved() const;
 
     static inline std::uint64_t s_searchChanges = 0;
-    mutable std::unordered_map<std::string, Found> _fullPathCache;
+    mutable std::unordered_map<std::string, std::string> _fullPathCache[2];
     std::vector<std::string> _searchPaths;
     std::string _writablePath;
     std::vector<std::string> _resolutionsOrder{""};
