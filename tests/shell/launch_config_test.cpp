@@ -396,21 +396,27 @@ TEST(LaunchConfigModel, RandomCommandLinesGiveWhatTheOptionTableSays) {
         back.applyArguments(
             splitCommandLine("player " + config.buildArgumentString(LaunchConfig::kAll)));
         ASSERT_EQ(back.getProjectDir(), config.getProjectDir());
-        if (!config.getScriptFile().empty())  // an empty entry is not written
+        if (!config.getScriptFile().empty()) {  // an empty entry is not written
             ASSERT_EQ(back.getScriptFile(), config.getScriptFile());
+        }
         ASSERT_EQ(back.getWritablePath(), config.getWritablePath());
         ASSERT_EQ(back.getFrameSize(), config.getFrameSize());
         ASSERT_NEAR(back.getFrameScale(), config.getFrameScale(), 0.01);
         ASSERT_EQ(back.isShowConsole(), config.isShowConsole());
         ASSERT_EQ(back.isWriteDebugLog(), config.isWriteDebugLog());
-        if (config.isWriteDebugLog()) ASSERT_EQ(back.debugLogPath(), config.debugLogPath());
+        if (config.isWriteDebugLog()) {
+            ASSERT_EQ(back.debugLogPath(), config.debugLogPath());
+        }
         ASSERT_EQ(back.getListenAddress(), config.getListenAddress());
-        if (config.getSearchPaths().empty() || !config.getSearchPaths().back().empty())
+        if (config.getSearchPaths().empty() || !config.getSearchPaths().back().empty()) {
             ASSERT_EQ(back.getSearchPaths(), config.getSearchPaths());
-        if (config.getWindowPosition().x != 0 && config.getWindowPosition().y != 0)
+        }
+        if (config.getWindowPosition().x != 0 && config.getWindowPosition().y != 0) {
             ASSERT_EQ(back.getWindowPosition(), config.getWindowPosition());
-        if (config.getDebuggerKind() > 1)
+        }
+        if (config.getDebuggerKind() > 1) {
             ASSERT_EQ(back.getDebuggerKind(), config.getDebuggerKind());
+        }
     }
 }
 

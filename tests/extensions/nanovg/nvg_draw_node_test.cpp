@@ -828,7 +828,7 @@ public:
         node->setScaleY(sy);
         node->setContentSize(size);
         node->setAnchorPoint(anchor);
-        char text[160];
+        char text[320];
         std::snprintf(text, sizeof text,
                       " at (%g,%g) rotated %g scaled (%g,%g) of size (%g,%g) anchored (%g,%g)",
                       at.x, at.y, degrees, sx, sy, size.width, size.height, anchor.x, anchor.y);
