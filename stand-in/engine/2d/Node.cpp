@@ -922,9 +922,8 @@ Mat4 Node::nodeToParent3D() const {
         x += _anchorPointInPoints.x;
         y += _anchorPointInPoints.y;
     }
-    const Vec2 anchor(_anchorPointInPoints.x * _scaleX, _anchorPointInPoints.y * _scaleY);
-    Mat4 translation, rotation;
-    Mat4::createTranslation(x + anchor.x, y + anchor.y, _positionZ, &translation);
+    Mat4 t, rotation;
+    Mat4::createTranslation(x, y, _positionZ, &t);
     Mat4::createRotation(getRotationQuat(), &rotation);
     if (_rotationZ_X != _rotationZ_Y) {
         // Rotational skew: the x and y axes turn apart, after the turns about x and y.
@@ -935,10 +934,7 @@ Mat4 Node::nodeToParent3D() const {
         r.m[0] = cy * m0 - sx * m1, r.m[4] = cy * m4 - sx * m5, r.m[8] = cy * m8 - sx * m9;
         r.m[1] = sy * m0 + cx * m1, r.m[5] = sy * m4 + cx * m5, r.m[9] = sy * m8 + cx * m9;
     }
-    Mat4 t = translation * rotation;
-    Mat4 back;
-    Mat4::createTranslation(-anchor.x, -anchor.y, 0, &back);
-    t = t * back;
+    t = t * rotation;
     for (int i = 0; i < 3; ++i) {
         t.m[i] *= _scaleX;
         t.m[4 + i] *= _scaleY;
@@ -949,11 +945,10 @@ Mat4 Node::nodeToParent3D() const {
         skew.m[1] = std::tan(radians(_skewY));
         skew.m[4] = std::tan(radians(_skewX));
         t = t * skew;
-        if (!_anchorPointInPoints.isZero()) {
-            t.m[12] += t.m[0] * -_anchorPointInPoints.x + t.m[4] * -_anchorPointInPoints.y;
-            t.m[13] += t.m[1] * -_anchorPointInPoints.x + t.m[5] * -_anchorPointInPoints.y;
-        }
     }
+    // Turned, scaled and skewed about the anchor, which stays at the position.
+    const Vec2& ap = _anchorPointInPoints;
+    for (int i = 0; i < 3; ++i) t.m[12 + i] -= t.m[i] * ap.x + t.m[4 + i] * ap.y;
     return t;
 }
 

@@ -1,0 +1,589 @@
+-- Nodes seen from scripts against a model of their rules, over seeded random trees and random
+-- runs of tree operations.
+--
+-- Geometry: a node maps a point p of its own space to its parent's as
+--   origin + R * S * K * (p - anchorInPoints)
+-- where origin is the position (plus the anchor in points when the anchor is ignored for the
+-- position) and the position z, R turns the x axis by the y rotation skew and the y axis by the
+-- x rotation skew (clockwise, degrees) and turns about x then y (the 3D rotation), S scales x, y
+-- and z, and K skews (tan skewX moves x by y, tan skewY moves y by x); an additional transform
+-- is applied first. The world transform is the parent chain's product; the bounding box is the
+-- box around the content rectangle in the parent's space.
+--
+-- Order: children keep the order of arrival until they are sorted; sorting orders them by local
+-- z order, then by arrival; a new local z order (or a reorder) makes the child the last to have
+-- arrived. Lookups answer the first child of the list; names are searched as paths of regular
+-- expressions ("//" from every node of the subtree, "/.." from the parent).
+-- Ownership: a parent holds each child of its list once, a parent set directly holds nothing, and
+-- the action manager holds a node while it has actions.
+-- Cleanup stops the actions of the removed subtree.
+
+local t = require("harness")
+
+local rad = math.pi / 180
+
+-- ---- matrices: 16 numbers, column by column (index 1 + column * 4 + row)
+
+local function identity()
+  return { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 }
+end
+
+local function mul(a, b)
+  local m = {}
+  for c = 0, 3 do
+    for r = 0, 3 do
+      local s = 0
+      for k = 0, 3 do s = s + a[1 + k * 4 + r] * b[1 + c * 4 + k] end
+      m[1 + c * 4 + r] = s
+    end
+  end
+  return m
+end
+
+local function translation(x, y, z)
+  local m = identity()
+  m[13], m[14], m[15] = x, y, z
+  return m
+end
+
+local function from_columns(xa, ya, za)
+  return { xa[1], xa[2], xa[3], 0, ya[1], ya[2], ya[3], 0, za[1], za[2], za[3], 0, 0, 0, 0, 1 }
+end
+
+-- Inverse of an affine 4x4 (last row 0 0 0 1) by cofactors of the 3x3 part.
+local function inverse(m)
+  local a, b, c = m[1], m[5], m[9]
+  local d, e, f = m[2], m[6], m[10]
+  local g, h, i = m[3], m[7], m[11]
+  local A, B, C = e * i - f * h, f * g - d * i, d * h - e * g
+  local det = a * A + b * B + c * C
+  local r = {
+    A / det, B / det, C / det, 0,
+    (c * h - b * i) / det, (a * i - c * g) / det, (b * g - a * h) / det, 0,
+    (b * f - c * e) / det, (c * d - a * f) / det, (a * e - b * d) / det, 0,
+    0, 0, 0, 1,
+  }
+  local tx, ty, tz = m[13], m[14], m[15]
+  for row = 0, 2 do
+    r[13 + row] = -(r[1 + row] * tx + r[5 + row] * ty + r[9 + row] * tz)
+  end
+  return r
+end
+
+local function apply(m, x, y)
+  return m[1] * x + m[5] * y + m[13], m[2] * x + m[6] * y + m[14]
+end
+
+local function affine_of(m)
+  return { a = m[1], b = m[2], c = m[5], d = m[6], tx = m[13], ty = m[14] }
+end
+
+-- The 2D part of a matrix (what the affine forms keep of it).
+local function flat(m)
+  return { m[1], m[2], 0, 0, m[5], m[6], 0, 0, 0, 0, 1, 0, m[13], m[14], 0, 1 }
+end
+
+-- ---- the model of one node's transform
+
+local function local_transform(n)
+  local ox, oy = n.x, n.y
+  local apx, apy = n.ax * n.w, n.ay * n.h
+  if n.ignore then ox, oy = ox + apx, oy + apy end
+  -- The 2D rotation with its skew forms.
+  local rx, ry = n.rsx * rad, n.rsy * rad
+  local r2 = from_columns({ math.cos(ry), -math.sin(ry), 0 }, { math.sin(rx), math.cos(rx), 0 },
+    { 0, 0, 1 })
+  -- Turns about x, then y.
+  local cx, sx = math.cos(n.r3x * rad), math.sin(n.r3x * rad)
+  local cy, sy = math.cos(n.r3y * rad), math.sin(n.r3y * rad)
+  local about_x = from_columns({ 1, 0, 0 }, { 0, cx, sx }, { 0, -sx, cx })
+  local about_y = from_columns({ cy, 0, -sy }, { 0, 1, 0 }, { sy, 0, cy })
+  local scale = from_columns({ n.sx, 0, 0 }, { 0, n.sy, 0 }, { 0, 0, n.sz })
+  local skew = from_columns({ 1, math.tan(n.kwy * rad), 0 }, { math.tan(n.kwx * rad), 1, 0 },
+    { 0, 0, 1 })
+  local m = mul(translation(ox, oy, n.z), mul(r2, mul(about_y, mul(about_x, mul(scale,
+    mul(skew, translation(-apx, -apy, 0)))))))
+  if n.additional then m = mul(m, n.additional) end
+  return m
+end
+
+local function world_transform(n)
+  local m = local_transform(n)
+  local p = n.parent
+  while p do
+    m = mul(local_transform(p), m)
+    p = p.parent
+  end
+  return m
+end
+
+-- The same through the 2D parts only (the affine forms).
+local function world_affine(n)
+  local m = flat(local_transform(n))
+  local p = n.parent
+  while p do
+    m = mul(flat(local_transform(p)), m)
+    p = p.parent
+  end
+  return m
+end
+
+-- ---- comparison
+
+local function near(got, want)
+  return type(got) == "number" and math.abs(got - want) <= 2e-3 * (1 + math.abs(want))
+end
+
+local function same_matrix(got, want, what)
+  t.check(type(got) == "table" and #got == 16, what .. ": not a matrix")
+  for i = 1, 16 do
+    if not near(got[i], want[i]) then
+      error(string.format("%s: element %d is %s, expected %.6g\ngot  %s\nwant %s", what, i,
+        tostring(got[i]), want[i], t.describe(got), t.describe(want)), 2)
+    end
+  end
+end
+
+local function same_fields(got, want, what)
+  for k, v in pairs(want) do
+    if not near(got[k], v) then
+      error(string.format("%s: %s is %s, expected %.6g (got %s)", what, k, tostring(got[k]), v,
+        t.describe(got)), 2)
+    end
+  end
+end
+
+-- ---- seeded random trees of placed nodes
+
+local seed = 20261217
+local function random(lo, hi) return lo + (hi - lo) * math.random() end
+local function pick(list) return list[math.random(#list)] end
+local function sometimes(p) return math.random() < p end
+
+-- A random placement: each property set through its own setter, or left at its default.
+local function place(node, n)
+  n.x, n.y, n.z = 0, 0, 0
+  n.ax, n.ay, n.w, n.h = 0, 0, 0, 0
+  n.ignore = false
+  n.rsx, n.rsy, n.r3x, n.r3y = 0, 0, 0, 0
+  n.kwx, n.kwy = 0, 0
+  n.sx, n.sy, n.sz = 1, 1, 1
+  n.additional = nil
+  if sometimes(0.7) then
+    n.w, n.h = math.floor(random(0, 300)), math.floor(random(0, 300))
+    if sometimes(0.5) then node:setContentSize(n.w, n.h) else node:setContentSize({ width = n.w, height = n.h }) end
+  end
+  if sometimes(0.7) then
+    n.ax, n.ay = pick({ 0, 0.5, 1, random(-0.5, 1.5) }), pick({ 0, 0.5, 1, random(-0.5, 1.5) })
+    node:setAnchorPoint({ x = n.ax, y = n.ay })
+  end
+  if sometimes(0.9) then
+    n.x, n.y = random(-200, 200), random(-200, 200)
+    if sometimes(0.5) then node:setPosition(n.x, n.y) else node:setPosition({ x = n.x, y = n.y }) end
+  end
+  if sometimes(0.2) then
+    n.z = random(-50, 50)
+    node:setPositionZ(n.z)
+  end
+  if sometimes(0.3) then
+    n.ignore = true
+    node:ignoreAnchorPointForPosition(true)
+  end
+  local turn = math.random(5)
+  if turn == 1 then
+    n.rsx = random(-360, 360)
+    n.rsy = n.rsx
+    node:setRotation(n.rsx)
+  elseif turn == 2 then
+    n.rsx, n.rsy = random(-180, 180), random(-180, 180)
+    node:setRotationSkewX(n.rsx)
+    node:setRotationSkewY(n.rsy)
+  elseif turn == 3 then
+    -- Turns in depth, with the 2D rotation as the z of the 3D one.
+    n.r3x, n.r3y = random(-80, 80), random(-80, 80)
+    n.rsx = random(-180, 180)
+    n.rsy = n.rsx
+    node:setRotation3D({ x = n.r3x, y = n.r3y, z = n.rsx })
+  end
+  if sometimes(0.3) then
+    n.kwx, n.kwy = random(-45, 45), random(-45, 45)
+    node:setSkewX(n.kwx)
+    node:setSkewY(n.kwy)
+  end
+  local scaled = math.random(4)
+  local function factor() return pick({ -1, 1 }) * random(0.3, 2) end
+  if scaled == 1 then
+    n.sx = factor()
+    n.sy, n.sz = n.sx, n.sx
+    node:setScale(n.sx)
+  elseif scaled == 2 then
+    n.sx, n.sy = factor(), factor()
+    node:setScale(n.sx, n.sy)
+  elseif scaled == 3 then
+    n.sx, n.sy, n.sz = factor(), factor(), factor()
+    node:setScaleX(n.sx)
+    node:setScaleY(n.sy)
+    node:setScaleZ(n.sz)
+  end
+  if sometimes(0.15) then
+    local a = { a = random(0.5, 1.5), b = random(-0.5, 0.5), c = random(-0.5, 0.5),
+                d = random(0.5, 1.5), tx = random(-30, 30), ty = random(-30, 30) }
+    n.additional = from_columns({ a.a, a.b, 0 }, { a.c, a.d, 0 }, { 0, 0, 1 })
+    n.additional[13], n.additional[14] = a.tx, a.ty
+    node:setAdditionalTransform(a)
+  end
+end
+
+local function check_node(node, n, what)
+  same_matrix(node:getNodeToParentTransform(), local_transform(n), what .. " nodeToParent")
+  same_matrix(node:getParentToNodeTransform(), inverse(local_transform(n)), what .. " parentToNode")
+  local world = world_transform(n)
+  same_matrix(node:getNodeToWorldTransform(), world, what .. " nodeToWorld")
+  same_matrix(node:getWorldToNodeTransform(), inverse(world), what .. " worldToNode")
+  local flat_local = flat(local_transform(n))
+  same_fields(node:getNodeToParentAffineTransform(), affine_of(flat_local), what .. " nodeToParent affine")
+  same_fields(node:getParentToNodeAffineTransform(), affine_of(inverse(flat_local)),
+    what .. " parentToNode affine")
+  local aw = world_affine(n)
+  same_fields(node:getNodeToWorldAffineTransform(), affine_of(aw), what .. " nodeToWorld affine")
+  same_fields(node:getWorldToNodeAffineTransform(), affine_of(inverse(aw)), what .. " worldToNode affine")
+  -- Points both ways, with and without the anchor.
+  local apx, apy = n.ax * n.w, n.ay * n.h
+  same_fields(node:getAnchorPointInPoints(), { x = apx, y = apy }, what .. " anchor in points")
+  local px, py = random(-100, 100), random(-100, 100)
+  local wx, wy = apply(aw, px, py)
+  same_fields(node:convertToWorldSpace({ x = px, y = py }), { x = wx, y = wy }, what .. " toWorld")
+  wx, wy = apply(aw, px + apx, py + apy)
+  same_fields(node:convertToWorldSpaceAR({ x = px, y = py }), { x = wx, y = wy }, what .. " toWorldAR")
+  local back = inverse(aw)
+  local nx, ny = apply(back, px, py)
+  same_fields(node:convertToNodeSpace({ x = px, y = py }), { x = nx, y = ny }, what .. " toNode")
+  same_fields(node:convertToNodeSpaceAR({ x = px, y = py }), { x = nx - apx, y = ny - apy },
+    what .. " toNodeAR")
+  -- Touches at their location.
+  local touch = cc.Touch:new()
+  touch:setTouchInfo(0, px, py)
+  local at = touch:getLocation()
+  nx, ny = apply(back, at.x, at.y)
+  same_fields(node:convertTouchToNodeSpace(touch), { x = nx, y = ny }, what .. " touch")
+  same_fields(node:convertTouchToNodeSpaceAR(touch), { x = nx - apx, y = ny - apy }, what .. " touchAR")
+  -- The box around the content rectangle in the parent's space.
+  local xs, ys = {}, {}
+  for _, corner in ipairs({ { 0, 0 }, { n.w, 0 }, { 0, n.h }, { n.w, n.h } }) do
+    xs[#xs + 1], ys[#ys + 1] = apply(flat_local, corner[1], corner[2])
+  end
+  local x0, y0 = math.min(unpack(xs)), math.min(unpack(ys))
+  same_fields(node:getBoundingBox(), { x = x0, y = y0, width = math.max(unpack(xs)) - x0,
+    height = math.max(unpack(ys)) - y0 }, what .. " bounding box")
+end
+
+local function placement_runs(seeds)
+  for s = 1, seeds do
+    math.randomseed(seed + s)
+    local nodes, models = {}, {}
+    for i = 1, math.random(1, 6) do
+      local node, n = cc.Node:create(), {}
+      place(node, n)
+      if i > 1 then
+        local parent = math.random(i - 1)
+        nodes[parent]:addChild(node)
+        n.parent = models[parent]
+      end
+      nodes[i], models[i] = node, n
+    end
+    for i = 1, #nodes do check_node(nodes[i], models[i], string.format("seed %d node %d", s, i)) end
+  end
+end
+
+placement_runs(400)
+io.stdout:write("node model: placements agree\n")
+
+-- ---- seeded random runs of tree operations
+
+local TAGS = { -1, 1, 2, 3 }
+local NAMES = { "", "a", "b", "ab", "c1" }
+-- Search steps and what they match, written as Lua tests of the name.
+local STEPS = {
+  ["a"] = function(s) return s == "a" end,
+  ["b"] = function(s) return s == "b" end,
+  ["ab"] = function(s) return s == "ab" end,
+  ["c1"] = function(s) return s == "c1" end,
+  ["a.*"] = function(s) return s:match("^a") ~= nil end,
+  ["[ab]+"] = function(s) return s:match("^[ab]+$") ~= nil end,
+  [".*"] = function() return true end,
+  ["c[0-9]"] = function(s) return s:match("^c%d$") ~= nil end,
+  ["a|c1"] = function(s) return s == "a" or s == "c1" end,
+  ["x"] = function() return false end,
+}
+local SEARCHES = { "a", "a.*", "[ab]+", ".*", "c[0-9]", "a|c1", "x", "//a", "//.*", "//[ab]+",
+  "a/b", ".*/.*", "//a/.*", "//.*/c1", "b/..", ".*/..", "//a/..", "a/b/..", "//ab" }
+
+-- What a search finds from node m, in order.
+local function model_search(m, search)
+  local whole = #search > 2 and search:sub(1, 2) == "//"
+  local up = #search > 3 and search:sub(-3) == "/.."
+  local path = search:sub(whole and 3 or 1, up and #search - 3 or #search)
+  local steps = {}
+  for step in (path .. "/"):gmatch("([^/]*)/") do steps[#steps + 1] = assert(STEPS[step], step) end
+  local found = {}
+  local function along(from, d)
+    for _, child in ipairs(from.list) do
+      if steps[d](child.name) then
+        if d == #steps then found[#found + 1] = child else along(child, d + 1) end
+      end
+    end
+  end
+  local function everywhere(from)
+    along(from, 1)
+    for _, child in ipairs(from.list) do everywhere(child) end
+  end
+  local root = m
+  if up then root = m.link end
+  if not root then return found end
+  if whole then everywhere(root) else along(root, 1) end
+  return found
+end
+
+local function index_of(list, x)
+  for i, v in ipairs(list) do if v == x then return i end end
+end
+
+-- Whether a is b or one of b's ancestors by parent links.
+local function above(a, b)
+  while b do
+    if a == b then return true end
+    b = b.link
+  end
+  return false
+end
+
+local function run_operations(seeds, steps)
+  for s = 1, seeds do
+    math.randomseed(seed * 7 + s)
+    local nodes, models = {}, {}
+    local arrival = 0
+    for i = 1, 7 do
+      nodes[i] = cc.Node:create()
+      nodes[i]:retain() -- the run's own reference (on top of the pending autorelease)
+      models[i] = { i = i, tag = -1, name = "", z = 0, arrival = 0, list = {}, retains = 0, actions = 0 }
+    end
+    local node_of = {}
+    for i = 1, #nodes do node_of[models[i]] = nodes[i] end
+    local function arrive(c)
+      arrival = arrival + 1
+      c.arrival = arrival
+    end
+    local function detach(p, c, cleanup)
+      table.remove(p.list, index_of(p.list, c))
+      c.link = nil
+      if cleanup then
+        local function stop(n)
+          n.actions = 0
+          for _, k in ipairs(n.list) do stop(k) end
+        end
+        stop(c)
+      end
+    end
+    local function cleanup_arg(call, ...)
+      local flag = math.random(3)
+      if flag == 1 then return true, call(...) end
+      return flag == 2, call(..., flag == 2)
+    end
+    local log = {}
+    local ops = {
+      function(p, c) -- addChild in its four forms
+        local form, z = math.random(4), math.random(-2, 2)
+        -- A cycle is a script error; a child with a parent is refused (logged).
+        local cycle, refused = above(c, p), c.link ~= nil
+        local pn, cn = node_of[p], node_of[c]
+        local args = { cn }
+        if form == 1 then z = c.z else args[2] = z end
+        if form == 3 then args[3] = pick(TAGS) end
+        if form == 4 then args[3] = pick({ "a", "b", "ab", "c1" }) end
+        local ok, err = pcall(pn.addChild, pn, unpack(args))
+        if cycle then
+          t.check(not ok and err:find("cannot be made a child", 1, true), "addChild of an ancestor: " .. tostring(err))
+          return "addChild cycle"
+        end
+        t.check(ok, err)
+        if refused then return "addChild refused" end
+        if form == 3 then c.tag = args[3] end
+        if form == 4 then c.name = args[3] end
+        p.list[#p.list + 1] = c
+        c.link, c.z = p, z
+        arrive(c)
+        return "addChild form " .. form
+      end,
+      function(_, c) -- setLocalZOrder
+        local z = math.random(-2, 2)
+        node_of[c]:setLocalZOrder(z)
+        if z ~= c.z then
+          c.z = z
+          if c.link and index_of(c.link.list, c) then arrive(c) end
+        end
+        return "setLocalZOrder " .. z
+      end,
+      function(p, c) -- reorderChild
+        local z = math.random(-2, 2)
+        node_of[p]:reorderChild(node_of[c], z)
+        if c.link == p then
+          c.z = z
+          arrive(c)
+        end
+        return "reorderChild " .. z
+      end,
+      function(p, c) -- removeChild
+        local cleanup = cleanup_arg(function(...) node_of[p]:removeChild(...) end, node_of[c])
+        if index_of(p.list, c) then detach(p, c, cleanup) end
+        return "removeChild"
+      end,
+      function(p) -- removeChildByTag
+        local tag = pick(TAGS)
+        local cleanup = cleanup_arg(function(...) node_of[p]:removeChildByTag(...) end, tag)
+        for _, c in ipairs(p.list) do
+          if c.tag == tag then detach(p, c, cleanup); break end
+        end
+        return "removeChildByTag " .. tag
+      end,
+      function(p) -- removeChildByName
+        local name = pick(NAMES)
+        local cleanup = cleanup_arg(function(...) node_of[p]:removeChildByName(...) end, name)
+        for _, c in ipairs(p.list) do
+          if name ~= "" and c.name == name then detach(p, c, cleanup); break end
+        end
+        return "removeChildByName " .. name
+      end,
+      function(_, c) -- removeFromParent
+        local cleanup = true
+        if sometimes(0.5) then node_of[c]:removeFromParent() else
+          cleanup = sometimes(0.5)
+          node_of[c]:removeFromParent(cleanup)
+        end
+        if c.link and index_of(c.link.list, c) then detach(c.link, c, cleanup) end
+        return "removeFromParent"
+      end,
+      function(p) -- removeAllChildren
+        local cleanup = true
+        if sometimes(0.5) then node_of[p]:removeAllChildren() else
+          cleanup = sometimes(0.5)
+          node_of[p]:removeAllChildren(cleanup)
+        end
+        while #p.list > 0 do detach(p, p.list[1], cleanup) end
+        return "removeAllChildren"
+      end,
+      function(p) -- sortAllChildren
+        node_of[p]:sortAllChildren()
+        table.sort(p.list, function(a, b) return a.z < b.z or (a.z == b.z and a.arrival < b.arrival) end)
+        return "sortAllChildren"
+      end,
+      function(_, c) -- tags and names
+        if sometimes(0.5) then
+          c.tag = pick(TAGS)
+          node_of[c]:setTag(c.tag)
+        else
+          c.name = pick(NAMES)
+          node_of[c]:setName(c.name)
+        end
+        return "setTag/setName"
+      end,
+      function(_, c) -- retain and release
+        if c.retains > 0 and sometimes(0.5) then
+          node_of[c]:release()
+          c.retains = c.retains - 1
+        else
+          node_of[c]:retain()
+          c.retains = c.retains + 1
+        end
+        return "retain/release"
+      end,
+      function(p, c) -- a parent set directly (or cleared)
+        if c.link and not index_of(c.link.list, c) or sometimes(0.3) then
+          if c.link and index_of(c.link.list, c) then return "kept" end
+          node_of[c]:setParent(nil)
+          c.link = nil
+          return "setParent nil"
+        end
+        if c.link then return "kept" end
+        for _, m in ipairs(models) do if index_of(m.list, c) then return "kept" end end
+        local ok, err = pcall(node_of[c].setParent, node_of[c], node_of[p])
+        if above(c, p) then
+          t.check(not ok and err:find("cannot be made a child", 1, true), "setParent to a descendant: " .. tostring(err))
+          return "setParent cycle"
+        end
+        t.check(ok, err)
+        c.link = p
+        return "setParent"
+      end,
+      function(_, c) -- an action to stop
+        node_of[c]:runAction(cc.DelayTime:create(100))
+        c.actions = c.actions + 1
+        return "runAction"
+      end,
+    }
+    for step = 1, steps do
+      local p, c = pick(models), pick(models)
+      local op = math.random(#ops)
+      log[#log + 1] = string.format("%d:%s(%d,%d)", op, ops[op](p, c), p.i, c.i)
+      local what = string.format("seed %d step %d [%s]", s, step, table.concat(log, " ", math.max(1, #log - 6)))
+      for i, m in ipairs(models) do
+        local node = nodes[i]
+        local children = node:getChildren()
+        t.equal(#children, #m.list, what .. " count of " .. i)
+        t.equal(node:getChildrenCount(), #m.list, what .. " getChildrenCount of " .. i)
+        for k, child in ipairs(m.list) do
+          t.check(children[k] == node_of[child], string.format("%s: child %d of %d", what, k, i))
+        end
+        t.check(node:getParent() == (m.link and node_of[m.link]), what .. " parent of " .. i)
+        local held = 0
+        for _, o in ipairs(models) do if index_of(o.list, m) then held = held + 1 end end
+        -- The action manager holds a node while it has actions.
+        local acting = m.actions > 0 and 1 or 0
+        t.equal(node:getReferenceCount(), 2 + held + m.retains + acting, what .. " references of " .. i)
+        t.equal(node:getLocalZOrder(), m.z, what .. " z of " .. i)
+        t.equal(node:getTag(), m.tag, what .. " tag of " .. i)
+        t.equal(node:getName(), m.name, what .. " name of " .. i)
+        t.equal(node:getNumberOfRunningActions(), m.actions, what .. " actions of " .. i)
+        -- Arrival: children of one z order keep the order they arrived in.
+        for a = 1, #m.list do
+          for b = a + 1, #m.list do
+            local x, y = m.list[a], m.list[b]
+            local ox, oy = node_of[x]:getOrderOfArrival(), node_of[y]:getOrderOfArrival()
+            t.check((x.arrival < y.arrival) == (ox < oy), what .. " arrival order under " .. i)
+          end
+        end
+      end
+      -- Lookups.
+      local m = pick(models)
+      local tag, name = pick(TAGS), pick(NAMES)
+      local want_tag, want_name
+      for _, c in ipairs(m.list) do
+        if not want_tag and c.tag == tag then want_tag = c end
+        if not want_name and name ~= "" and c.name == name then want_name = c end
+      end
+      t.check(nodes[m.i]:getChildByTag(tag) == (want_tag and node_of[want_tag]), what .. " getChildByTag " .. tag)
+      t.check(nodes[m.i]:getChildByName(name) == (want_name and node_of[want_name]),
+        what .. " getChildByName " .. name)
+      local search = pick(SEARCHES)
+      local want = model_search(m, search)
+      local stop_at = #want > 1 and sometimes(0.3) and math.random(#want) or nil
+      local got = {}
+      nodes[m.i]:enumerateChildren(search, function(child)
+        got[#got + 1] = child
+        return #got == stop_at
+      end)
+      t.equal(#got, stop_at or #want, what .. " count found by " .. search)
+      for k = 1, #got do
+        t.check(got[k] == node_of[want[k]], string.format("%s: %s found %d", what, search, k))
+      end
+    end
+    for i, m in ipairs(models) do
+      for _ = 1, m.retains do nodes[i]:release() end
+      nodes[i]:removeAllChildren()
+      nodes[i]:setParent(nil)
+    end
+    for i = 1, #nodes do nodes[i]:release() end
+  end
+end
+
+run_operations(60, 100)
+io.stdout:write("node model: tree operations agree\n")
