@@ -348,14 +348,23 @@ local function index_of(list, x)
   for i, v in ipairs(list) do if v == x then return i end end
 end
 
--- Whether a is b or one of b's ancestors by parent links.
+-- Whether a is b or one of b's ancestors: by parent links, or by child lists (a child whose
+-- parent link was cleared is still in its parent's list).
 local function above(a, b)
-  while b do
-    if a == b then return true end
-    b = b.link
+  local function holds(n)
+    for _, c in ipairs(n.list) do
+      if c == b or holds(c) then return true end
+    end
+    return false
   end
-  return false
+  for up in function(_, n) return n and n.link end, nil, b do
+    if up == a then return true end
+  end
+  return a == b or holds(a)
 end
+
+-- A walk down from a node reaches the children of its list that name it as parent, or none.
+local function reaches(p, c) return c.link == p or c.link == nil end
 
 local function run_operations(seeds, steps)
   for s = 1, seeds do
@@ -379,7 +388,7 @@ local function run_operations(seeds, steps)
       if cleanup then
         local function stop(n)
           n.actions = 0
-          for _, k in ipairs(n.list) do stop(k) end
+          for _, k in ipairs(n.list) do if reaches(n, k) then stop(k) end end
         end
         stop(c)
       end
@@ -419,7 +428,7 @@ local function run_operations(seeds, steps)
         node_of[c]:setLocalZOrder(z)
         if z ~= c.z then
           c.z = z
-          if c.link and index_of(c.link.list, c) then arrive(c) end
+          if c.link then arrive(c) end
         end
         return "setLocalZOrder " .. z
       end,
@@ -468,7 +477,10 @@ local function run_operations(seeds, steps)
           cleanup = sometimes(0.5)
           node_of[p]:removeAllChildren(cleanup)
         end
-        while #p.list > 0 do detach(p, p.list[1], cleanup) end
+        -- Children that name another parent only leave the list.
+        while #p.list > 0 do
+          if reaches(p, p.list[1]) then detach(p, p.list[1], cleanup) else table.remove(p.list, 1) end
+        end
         return "removeAllChildren"
       end,
       function(p) -- sortAllChildren
@@ -496,15 +508,13 @@ local function run_operations(seeds, steps)
         end
         return "retain/release"
       end,
-      function(p, c) -- a parent set directly (or cleared)
-        if c.link and not index_of(c.link.list, c) or sometimes(0.3) then
-          if c.link and index_of(c.link.list, c) then return "kept" end
+      function(p, c) -- a parent set directly, or cleared (a held child stays in its list)
+        if c.link and sometimes(0.5) then
           node_of[c]:setParent(nil)
           c.link = nil
           return "setParent nil"
         end
         if c.link then return "kept" end
-        for _, m in ipairs(models) do if index_of(m.list, c) then return "kept" end end
         local ok, err = pcall(node_of[c].setParent, node_of[c], node_of[p])
         if above(c, p) then
           t.check(not ok and err:find("cannot be made a child", 1, true), "setParent to a descendant: " .. tostring(err))
@@ -535,7 +545,9 @@ local function run_operations(seeds, steps)
         end
         t.check(node:getParent() == (m.link and node_of[m.link]), what .. " parent of " .. i)
         local held = 0
-        for _, o in ipairs(models) do if index_of(o.list, m) then held = held + 1 end end
+        for _, o in ipairs(models) do
+          for _, c in ipairs(o.list) do if c == m then held = held + 1 end end
+        end
         -- The action manager holds a node while it has actions.
         local acting = m.actions > 0 and 1 or 0
         t.equal(node:getReferenceCount(), 2 + held + m.retains + acting, what .. " references of " .. i)
@@ -583,6 +595,33 @@ local function run_operations(seeds, steps)
     end
     for i = 1, #nodes do nodes[i]:release() end
   end
+end
+
+-- A child whose parent link was cleared is still held by its parent's list: making that parent
+-- its child (or direct parent) would close a loop of child lists.
+for _, case in ipairs({
+  { "addChild", function(top, mid) mid:addChild(top) end },
+  { "addChild under the child", function(top, mid, low) low:addChild(top, 1, "x") end },
+  { "setParent", function(top, mid, low) low:setParent(top) end, ok = true },
+  { "setParent under the child", function(top, mid, low) top:setParent(low) end },
+}) do
+  local top, mid, low = cc.Node:create(), cc.Node:create(), cc.Node:create()
+  top:addChild(mid)
+  mid:addChild(low)
+  mid:setParent(nil)
+  local ok, err = pcall(case[2], top, mid, low)
+  if case.ok then
+    t.check(ok, err)
+  else
+    t.check(not ok and err:find("cannot be made a child", 1, true), case[1] .. ": " .. tostring(err))
+    t.equal(top:getParent(), nil, case[1] .. ": parent of the top")
+  end
+  local found = 0
+  top:enumerateChildren("//.*", function()
+    found = found + 1
+    return found > 10 -- a loop would find them forever
+  end)
+  t.equal(found, 2, case[1] .. ": nodes found below the top")
 end
 
 run_operations(60, 100)
