@@ -85,8 +85,10 @@ end
 
 -- ---- the model of one node's transform
 
+local position_of
 local function local_transform(n)
-  local ox, oy = n.x, n.y
+  if n.custom then return n.custom end
+  local ox, oy = position_of(n)
   local apx, apy = n.ax * n.w, n.ay * n.h
   if n.ignore then ox, oy = ox + apx, oy + apy end
   -- The 2D rotation with its skew forms.
@@ -160,79 +162,156 @@ local function random(lo, hi) return lo + (hi - lo) * math.random() end
 local function pick(list) return list[math.random(#list)] end
 local function sometimes(p) return math.random() < p end
 
--- A random placement: each property set through its own setter, or left at its default.
-local function place(node, n)
-  n.x, n.y, n.z = 0, 0, 0
-  n.ax, n.ay, n.w, n.h = 0, 0, 0, 0
-  n.ignore = false
-  n.rsx, n.rsy, n.r3x, n.r3y = 0, 0, 0, 0
-  n.kwx, n.kwy = 0, 0
-  n.sx, n.sy, n.sz = 1, 1, 1
-  n.additional = nil
-  if sometimes(0.7) then
-    n.w, n.h = math.floor(random(0, 300)), math.floor(random(0, 300))
-    if sometimes(0.5) then node:setContentSize(n.w, n.h) else node:setContentSize({ width = n.w, height = n.h }) end
-  end
-  if sometimes(0.7) then
-    n.ax, n.ay = pick({ 0, 0.5, 1, random(-0.5, 1.5) }), pick({ 0, 0.5, 1, random(-0.5, 1.5) })
-    node:setAnchorPoint({ x = n.ax, y = n.ay })
-  end
-  if sometimes(0.9) then
-    n.x, n.y = random(-200, 200), random(-200, 200)
-    if sometimes(0.5) then node:setPosition(n.x, n.y) else node:setPosition({ x = n.x, y = n.y }) end
-  end
-  if sometimes(0.2) then
-    n.z = random(-50, 50)
-    node:setPositionZ(n.z)
-  end
-  if sometimes(0.3) then
-    n.ignore = true
-    node:ignoreAnchorPointForPosition(true)
-  end
-  local turn = math.random(5)
-  if turn == 1 then
-    n.rsx = random(-360, 360)
-    n.rsy = n.rsx
-    node:setRotation(n.rsx)
-  elseif turn == 2 then
-    n.rsx, n.rsy = random(-180, 180), random(-180, 180)
-    node:setRotationSkewX(n.rsx)
-    node:setRotationSkewY(n.rsy)
-  elseif turn == 3 then
-    -- Turns in depth, with the 2D rotation as the z of the 3D one.
-    n.r3x, n.r3y = random(-80, 80), random(-80, 80)
-    n.rsx = random(-180, 180)
-    n.rsy = n.rsx
-    node:setRotation3D({ x = n.r3x, y = n.r3y, z = n.rsx })
-  end
-  if sometimes(0.3) then
-    n.kwx, n.kwy = random(-45, 45), random(-45, 45)
-    node:setSkewX(n.kwx)
-    node:setSkewY(n.kwy)
-  end
-  local scaled = math.random(4)
-  local function factor() return pick({ -1, 1 }) * random(0.3, 2) end
-  if scaled == 1 then
-    n.sx = factor()
-    n.sy, n.sz = n.sx, n.sx
-    node:setScale(n.sx)
-  elseif scaled == 2 then
-    n.sx, n.sy = factor(), factor()
-    node:setScale(n.sx, n.sy)
-  elseif scaled == 3 then
-    n.sx, n.sy, n.sz = factor(), factor(), factor()
-    node:setScaleX(n.sx)
-    node:setScaleY(n.sy)
-    node:setScaleZ(n.sz)
-  end
-  if sometimes(0.15) then
-    local a = { a = random(0.5, 1.5), b = random(-0.5, 0.5), c = random(-0.5, 0.5),
-                d = random(0.5, 1.5), tx = random(-30, 30), ty = random(-30, 30) }
-    n.additional = from_columns({ a.a, a.b, 0 }, { a.c, a.d, 0 }, { 0, 0, 1 })
-    n.additional[13], n.additional[14] = a.tx, a.ty
-    node:setAdditionalTransform(a)
+-- The position a node stands at: a normalized position follows its parent's size.
+function position_of(n)
+  if n.norm and n.parent then return n.norm[1] * n.parent.w, n.norm[2] * n.parent.h end
+  return n.x, n.y
+end
+
+local function fresh()
+  return { x = 0, y = 0, z = 0, ax = 0, ay = 0, w = 0, h = 0, ignore = false, rsx = 0, rsy = 0,
+           r3x = 0, r3y = 0, kwx = 0, kwy = 0, sx = 1, sy = 1, sz = 1 }
+end
+
+-- The setters: each changes the model as the node's rules say and calls the node. A value that
+-- changes a property lets go of a transform set by hand.
+local function changed(n, ...)
+  local fields = { ... }
+  return function(...)
+    local values, any = { ... }, false
+    for k, field in ipairs(fields) do
+      if n[field] ~= values[k] then any = true end
+      n[field] = values[k]
+    end
+    if any then n.custom = nil end
   end
 end
+
+local function factor() return pick({ -1, 1 }) * random(0.3, 2) end
+
+local SETTERS = {
+  function(node, n) -- content size, in its two forms
+    local w, h = math.floor(random(0, 300)), math.floor(random(0, 300))
+    if sometimes(0.5) then node:setContentSize(w, h) else node:setContentSize({ width = w, height = h }) end
+    local had = n.w ~= w or n.h ~= h
+    n.w, n.h = w, h
+    -- A new size lets a hand-set transform go, and moves the children placed by share.
+    if had then n.custom = nil end
+    for _, c in ipairs(n.children) do
+      if c.norm then
+        local x, y = position_of(c)
+        if x ~= c.placed_x or y ~= c.placed_y then c.custom = nil end
+        c.placed_x, c.placed_y = x, y
+      end
+    end
+  end,
+  function(node, n) -- anchor
+    local ax, ay = pick({ 0, 0.5, 1, random(-0.5, 1.5) }), pick({ 0, 0.5, 1, random(-0.5, 1.5) })
+    if sometimes(0.5) then node:setAnchorPoint(ax, ay) else node:setAnchorPoint({ x = ax, y = ay }) end
+    changed(n, "ax", "ay")(ax, ay)
+  end,
+  function(node, n) -- position, in its forms
+    local x, y = random(-200, 200), random(-200, 200)
+    -- Where it stands now is its position, when a share placed it.
+    n.x, n.y = position_of(n)
+    n.norm = nil
+    local form = math.random(3)
+    if form == 1 then node:setPosition(x, y)
+    elseif form == 2 then node:setPosition({ x = x, y = y })
+    else
+      x = n.x
+      node:setPositionY(y)
+    end
+    changed(n, "x", "y")(x, y)
+  end,
+  function(node, n) -- normalized position
+    if n.custom then return end
+    local nx, ny = random(-0.5, 1.5), random(-0.5, 1.5)
+    node:setNormalizedPosition({ x = nx, y = ny })
+    n.norm = { nx, ny }
+    n.placed_x, n.placed_y = position_of(n)
+    if not n.parent then n.placed_x, n.placed_y = nil, nil end
+    if n.parent then n.x, n.y = position_of(n) end
+  end,
+  function(node, n) -- position z
+    local z = random(-50, 50)
+    node:setPositionZ(z)
+    changed(n, "z")(z)
+  end,
+  function(node, n) -- the anchor ignored for the position, or not
+    local ignore = sometimes(0.5)
+    node:ignoreAnchorPointForPosition(ignore)
+    changed(n, "ignore")(ignore)
+  end,
+  function(node, n) -- the rotation
+    local r = random(-360, 360)
+    node:setRotation(r)
+    changed(n, "rsx", "rsy")(r, r)
+  end,
+  function(node, n) -- a rotation skew
+    local r = random(-180, 180)
+    if sometimes(0.5) then
+      node:setRotationSkewX(r)
+      changed(n, "rsx")(r)
+    else
+      node:setRotationSkewY(r)
+      changed(n, "rsy")(r)
+    end
+  end,
+  function(node, n) -- turns in depth, with the 2D rotation as the z of the 3D one
+    local x, y, z = random(-80, 80), random(-80, 80), random(-180, 180)
+    node:setRotation3D({ x = x, y = y, z = z })
+    changed(n, "r3x", "r3y", "rsx", "rsy")(x, y, z, z)
+  end,
+  function(node, n) -- skews
+    local x, y = random(-45, 45), random(-45, 45)
+    node:setSkewX(x)
+    node:setSkewY(y)
+    changed(n, "kwx", "kwy")(x, y)
+  end,
+  function(node, n) -- scales, in their forms
+    local form = math.random(3)
+    if form == 1 then
+      local f = factor()
+      node:setScale(f)
+      changed(n, "sx", "sy", "sz")(f, f, f)
+    elseif form == 2 then
+      local x, y = factor(), factor()
+      node:setScale(x, y)
+      changed(n, "sx", "sy")(x, y)
+    else
+      local x, y, z = factor(), factor(), factor()
+      node:setScaleX(x)
+      node:setScaleY(y)
+      node:setScaleZ(z)
+      changed(n, "sx", "sy", "sz")(x, y, z)
+    end
+  end,
+  function(node, n) -- an additional transform: affine, or a matrix
+    local m
+    if sometimes(0.5) then
+      local a = { a = random(0.5, 1.5), b = random(-0.5, 0.5), c = random(-0.5, 0.5),
+                  d = random(0.5, 1.5), tx = random(-30, 30), ty = random(-30, 30) }
+      m = from_columns({ a.a, a.b, 0 }, { a.c, a.d, 0 }, { 0, 0, 1 })
+      m[13], m[14] = a.tx, a.ty
+      node:setAdditionalTransform(a)
+    else
+      m = from_columns({ random(0.5, 1.5), random(-0.5, 0.5), random(-0.2, 0.2) },
+        { random(-0.5, 0.5), random(0.5, 1.5), random(-0.2, 0.2) }, { 0, 0, random(0.5, 1.5) })
+      m[13], m[14], m[15] = random(-30, 30), random(-30, 30), random(-30, 30)
+      node:setAdditionalTransform(m)
+    end
+    n.additional, n.custom = m, nil
+  end,
+  function(node, n) -- a transform set by hand
+    if n.norm then return end
+    local m = from_columns({ random(0.5, 1.5), random(-0.5, 0.5), 0 },
+      { random(-0.5, 0.5), random(0.5, 1.5), 0 }, { 0, 0, 1 })
+    m[13], m[14], m[15] = random(-100, 100), random(-100, 100), random(-10, 10)
+    node:setNodeToParentTransform(m)
+    n.custom = m
+  end,
+}
 
 local function check_node(node, n, what)
   same_matrix(node:getNodeToParentTransform(), local_transform(n), what .. " nodeToParent")
@@ -277,25 +356,44 @@ local function check_node(node, n, what)
     height = math.max(unpack(ys)) - y0 }, what .. " bounding box")
 end
 
+-- Trees of up to six nodes whose properties are set in a random order, checked after every few
+-- settings.
 local function placement_runs(seeds)
   for s = 1, seeds do
     math.randomseed(seed + s)
     local nodes, models = {}, {}
     for i = 1, math.random(1, 6) do
-      local node, n = cc.Node:create(), {}
-      place(node, n)
+      local node, n = cc.Node:create(), fresh()
+      n.children = {}
       if i > 1 then
         local parent = math.random(i - 1)
         nodes[parent]:addChild(node)
         n.parent = models[parent]
+        table.insert(n.parent.children, n)
       end
       nodes[i], models[i] = node, n
     end
-    for i = 1, #nodes do check_node(nodes[i], models[i], string.format("seed %d node %d", s, i)) end
+    local done = {}
+    for round = 1, 4 do
+      for _ = 1, math.random(2, 8) do
+        local i, set = math.random(#nodes), math.random(#SETTERS)
+        SETTERS[set](nodes[i], models[i])
+        done[#done + 1] = i .. ":" .. set
+      end
+      for i = 1, #nodes do
+        local what = string.format("seed %d round %d node %d [%s]", s, round, i, table.concat(done, " "))
+        local n = models[i]
+        local x, y = position_of(n)
+        same_fields(nodes[i]:getPosition3D(), { x = x, y = y, z = n.z }, what .. " position")
+        if n.norm then same_fields(nodes[i]:getNormalizedPosition(), { x = n.norm[1], y = n.norm[2] }, what .. " normalized") end
+        same_fields(nodes[i]:getRotation3D(), { x = n.r3x, y = n.r3y, z = n.rsx }, what .. " rotation")
+        check_node(nodes[i], n, what)
+      end
+    end
   end
 end
 
-placement_runs(400)
+placement_runs(300)
 io.stdout:write("node model: placements agree\n")
 
 -- ---- seeded random runs of tree operations
