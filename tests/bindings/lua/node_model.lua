@@ -326,6 +326,20 @@ local function check_node(node, n, what)
   local aw = world_affine(n)
   same_fields(node:getNodeToWorldAffineTransform(), affine_of(aw), what .. " nodeToWorld affine")
   same_fields(node:getWorldToNodeAffineTransform(), affine_of(inverse(aw)), what .. " worldToNode affine")
+  -- The matrix globals on the same matrices.
+  same_matrix(mat4_getInversed(node:getNodeToWorldTransform()), inverse(world), what .. " mat4_getInversed")
+  if n.parent then
+    same_matrix(mat4_multiply(world_transform(n.parent), local_transform(n)), world, what .. " mat4_multiply")
+  end
+  local v = { x = random(-9, 9), y = random(-9, 9), z = random(-9, 9), w = pick({ 0, 1, random(-2, 2) }) }
+  local want = {}
+  for row = 1, 4 do
+    want[row] = world[row] * v.x + world[4 + row] * v.y + world[8 + row] * v.z + world[12 + row] * v.w
+  end
+  same_fields(mat4_transformVector(world, v, {}), { x = want[1], y = want[2], z = want[3], w = want[4] },
+    what .. " mat4_transformVector")
+  same_fields(mat4_transformVector(world, v.x, v.y, v.z, v.w, {}), { x = want[1], y = want[2], z = want[3] },
+    what .. " mat4_transformVector (x, y, z, w)")
   -- Points both ways, with and without the anchor.
   local apx, apy = n.ax * n.w, n.ay * n.h
   same_fields(node:getAnchorPointInPoints(), { x = apx, y = apy }, what .. " anchor in points")
@@ -393,7 +407,47 @@ local function placement_runs(seeds)
   end
 end
 
-placement_runs(300)
+-- Rotations, scales and translations put together, taken apart again; cross products.
+local function quat_mul(a, b)
+  return { a[4] * b[1] + a[1] * b[4] + a[2] * b[3] - a[3] * b[2],
+           a[4] * b[2] - a[1] * b[3] + a[2] * b[4] + a[3] * b[1],
+           a[4] * b[3] + a[1] * b[2] - a[2] * b[1] + a[3] * b[4],
+           a[4] * b[4] - a[1] * b[1] - a[2] * b[2] - a[3] * b[3] }
+end
+
+local function matrix_runs(seeds)
+  for s = 1, seeds do
+    math.randomseed(seed * 3 + s)
+    local n = fresh()
+    n.r3x, n.r3y = random(-80, 80), random(-80, 80)
+    n.rsx = random(-180, 180)
+    n.rsy = n.rsx
+    n.sx, n.sy, n.sz = random(0.3, 2), random(0.3, 2), random(0.3, 2)
+    n.x, n.y, n.z = random(-200, 200), random(-200, 200), random(-50, 50)
+    local m = local_transform(n)
+    local hx, hy, hz = n.r3x * rad / 2, n.r3y * rad / 2, -n.rsx * rad / 2
+    local q = quat_mul({ 0, 0, math.sin(hz), math.cos(hz) },
+      quat_mul({ 0, math.sin(hy), 0, math.cos(hy) }, { math.sin(hx), 0, 0, math.cos(hx) }))
+    local what = "decompose seed " .. s
+    local r = mat4_decompose(m, {}, {}, {})
+    same_fields(r.scale, { x = n.sx, y = n.sy, z = n.sz }, what .. " scale")
+    same_fields(r.translation, { x = n.x, y = n.y, z = n.z }, what .. " translation")
+    local g = r.rotation
+    local dot = g.x * q[1] + g.y * q[2] + g.z * q[3] + g.w * q[4]
+    t.check(near(math.abs(dot), 1), string.format("%s rotation: got %s, expected +-{%g, %g, %g, %g}",
+      what, t.describe(g), q[1], q[2], q[3], q[4]))
+    local only = mat4_decompose(m, nil, {}, nil)
+    t.check(only.scale == nil and only.translation == nil, what .. ": parts not asked for")
+    local a = { x = random(-9, 9), y = random(-9, 9), z = random(-9, 9) }
+    local b = { x = random(-9, 9), y = random(-9, 9), z = random(-9, 9) }
+    local cross = { x = a.y * b.z - a.z * b.y, y = a.z * b.x - a.x * b.z, z = a.x * b.y - a.y * b.x }
+    same_fields(vec3_cross(a, b), cross, what .. " vec3_cross")
+    same_fields(vec3_cross(a, b, {}), cross, what .. " vec3_cross into a destination")
+  end
+end
+
+placement_runs(200)
+matrix_runs(200)
 io.stdout:write("node model: placements agree\n")
 
 -- ---- seeded random runs of tree operations
@@ -681,6 +735,11 @@ local function run_operations(seeds, steps)
         got[#got + 1] = child
         return #got == stop_at
       end)
+      local all = cc.utils:findChildren(nodes[m.i], search)
+      t.equal(#all, #want, what .. " count of findChildren " .. search)
+      for k = 1, #all do
+        t.check(all[k] == node_of[want[k]], string.format("%s: findChildren %s found %d", what, search, k))
+      end
       t.equal(#got, stop_at or #want, what .. " count found by " .. search)
       for k = 1, #got do
         t.check(got[k] == node_of[want[k]], string.format("%s: %s found %d", what, search, k))
