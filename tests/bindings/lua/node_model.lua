@@ -5,7 +5,8 @@
 --   origin + R * S * K * (p - anchorInPoints)
 -- where origin is the position (plus the anchor in points when the anchor is ignored for the
 -- position) and the position z, R turns the x axis by the y rotation skew and the y axis by the
--- x rotation skew (clockwise, degrees) and turns about x then y (the 3D rotation), S scales x, y
+-- x rotation skew (clockwise, degrees) and turns about x then y (the 3D rotation; a quaternion
+-- sets the turns about x, y and z it makes, in that order), S scales x, y
 -- and z, and K skews (tan skewX moves x by y, tan skewY moves y by x); an additional transform
 -- is applied first. The world transform is the parent chain's product; the bounding box is the
 -- box around the content rectangle in the parent's space.
@@ -68,6 +69,15 @@ local function inverse(m)
     r[13 + row] = -(r[1 + row] * tx + r[5 + row] * ty + r[9 + row] * tz)
   end
   return r
+end
+
+-- Far from singular: the 3x3 part's determinant against the product of its column lengths
+-- (inverses of nearly singular transforms are compared only where floats can agree).
+local function sound(m)
+  local function len(i) return math.sqrt(m[i] ^ 2 + m[i + 1] ^ 2 + m[i + 2] ^ 2) end
+  local det = m[1] * (m[6] * m[11] - m[10] * m[7]) - m[5] * (m[2] * m[11] - m[10] * m[3])
+    + m[9] * (m[2] * m[7] - m[6] * m[3])
+  return math.abs(det) > 0.05 * len(1) * len(5) * len(9)
 end
 
 local function apply(m, x, y)
@@ -263,6 +273,17 @@ local SETTERS = {
     node:setRotation3D({ x = x, y = y, z = z })
     changed(n, "r3x", "r3y", "rsx", "rsy")(x, y, z, z)
   end,
+  function(node, n) -- a rotation as a quaternion: the turns about x, then y, then z it makes
+    local q = { random(-1, 1), random(-1, 1), random(-1, 1), random(-1, 1) }
+    local len = math.sqrt(q[1] ^ 2 + q[2] ^ 2 + q[3] ^ 2 + q[4] ^ 2)
+    local x, y, z, w = q[1] / len, q[2] / len, q[3] / len, q[4] / len
+    if math.abs(2 * (w * y - z * x)) > 0.95 then return end -- near a quarter turn about y
+    node:setRotationQuat({ x = x, y = y, z = z, w = w })
+    local deg = 1 / rad
+    local about_z = -math.atan2(2 * (w * z + x * y), 1 - 2 * (y * y + z * z)) * deg
+    changed(n, "r3x", "r3y", "rsx", "rsy")(math.atan2(2 * (w * x + y * z), 1 - 2 * (x * x + y * y)) * deg,
+      math.asin(2 * (w * y - z * x)) * deg, about_z, about_z)
+  end,
   function(node, n) -- skews
     local x, y = random(-45, 45), random(-45, 45)
     node:setSkewX(x)
@@ -315,19 +336,24 @@ local SETTERS = {
 
 local function check_node(node, n, what)
   same_matrix(node:getNodeToParentTransform(), local_transform(n), what .. " nodeToParent")
-  same_matrix(node:getParentToNodeTransform(), inverse(local_transform(n)), what .. " parentToNode")
+  if sound(local_transform(n)) then
+    same_matrix(node:getParentToNodeTransform(), inverse(local_transform(n)), what .. " parentToNode")
+  end
   local world = world_transform(n)
   same_matrix(node:getNodeToWorldTransform(), world, what .. " nodeToWorld")
-  same_matrix(node:getWorldToNodeTransform(), inverse(world), what .. " worldToNode")
+  if sound(world) then
+    same_matrix(node:getWorldToNodeTransform(), inverse(world), what .. " worldToNode")
+    same_matrix(mat4_getInversed(node:getNodeToWorldTransform()), inverse(world), what .. " mat4_getInversed")
+  end
   local flat_local = flat(local_transform(n))
   same_fields(node:getNodeToParentAffineTransform(), affine_of(flat_local), what .. " nodeToParent affine")
-  same_fields(node:getParentToNodeAffineTransform(), affine_of(inverse(flat_local)),
-    what .. " parentToNode affine")
+  if sound(flat_local) then
+    same_fields(node:getParentToNodeAffineTransform(), affine_of(inverse(flat_local)),
+      what .. " parentToNode affine")
+  end
   local aw = world_affine(n)
   same_fields(node:getNodeToWorldAffineTransform(), affine_of(aw), what .. " nodeToWorld affine")
-  same_fields(node:getWorldToNodeAffineTransform(), affine_of(inverse(aw)), what .. " worldToNode affine")
   -- The matrix globals on the same matrices.
-  same_matrix(mat4_getInversed(node:getNodeToWorldTransform()), inverse(world), what .. " mat4_getInversed")
   if n.parent then
     same_matrix(mat4_multiply(world_transform(n.parent), local_transform(n)), world, what .. " mat4_multiply")
   end
@@ -340,6 +366,14 @@ local function check_node(node, n, what)
     what .. " mat4_transformVector")
   same_fields(mat4_transformVector(world, v.x, v.y, v.z, v.w, {}), { x = want[1], y = want[2], z = want[3] },
     what .. " mat4_transformVector (x, y, z, w)")
+  -- The box around the content rectangle in the parent's space.
+  local xs, ys = {}, {}
+  for _, corner in ipairs({ { 0, 0 }, { n.w, 0 }, { 0, n.h }, { n.w, n.h } }) do
+    xs[#xs + 1], ys[#ys + 1] = apply(flat_local, corner[1], corner[2])
+  end
+  local x0, y0 = math.min(unpack(xs)), math.min(unpack(ys))
+  same_fields(node:getBoundingBox(), { x = x0, y = y0, width = math.max(unpack(xs)) - x0,
+    height = math.max(unpack(ys)) - y0 }, what .. " bounding box")
   -- Points both ways, with and without the anchor.
   local apx, apy = n.ax * n.w, n.ay * n.h
   same_fields(node:getAnchorPointInPoints(), { x = apx, y = apy }, what .. " anchor in points")
@@ -348,6 +382,8 @@ local function check_node(node, n, what)
   same_fields(node:convertToWorldSpace({ x = px, y = py }), { x = wx, y = wy }, what .. " toWorld")
   wx, wy = apply(aw, px + apx, py + apy)
   same_fields(node:convertToWorldSpaceAR({ x = px, y = py }), { x = wx, y = wy }, what .. " toWorldAR")
+  if not sound(aw) then return end
+  same_fields(node:getWorldToNodeAffineTransform(), affine_of(inverse(aw)), what .. " worldToNode affine")
   local back = inverse(aw)
   local nx, ny = apply(back, px, py)
   same_fields(node:convertToNodeSpace({ x = px, y = py }), { x = nx, y = ny }, what .. " toNode")
@@ -360,14 +396,6 @@ local function check_node(node, n, what)
   nx, ny = apply(back, at.x, at.y)
   same_fields(node:convertTouchToNodeSpace(touch), { x = nx, y = ny }, what .. " touch")
   same_fields(node:convertTouchToNodeSpaceAR(touch), { x = nx - apx, y = ny - apy }, what .. " touchAR")
-  -- The box around the content rectangle in the parent's space.
-  local xs, ys = {}, {}
-  for _, corner in ipairs({ { 0, 0 }, { n.w, 0 }, { 0, n.h }, { n.w, n.h } }) do
-    xs[#xs + 1], ys[#ys + 1] = apply(flat_local, corner[1], corner[2])
-  end
-  local x0, y0 = math.min(unpack(xs)), math.min(unpack(ys))
-  same_fields(node:getBoundingBox(), { x = x0, y = y0, width = math.max(unpack(xs)) - x0,
-    height = math.max(unpack(ys)) - y0 }, what .. " bounding box")
 end
 
 -- Trees of up to six nodes whose properties are set in a random order, checked after every few
