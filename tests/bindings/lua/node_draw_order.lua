@@ -1,7 +1,8 @@
 -- What covers what, read back from the frames (luarun --frames 8), against a model of the drawing
 -- order: a node draws after its children of negative local z and before the others, children in
 -- local z order and then in order of arrival (a new local z order, or a reorder, makes a child
--- the last to arrive); then every node of a lower global z order draws before one of a higher.
+-- the last to arrive); a hidden node draws nothing of its subtree; then every node of a lower
+-- global z order draws before one of a higher.
 -- Each round fills a grid of 10 x 8 cells with seeded random trees of up to six colour layers
 -- that all cover their cell.
 
@@ -28,6 +29,7 @@ local COLOURS = { { 255, 0, 0 }, { 0, 255, 0 }, { 0, 0, 255 }, { 255, 255, 0 }, 
 local function draw_order(root)
   local drawn = {}
   local function visit(n)
+    if n.hidden then return end
     local kids = {}
     for i, k in ipairs(n.list) do kids[i] = k end
     table.sort(kids, function(a, b) return a.z < b.z or (a.z == b.z and a.arrival < b.arrival) end)
@@ -73,6 +75,13 @@ local function build(round)
           table.insert(models[p].list, m)
         end
         models[i], nodes[i] = m, node
+      end
+      -- Some nodes are hidden, with everything under them.
+      for i = 2, #models do
+        if math.random() < 0.1 then
+          models[i].hidden = true
+          nodes[i]:setVisible(false)
+        end
       end
       -- Some children change their local z order afterwards.
       for _ = 1, math.random(0, 3) do
