@@ -789,9 +789,10 @@ for _, case in ipairs({
   { "addChild under the child", function(top, mid, low) low:addChild(top, 1, "x") end },
   { "setParent", function(top, mid, low) low:setParent(top) end, ok = true },
   { "setParent under the child", function(top, mid, low) top:setParent(low) end },
+  { "addChild under a protected child", function(top, mid) mid:addChild(top) end, protected = true },
 }) do
-  local top, mid, low = cc.Node:create(), cc.Node:create(), cc.Node:create()
-  top:addChild(mid)
+  local top, mid, low = cc.ProtectedNode:create(), cc.Node:create(), cc.Node:create()
+  if case.protected then top:addProtectedChild(mid) else top:addChild(mid) end
   mid:addChild(low)
   mid:setParent(nil)
   local ok, err = pcall(case[2], top, mid, low)
@@ -806,7 +807,7 @@ for _, case in ipairs({
     found = found + 1
     return found > 10 -- a loop would find them forever
   end)
-  t.equal(found, 2, case[1] .. ": nodes found below the top")
+  t.equal(found, case.protected and 0 or 2, case[1] .. ": nodes found below the top")
 end
 
 run_operations(60, 100)
