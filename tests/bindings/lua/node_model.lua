@@ -17,7 +17,7 @@
 -- expressions ("//" from every node of the subtree, "/.." from the parent).
 -- Ownership: a parent holds each child of its list once, a parent set directly holds nothing, and
 -- the action manager holds a node while it has actions.
--- Cleanup stops the actions of the removed subtree.
+-- Cleanup stops the actions of the removed subtree. A node runs while a running scene holds it.
 
 local t = require("harness")
 
@@ -546,9 +546,11 @@ end
 -- A walk down from a node reaches the children of its list that name it as parent, or none.
 local function reaches(p, c) return c.link == p or c.link == nil end
 
-local function run_operations(seeds, steps)
+-- With a running scene, the first node starts in it and no parent is set directly: a node runs
+-- while the scene holds it through child lists, and answers the scene as its own.
+local function run_operations(seeds, steps, scene)
   for s = 1, seeds do
-    math.randomseed(seed * 7 + s)
+    math.randomseed(seed * 7 + s + (scene and 1000 or 0))
     local nodes, models = {}, {}
     local arrival = 0
     for i = 1, 7 do
@@ -558,6 +560,22 @@ local function run_operations(seeds, steps)
     end
     local node_of = {}
     for i = 1, #nodes do node_of[models[i]] = nodes[i] end
+    local holders = { unpack(models) }
+    local top
+    if scene then
+      -- The scene's own children (its camera) are found by searches from the scene too.
+      top = { i = 0, list = {} }
+      for _, own in ipairs(scene:getChildren()) do
+        local m = { name = own:getName(), list = {} }
+        node_of[m] = own
+        top.list[#top.list + 1] = m
+      end
+      top.list[#top.list + 1] = models[1]
+      node_of[top] = scene
+      holders[#holders + 1] = top
+      scene:addChild(nodes[1])
+      models[1].link = top
+    end
     local function arrive(c)
       arrival = arrival + 1
       c.arrival = arrival
@@ -713,6 +731,7 @@ local function run_operations(seeds, steps)
     for step = 1, steps do
       local p, c = pick(models), pick(models)
       local op = math.random(#ops)
+      while scene and op == 12 do op = math.random(#ops) end
       log[#log + 1] = string.format("%d:%s(%d,%d)", op, ops[op](p, c), p.i, c.i)
       local what = string.format("seed %d step %d [%s]", s, step, table.concat(log, " ", math.max(1, #log - 6)))
       for i, m in ipairs(models) do
@@ -725,7 +744,7 @@ local function run_operations(seeds, steps)
         end
         t.check(node:getParent() == (m.link and node_of[m.link]), what .. " parent of " .. i)
         local held = 0
-        for _, o in ipairs(models) do
+        for _, o in ipairs(holders) do
           for _, c in ipairs(o.list) do if c == m then held = held + 1 end end
         end
         -- The action manager holds a node while it has actions.
@@ -735,6 +754,12 @@ local function run_operations(seeds, steps)
         t.equal(node:getTag(), m.tag, what .. " tag of " .. i)
         t.equal(node:getName(), m.name, what .. " name of " .. i)
         t.equal(node:getNumberOfRunningActions(), m.actions, what .. " actions of " .. i)
+        if scene then
+          local up = m
+          while up.link do up = up.link end
+          t.equal(node:isRunning(), up == top, what .. " running of " .. i)
+          t.check(node:getScene() == (up == top and scene or nil), what .. " scene of " .. i)
+        end
         -- Arrival: children of one z order keep the order they arrived in.
         for a = 1, #m.list do
           for b = a + 1, #m.list do
@@ -776,6 +801,7 @@ local function run_operations(seeds, steps)
     for i, m in ipairs(models) do
       for _ = 1, m.retains do nodes[i]:release() end
       nodes[i]:removeAllChildren()
+      nodes[i]:removeFromParent()
       nodes[i]:setParent(nil)
     end
     for i = 1, #nodes do nodes[i]:release() end
@@ -810,5 +836,15 @@ for _, case in ipairs({
   t.equal(found, case.protected and 0 or 2, case[1] .. ": nodes found below the top")
 end
 
-run_operations(60, 100)
+run_operations(50, 100)
 io.stdout:write("node model: tree operations agree\n")
+
+local scene = cc.Scene:create()
+cc.Director:getInstance():runWithScene(scene)
+t.at_frames({
+  [2] = function()
+    run_operations(20, 100, scene)
+    io.stdout:write("node model: tree operations in a running scene agree\n")
+    t.done()
+  end,
+})
