@@ -44,6 +44,10 @@ float radians(float degrees) { return degrees * 0.01745329252f; }
 
 unsigned long g_graphGeneration = 0;
 
+// Set once a child list holds a node that names another parent (or none): from then on, telling
+// whether a node is another's ancestor also looks down the child lists.
+bool g_childrenHeldApart = false;
+
 // Nodes being removed from their parents, while the removal's events run.
 std::unordered_set<const Node*>& nodes_being_removed() {
     static auto* nodes = new std::unordered_set<const Node*>();  // nodes may go at exit
@@ -632,6 +636,9 @@ void Node::setParent(Node* parent) {
         log("Node::setParent - the parent is the node itself or one of its descendants; ignored");
         return;
     }
+    // A script that moves a held child's parent link leaves the child in its holder's list.
+    if (_parent && _parentHoldsNode && parent != _parent && !nodes_being_removed().count(this))
+        g_childrenHeldApart = true;
     if (!_parentHoldsNode && _parent) {
         auto& siblings = _parent->_directChildren;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
@@ -652,9 +659,28 @@ bool Node::isSelfOrAncestorOf(const Node* node) const {
     if (node == this) return true;
     // A node that no other node names as parent is no one's ancestor: no walk up (adding to the
     // bottom of a deep chain stays cheap).
-    if (_children.empty() && _directChildren.empty()) return false;
-    for (; node; node = node->_parent)
-        if (node == this) return true;
+    if (_children.empty() && _directChildren.empty() && !heldChildList()) return false;
+    for (const Node* up = node; up; up = up->_parent)
+        if (up == this) return true;
+    return g_childrenHeldApart && holdsBelow(node);
+}
+
+// Down the child lists, each node once (a child whose parent link was cleared may be held by two
+// lists): the walk up misses a child held by a list whose node it no longer names as parent.
+bool Node::holdsBelow(const Node* node) const {
+    std::unordered_set<const Node*> seen{this};
+    std::vector<const Node*> pending{this};
+    while (!pending.empty()) {
+        const Node* holder = pending.back();
+        pending.pop_back();
+        for (const Vector<Node*>* list : {&holder->_children, holder->heldChildList()}) {
+            if (!list) continue;
+            for (const Node* child : *list) {
+                if (child == node) return true;
+                if (seen.insert(child).second) pending.push_back(child);
+            }
+        }
+    }
     return false;
 }
 
@@ -922,9 +948,8 @@ Mat4 Node::nodeToParent3D() const {
         x += _anchorPointInPoints.x;
         y += _anchorPointInPoints.y;
     }
-    const Vec2 anchor(_anchorPointInPoints.x * _scaleX, _anchorPointInPoints.y * _scaleY);
-    Mat4 translation, rotation;
-    Mat4::createTranslation(x + anchor.x, y + anchor.y, _positionZ, &translation);
+    Mat4 t, rotation;
+    Mat4::createTranslation(x, y, _positionZ, &t);
     Mat4::createRotation(getRotationQuat(), &rotation);
     if (_rotationZ_X != _rotationZ_Y) {
         // Rotational skew: the x and y axes turn apart, after the turns about x and y.
@@ -935,10 +960,7 @@ Mat4 Node::nodeToParent3D() const {
         r.m[0] = cy * m0 - sx * m1, r.m[4] = cy * m4 - sx * m5, r.m[8] = cy * m8 - sx * m9;
         r.m[1] = sy * m0 + cx * m1, r.m[5] = sy * m4 + cx * m5, r.m[9] = sy * m8 + cx * m9;
     }
-    Mat4 t = translation * rotation;
-    Mat4 back;
-    Mat4::createTranslation(-anchor.x, -anchor.y, 0, &back);
-    t = t * back;
+    t = t * rotation;
     for (int i = 0; i < 3; ++i) {
         t.m[i] *= _scaleX;
         t.m[4 + i] *= _scaleY;
@@ -949,11 +971,10 @@ Mat4 Node::nodeToParent3D() const {
         skew.m[1] = std::tan(radians(_skewY));
         skew.m[4] = std::tan(radians(_skewX));
         t = t * skew;
-        if (!_anchorPointInPoints.isZero()) {
-            t.m[12] += t.m[0] * -_anchorPointInPoints.x + t.m[4] * -_anchorPointInPoints.y;
-            t.m[13] += t.m[1] * -_anchorPointInPoints.x + t.m[5] * -_anchorPointInPoints.y;
-        }
     }
+    // Turned, scaled and skewed about the anchor, which stays at the position.
+    const Vec2& ap = _anchorPointInPoints;
+    for (int i = 0; i < 3; ++i) t.m[12 + i] -= t.m[i] * ap.x + t.m[4 + i] * ap.y;
     return t;
 }
 

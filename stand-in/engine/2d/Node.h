@@ -76,7 +76,8 @@ public:
     // either: it tells the node when it goes, so getParent() never answers a freed node. A parent
     // that is the node itself or one of its descendants is refused (logged, nothing changes).
     virtual void setParent(Node* parent);
-    // True when this node is the node itself or one of its ancestors (the parent chain up).
+    // True when this node is the node itself or one of its ancestors: up the parent chain, or
+    // down the child lists (a child whose parent link a script cleared is still in the list).
     bool isSelfOrAncestorOf(const Node* node) const;
     Scene* getScene() const;
 
@@ -354,6 +355,9 @@ protected:
                         bool setTag);
     void detachChild(Node* child, bool cleanup);
     void sendScriptEvent(int action);
+    // A second list of children the node holds, enters and draws (protected children), if any.
+    virtual const Vector<Node*>* heldChildList() const { return nullptr; }
+    bool holdsBelow(const Node* node) const;
     AffineTransform nodeToParentAffine() const;
     // The transform with turns about x or y, or a z scale.
     Mat4 nodeToParent3D() const;

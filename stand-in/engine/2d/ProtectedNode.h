@@ -47,6 +47,9 @@ protected:
     void visitOwnChildren(Renderer* renderer, const Mat4& transform, uint32_t flags,
                           bool negative) override;
     void forEachProtectedChild(void (Node::*event)());
+    const Vector<Node*>* heldChildList() const override {
+        return _protectedChildren.empty() ? nullptr : &_protectedChildren;
+    }
 
     Vector<Node*> _protectedChildren;
     bool _reorderProtectedChildDirty = false;
