@@ -175,15 +175,20 @@ void Director::replaceScene(Scene* scene) {
         return;
     }
     if (scene == _nextScene) return;
-    if (_nextScene && _nextScene != _runningScene) {
-        // a scene asked for this frame and replaced before it ran: it never enters
-        _nextScene = nullptr;
-    }
+    // A scene asked for this frame and replaced before it ran never runs: once the stack has
+    // let it go, it is sent off (its handlers may change scene again).
+    Scene* dropped = _nextScene && _nextScene != _runningScene ? _nextScene : nullptr;
+    if (dropped) dropped->retain();
     _sendCleanupToScene = true;
     scene->retain();
     _scenesStack.back()->release();
     _scenesStack.back() = scene;
     _nextScene = scene;
+    if (dropped) {
+        if (dropped->isRunning()) dropped->onExit();
+        dropped->cleanup();
+        dropped->release();
+    }
 }
 
 void Director::popScene() {
@@ -206,15 +211,16 @@ void Director::popToSceneStackLevel(int level) {
         return;
     }
     if (static_cast<std::size_t>(level) >= _scenesStack.size()) return;
-    // Scenes above the new top that are not running exit at once; the running one exits on the
-    // next frame (it is held apart from the stack). An exit handler may change the stack itself,
-    // even empty it: the size is read again on every turn.
+    // Scenes above the new top leave for good: each but the running one is cleaned up at once
+    // (exiting first when it still runs); the running one exits on the next frame (it is held
+    // apart from the stack). A handler may change the stack itself, even empty it: the size is
+    // read again on every turn.
     while (_scenesStack.size() > static_cast<std::size_t>(level)) {
         Scene* top = _scenesStack.back();
         _scenesStack.pop_back();
         if (_nextScene == top) _nextScene = nullptr;
-        if (top != _runningScene && top->isRunning()) {
-            top->onExit();
+        if (top != _runningScene) {
+            if (top->isRunning()) top->onExit();
             top->cleanup();
         }
         top->release();
@@ -234,6 +240,9 @@ void Director::popToSceneStackLevel(int level) {
 void Director::setNextScene() {
     Scene* next = _nextScene;
     _nextScene = nullptr;
+    // Asked for again before it was left (pushed over and popped back in one frame): it goes on
+    // running untouched.
+    if (next == _runningScene) return;
     // The outgoing scene's exit handlers may change scene again and drop the stack's reference
     // to the incoming one: it is held until it runs.
     next->retain();
