@@ -5,11 +5,11 @@
 -- scene, the paused state and which scenes are still alive.
 --
 -- The rules: a push, replace or pop takes effect at the end of the frame. The scene left there
--- gets "exitTransitionStart" and "exit", then "cleanup" unless it was pushed over; the scene
+-- gets "exitTransitionStart" and "exit", then "cleanup" unless the stack still holds it; the scene
 -- that runs then gets "enter" and "enterTransitionFinish". A node hears of its children before
 -- itself, except for "cleanup", which it hears first. A scene that leaves the stack for good
--- while not running hears "cleanup" (and "exit" first when it still runs); a scene asked for
--- and then popped in the same frame never hears anything. When the scene asked for is the one
+-- while not running hears "cleanup" (and "exit" first when it still runs), as does a scene asked
+-- for and then popped or replaced in the same frame. When the scene asked for is the one
 -- running, it goes on untouched. A restart sends the running scene "exit" and "cleanup" and
 -- empties the stack.
 
@@ -48,7 +48,6 @@ function Model:alive()
 end
 
 function Model:push(s)
-  self.cleanupOnChange = false
   self.stack[#self.stack + 1] = s
   self.next = s
 end
@@ -63,7 +62,6 @@ function Model:replace(s)
   if s == self.next then return end
   local old = self.stack[#self.stack]
   local dropped = self.next ~= self.running and self.next
-  self.cleanupOnChange = true
   self.stack[#self.stack] = s
   self.next = s
   if dropped then
@@ -76,9 +74,11 @@ function Model:pop()
   if #self.stack == 0 then return end
   local top = table.remove(self.stack)
   if self.next == top then self.next = nil end
-  if #self.stack == 0 then self.ending = true return end
-  self.cleanupOnChange = true
-  self.next = self.stack[#self.stack]
+  if #self.stack == 0 then self.ending = true else self.next = self.stack[#self.stack] end
+  if top ~= self.running then
+    if top.running then emit(self, top, "exit") end
+    emit(self, top, "cleanup")
+  end
 end
 
 function Model:popTo(level)
@@ -93,7 +93,6 @@ function Model:popTo(level)
     end
     end
   self.next = self.stack[#self.stack]
-  self.cleanupOnChange = true
 end
 
 function Model:pause() self.paused = true end
@@ -112,16 +111,20 @@ function Model:frame()
     self.running, self.next, self.stack = nil, nil, {}
     return
   end
-  local next = self.next
-  if not next then return end
-  self.next = nil
-  if next == self.running then return end
+  if not self.next then return end
+  if self.next == self.running then self.next = nil return end
   local old = self.running
   if old then
     emit(self, old, "exitTransitionStart"); emit(self, old, "exit")
-    if self.cleanupOnChange then emit(self, old, "cleanup") end
+    local goes = true
+    for _, x in ipairs(self.stack) do if x == old then goes = false end end
+    if goes then emit(self, old, "cleanup") end
   end
+  -- (the exit handlers may have asked for another scene)
+  local next = self.next
+  self.next = nil
   self.running = next
+  if not next or next.running then return end
   emit(self, next, "enter"); emit(self, next, "enterTransitionFinish")
 end
 
