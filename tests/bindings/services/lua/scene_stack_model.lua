@@ -1,6 +1,7 @@
 -- The director's scene stack against a plain model of it, over seeded random sequences of
 -- runWithScene, pushScene, replaceScene, popScene, popToRootScene, popToSceneStackLevel, pause
--- and resume, made between frames, twice in a row, and from inside the scenes' own event handlers.
+-- and resume, made between frames, twice in a row, and from inside the scenes' own event
+-- handlers.
 -- Each frame compares the events every node received (a scene and its one child), the running
 -- scene, the paused state and which scenes are still alive.
 --
@@ -9,7 +10,8 @@
 -- that runs then gets "enter" and "enterTransitionFinish". A node hears of its children before
 -- itself, except for "cleanup", which it hears first. A scene that leaves the stack for good
 -- while not running hears "cleanup" (and "exit" first when it still runs), as does a scene asked
--- for and then popped or replaced in the same frame. When the scene asked for is the one
+-- for and then popped or replaced in the same frame. The scene asked for last runs, also when
+-- the exit handlers of the scene left asked for it. When the scene asked for is the one
 -- running, it goes on untouched. A restart sends the running scene "exit" and "cleanup" and
 -- empties the stack.
 
