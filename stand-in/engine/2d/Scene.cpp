@@ -27,6 +27,17 @@ Scene::Scene() {
     }
 }
 
+void Scene::onEnter() {
+    _cleanedUp = false;
+    Node::onEnter();
+}
+
+void Scene::cleanup() {
+    if (_cleanedUp) return;
+    _cleanedUp = true;
+    Node::cleanup();
+}
+
 Camera* Scene::getDefaultCamera() const {
     const unsigned version = Director::getInstance()->getProjectionVersion();
     if (_defaultCamera && version != _projectionVersion) {

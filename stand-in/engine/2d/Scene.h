@@ -28,6 +28,12 @@ public:
     std::string getDescription() const override {
         return "<Scene | tag = " + std::to_string(_tag) + ">";
     }
+    void onEnter() override;
+    // A scene hears of its cleanup once each time it leaves, whoever lets it go (the director,
+    // or a transition that left it).
+    void cleanup() override;
+    // Whether it was cleaned up since it last entered (it has gone for good).
+    bool isCleanedUp() const { return _cleanedUp; }
 
     // The scene's default camera, kept on the director's current projection and window size.
     Camera* getDefaultCamera() const;
@@ -58,6 +64,7 @@ protected:
 private:
     void forgetCameras();
     int _renders = 0;
+    bool _cleanedUp = false;  // since it last entered
     PhysicsWorld* _physicsWorld = nullptr;
 };
 

@@ -39,9 +39,17 @@ Scene* runningSceneOf(D* director) {
 }
 
 template <class D>
-bool cleansReplacedScenes(D* director) {
-    if constexpr (requires { director->isSendCleanupToScene(); })
-        return director->isSendCleanupToScene();
+Scene* topSceneOf(D* director) {
+    if constexpr (requires { director->getTopScene(); })
+        return director->getTopScene();
+    else
+        return runningSceneOf(director);
+}
+
+template <class D>
+bool stackHolds(D* director, const Scene* scene) {
+    if constexpr (requires { director->holdsScene(scene); })
+        return director->holdsScene(scene);
     else
         return false;
 }
@@ -79,11 +87,19 @@ void runOnScene(Scene* scene, Action* action) {
     scene->runAction(action);
 }
 
+// The tag of the nodes an effect adds to its transition, removed when the transition exits.
+constexpr int kEffectNodeTag = 0x7e5d;
+
+void addEffectNode(Scene* transition, Node* node, int z) {
+    node->setTag(kEffectNodeTag);
+    transition->addChild(node, z);
+}
+
 // A node grid drawing the scene, added to the transition.
 NodeGrid* proxyOf(Scene* transition, Scene* scene) {
     NodeGrid* proxy = NodeGrid::create();
     proxy->setTarget(scene);
-    transition->addChild(proxy);
+    addEffectNode(transition, proxy, 0);
     return proxy;
 }
 
@@ -125,18 +141,24 @@ bool TransitionScene::initWithDuration(float t, Scene* scene) {
 }
 
 void TransitionScene::leave(Scene* running) {
+    // A transition entered before (pushed over, then popped back to) keeps the scenes it had:
+    // the scene on screen then leaves as any popped scene does.
+    if (_entered) return;
     if (running && running != _inScene && running != this) retain_into(_outScene, running);
 }
 
 void TransitionScene::onEnter() {
+    // (Entered again after it was pushed over and popped back to, it runs anew.)
+    _finished = _inSceneLeft = false;
     Scene::onEnter();
-    // The scene left goes with the transition when the transition replaced it (not when it was
-    // pushed over it, to be popped back): the director's setting of the change that brought it.
-    _sendCleanupToScene = cleansReplacedScenes(Director::getInstance());
+    _entered = true;
     // No touches, keys or other events reach the scenes while the transition runs.
     if (_eventDispatcher) _eventDispatcher->setEnabled(false);
     // Without a running scene the outgoing one is an empty stand-in: it enters here so that its
-    // part of the effect runs (onExit sends it off again).
+    // part of the effect runs (onExit sends it off again). A scene that has gone for good since
+    // (the transition was made in its exit or cleanup handlers) is not brought back: an empty
+    // one stands in for it.
+    if (_outScene->isCleanedUp()) retain_into(_outScene, Scene::create());
     if (!_outScene->isRunning()) _outScene->onEnter();
     _outScene->onExitTransitionDidStart();
     // An incoming scene that runs already (the scene the transition was pushed over or replaced)
@@ -164,42 +186,56 @@ void TransitionScene::draw(Renderer* renderer, const Mat4& transform, uint32_t f
 
 void TransitionScene::onExit() {
     Scene::onExit();
+    while (Node* node = getChildByTag(kEffectNodeTag)) removeChild(node, true);
     if (_eventDispatcher) _eventDispatcher->setEnabled(true);
     // The incoming scene takes over when it is the director's next scene; a transition popped or
     // replaced before that leaves both scenes as they were before it and sends the incoming one
     // off too.
     const bool handedOver = Director::getInstance()->getTopScene() == _inScene;
-    if (!handedOver) {
-        _inScene->stopAllActionsByTag(kSceneEffectTag);
-        _outScene->stopAllActionsByTag(kSceneEffectTag);
-        placeScenes();
-    }
-    _outScene->onExit();
+    // The effects stop here and both scenes are placed plainly again: effects cut short, and the
+    // last step of one scene's effect that fell on the frame of the end, after the finish had
+    // placed them (a transition of no duration).
+    _inScene->stopAllActionsByTag(kSceneEffectTag);
+    _outScene->stopAllActionsByTag(kSceneEffectTag);
+    placeScenes();
+    // (A scene that has exited already, as a transition holding this one does while it exits
+    // it, is not sent off twice.)
+    if (_outScene->isRunning()) _outScene->onExit();
     // The outgoing scene is shown again for when it runs anew (a scene pushed with a
     // transition, then popped).
     if (_finished || !handedOver) _outScene->setVisible(true);
     if (handedOver) {
-        _inScene->onEnterTransitionDidFinish();
+        // (unless the outgoing scene's exit handlers sent it off meanwhile)
+        if (_inScene->isRunning()) _inScene->onEnterTransitionDidFinish();
     } else {
         _inSceneLeft = true;
-        _inScene->onExitTransitionDidStart();
-        _inScene->onExit();
+        if (_inScene->isRunning()) {
+            _inScene->onExitTransitionDidStart();
+            _inScene->onExit();
+        }
     }
 }
 
 void TransitionScene::cleanup() {
     Scene::cleanup();
-    if (_sendCleanupToScene) _outScene->cleanup();
-    if (_inSceneLeft) _inScene->cleanup();
+    // The scenes it took over go with the transition unless the director's stack still holds
+    // them (the scene a transition was pushed over, to be popped back to) or they run on.
+    Director* director = Director::getInstance();
+    auto goes = [director](Scene* scene) {
+        return !scene->isRunning() && !stackHolds(director, scene);
+    };
+    if (_entered && goes(_outScene)) _outScene->cleanup();
+    if (_inSceneLeft && goes(_inScene)) _inScene->cleanup();
 }
 
 void TransitionScene::finish() {
     placeScenes();
     if (_finished) return;
     _finished = true;
-    // A transition that another replaced before its end (still running, drawn by that one) hands
-    // nothing over.
-    if (isRunning() && runningSceneOf(Director::getInstance()) != this) return;
+    // A running transition hands over only while it is the director's top scene: not when
+    // another replaced it before its end (it still runs, drawn by that one), nor when a scene
+    // pushed over it, or a pop or replace, is to run at the end of this frame.
+    if (isRunning() && topSceneOf(Director::getInstance()) != this) return;
     replaceSceneOf(Director::getInstance(), _inScene);
 }
 
@@ -421,7 +457,7 @@ void TransitionCrossFade::runEffects() {
     LayerColor* layer = LayerColor::create(Color4B(0, 0, 0, 0));
     layer->addChild(in);
     layer->addChild(out);
-    addChild(layer, 2);
+    addEffectNode(this, layer, 2);
     // (The picture's sprite is drawn by its target, outside the tree: the layer runs the fade.)
     layer->runAction(
         sequence({TargetedAction::create(out->getSprite(), FadeTo::create(_duration, 0)),
@@ -430,7 +466,7 @@ void TransitionCrossFade::runEffects() {
 
 void TransitionFade::runEffects() {
     LayerColor* layer = LayerColor::create(Color4B(_color.r, _color.g, _color.b, 0));
-    addChild(layer, 2);
+    addEffectNode(this, layer, 2);
     _inScene->setVisible(false);
     const float half = _duration / 2;
     layer->runAction(sequence({FadeIn::create(half), keeping(this, [this] { hideOutShowIn(); }),
@@ -515,7 +551,7 @@ void TransitionProgress::runEffects() {
     const Size s = winSize();
     timer->setPosition(s.width / 2, s.height / 2);
     timer->setAnchorPoint(Vec2(0.5f, 0.5f));
-    addChild(timer, 2);
+    addEffectNode(this, timer, 2);
     timer->runAction(sequence({ProgressFromTo::create(_duration, w.from, w.to), finishAction()}));
 }
 

@@ -54,7 +54,8 @@ public:
 
     void onEnter() override;
     void onExit() override;
-    // Cleans the outgoing scene too when the transition replaced it (was not pushed over it).
+    // Cleans the outgoing scene too once it has left for good (the director's stack no longer
+    // holds it), and the incoming one when the transition went before handing it over.
     void cleanup() override;
     // Draws the two scenes (those not drawn through a node grid of the effect), the incoming
     // one over the outgoing one unless the class puts it below.
@@ -75,7 +76,7 @@ protected:
     Scene* _outScene = nullptr;  // retained
     float _duration = 0;
     bool _finished = false;
-    bool _sendCleanupToScene = false;
+    bool _entered = false;      // once entered, it keeps its scenes
     bool _inSceneLeft = false;  // sent off unhanded when the transition went before its end
     bool _isInSceneOnTop = true;
     // False for a scene the effect draws itself (through a node grid or a picture of it).

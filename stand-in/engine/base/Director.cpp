@@ -175,29 +175,41 @@ void Director::replaceScene(Scene* scene) {
         return;
     }
     if (scene == _nextScene) return;
-    if (_nextScene && _nextScene != _runningScene) {
-        // a scene asked for this frame and replaced before it ran: it never enters
-        _nextScene = nullptr;
-    }
+    // A scene asked for this frame and replaced before it ran never runs: once the stack has
+    // let it go, it is sent off (its handlers may change scene again).
+    Scene* dropped = _nextScene && _nextScene != _runningScene ? _nextScene : nullptr;
+    if (dropped) dropped->retain();
     _sendCleanupToScene = true;
     scene->retain();
     _scenesStack.back()->release();
     _scenesStack.back() = scene;
     _nextScene = scene;
+    if (dropped) {
+        if (dropped->isRunning()) dropped->onExit();
+        dropped->cleanup();
+        dropped->release();
+    }
 }
 
 void Director::popScene() {
     if (_scenesStack.empty()) return;
-    // A scene asked for this frame and popped before it ran never enters.
-    if (_nextScene == _scenesStack.back()) _nextScene = nullptr;
-    _scenesStack.back()->release();
+    Scene* top = _scenesStack.back();
     _scenesStack.pop_back();
+    // A scene asked for this frame and popped before it ran never enters.
+    if (_nextScene == top) _nextScene = nullptr;
     if (_scenesStack.empty()) {
         end();
     } else {
         _sendCleanupToScene = true;
         _nextScene = _scenesStack.back();
     }
+    // A popped scene other than the running one (which exits on the next frame) leaves for good
+    // at once: it was pushed over, or asked for and never ran.
+    if (top != _runningScene) {
+        if (top->isRunning()) top->onExit();
+        top->cleanup();
+    }
+    top->release();
 }
 
 void Director::popToSceneStackLevel(int level) {
@@ -206,15 +218,16 @@ void Director::popToSceneStackLevel(int level) {
         return;
     }
     if (static_cast<std::size_t>(level) >= _scenesStack.size()) return;
-    // Scenes above the new top that are not running exit at once; the running one exits on the
-    // next frame (it is held apart from the stack). An exit handler may change the stack itself,
-    // even empty it: the size is read again on every turn.
+    // Scenes above the new top leave for good: each but the running one is cleaned up at once
+    // (exiting first when it still runs); the running one exits on the next frame (it is held
+    // apart from the stack). A handler may change the stack itself, even empty it: the size is
+    // read again on every turn.
     while (_scenesStack.size() > static_cast<std::size_t>(level)) {
         Scene* top = _scenesStack.back();
         _scenesStack.pop_back();
         if (_nextScene == top) _nextScene = nullptr;
-        if (top != _runningScene && top->isRunning()) {
-            top->onExit();
+        if (top != _runningScene) {
+            if (top->isRunning()) top->onExit();
             top->cleanup();
         }
         top->release();
@@ -232,33 +245,42 @@ void Director::popToSceneStackLevel(int level) {
 // hands over has already entered with it. Any other scene that follows a transition (one popped
 // or replaced before it ended) enters as usual.
 void Director::setNextScene() {
-    Scene* next = _nextScene;
-    _nextScene = nullptr;
-    // The outgoing scene's exit handlers may change scene again and drop the stack's reference
-    // to the incoming one: it is held until it runs.
-    next->retain();
-    const auto* runningTransition = dynamic_cast<TransitionScene*>(_runningScene);
-    const bool handedOver = runningTransition && runningTransition->getInScene() == next;
+    // Asked for again before it was left (pushed over and popped back in one frame): it goes on
+    // running untouched.
+    if (_nextScene == _runningScene) {
+        _nextScene = nullptr;
+        return;
+    }
     // A transition takes over the running scene when it leaves that one, and when the running
     // scene is its own incoming one, which goes on running into it (neither exits nor enters
     // again).
-    auto* nextTransition = dynamic_cast<TransitionScene*>(next);
+    auto* nextTransition = dynamic_cast<TransitionScene*>(_nextScene);
     if (nextTransition) nextTransition->leave(_runningScene);
     const bool nextIsTransition =
         nextTransition && (nextTransition->getOutScene() == _runningScene ||
                            nextTransition->getInScene() == _runningScene);
-    if (_runningScene) {
-        if (!nextIsTransition) {
-            _runningScene->onExitTransitionDidStart();
-            _runningScene->onExit();
-            if (_sendCleanupToScene) _runningScene->cleanup();
-        }
-        _runningScene->release();
+    Scene* old = _runningScene;
+    if (old && !nextIsTransition) {
+        // It goes for good when the stack no longer holds it (replaced or popped, not pushed
+        // over), once its exit handlers have had their say.
+        old->onExitTransitionDidStart();
+        old->onExit();
+        if (!holdsScene(old)) old->cleanup();
     }
-    _runningScene = next;  // takes the reference held above
-    if (!handedOver) {
-        _runningScene->onEnter();
-        _runningScene->onEnterTransitionDidFinish();
+    // The scene asked for last runs: the exit handlers may have asked for another one (or
+    // ended the director).
+    Scene* next = _nextScene;
+    _nextScene = nullptr;
+    const auto* runningTransition = dynamic_cast<TransitionScene*>(old);
+    const bool handedOver = runningTransition && runningTransition->getInScene() == next;
+    if (next) next->retain();
+    _runningScene = next;
+    if (old) old->release();
+    // (A scene that runs already, as the incoming scene of a transition that handed it over
+    // while it was being left, does not enter twice.)
+    if (next && !handedOver && !next->isRunning()) {
+        next->onEnter();
+        next->onEnterTransitionDidFinish();
     }
 }
 

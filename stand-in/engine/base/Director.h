@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "base/Color.h"
@@ -80,6 +81,10 @@ public:
     std::size_t getSceneStackSize() const { return _scenesStack.size(); }
     // The scene on top of the stack: the one that runs once the changes asked for take effect.
     Scene* getTopScene() const { return _scenesStack.empty() ? nullptr : _scenesStack.back(); }
+    // Whether the scene stack holds the scene (at any level).
+    bool holdsScene(const Scene* scene) const {
+        return std::find(_scenesStack.begin(), _scenesStack.end(), scene) != _scenesStack.end();
+    }
 
     // ---- frame
     // A frame runs to its end before the next begins: mainLoop() or drawScene() called from inside

@@ -64,9 +64,9 @@ scene_scenarios["exit-replace"] = function()
     [4] = function()
       collect()
       t.check(director:getRunningScene() == over, "the last scene asked for runs: " .. joined(log))
+      -- (the scene replaced before it ran never enters: it is sent off as it loses its place)
       t.equal(joined(log), "battle enter, battle enterTransitionFinish, battle exitTransitionStart, "
-        .. "battle exit, battle cleanup, next enter, next enterTransitionFinish, "
-        .. "next exitTransitionStart, next exit, next cleanup, over enter, over enterTransitionFinish",
+        .. "battle exit, next cleanup, battle cleanup, over enter, over enterTransitionFinish",
         "events")
       t.done()
     end,
