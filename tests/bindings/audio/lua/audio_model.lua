@@ -1,0 +1,253 @@
+-- "ccexp.AudioEngine" against a plain model of each audio id over frames (silent sink): seeded
+-- random calls of play2d (loop, volume, profile, missing files, limits), pause, resume, stop and
+-- their "All" forms, seeking, looping, volumes, uncaching and finish callbacks (counting, stopping
+-- all, playing another sound), checked after every call and every frame on state, position,
+-- duration, loop, volume and the callbacks called.
+
+local t = require("harness")
+local wav = dofile("lua/wav.lua")
+local A = ccexp.AudioEngine
+
+local files = {
+  { path = wav.write(1000, 8000, 1, 16), dur = 0.125 },
+  { path = wav.write(2600, 8000, 1, 16), dur = 0.325 },
+  { path = wav.write(700, 8000, 2, 8), dur = 0.0875 },
+  { path = "no_such_sound.wav" },
+}
+local kMax, kProfileMax = 5, 2
+local profile = ccexp.AudioProfile:new()
+profile.name, profile.maxInstances = "model", kProfileMax
+
+local model, issued, calls, expected = {}, {}, {}, {}
+local seed, seeds, frameOfSeed, kFramesPerSeed = 0, { 1, 2, 3, 5, 7, 11, 42, 99, 1234, 2027, 4242, 99991 }, 0, 60
+
+local function clamp(v) return v > 1 and 1 or (v >= 0 and v or 0) end
+local function count(pred)
+  local n = 0
+  for _, s in pairs(model) do if pred(s) then n = n + 1 end end
+  return n
+end
+
+local function fail(what)
+  error(("seed %d frame %d: %s"):format(seed, frameOfSeed, what), 0)
+end
+
+local function compare(where)
+  local ids = { -1, 1e6 }
+  for id in pairs(issued) do ids[#ids + 1] = id end
+  for _, id in ipairs(ids) do
+    local s = model[id]
+    local got = { A:getState(id), A:getCurrentTime(id), A:getDuration(id), A:isLoop(id), A:getVolume(id) }
+    local want = s and { s.state, s.time, s.file.dur, s.loop, s.vol } or { -1, 0, -1, false, 0 }
+    local ok = got[1] == want[1] and math.abs(got[2] - want[2]) < 1e-5 and math.abs(got[3] - want[3]) < 1e-5
+      and got[4] == want[4] and math.abs(got[5] - want[5]) < 1e-6
+    if not ok then
+      fail(("%s: id %d is {%s} but the model has {%s}"):format(where, id,
+        table.concat({ tostring(got[1]), got[2], got[3], tostring(got[4]), got[5] }, " "),
+        table.concat({ tostring(want[1]), want[2], want[3], tostring(want[4]), want[5] }, " ")))
+    end
+  end
+  if #calls ~= #expected then fail(("%s: %d finish calls, the model has %d"):format(where, #calls, #expected)) end
+  for i, c in ipairs(calls) do
+    local e = expected[i]
+    if c.id ~= e.id or c.path ~= e.path then
+      fail(("%s: finish call %d for %d %s, the model has %d %s"):format(where, i, c.id, c.path, e.id, e.path))
+    end
+  end
+end
+
+local function modelPlay(file, loop, vol, withProfile)
+  if not file.dur or count(function() return true end) >= kMax then return nil end
+  if withProfile and count(function(s) return s.profile end) >= kProfileMax then return nil end
+  return { file = file, time = 0, loop = loop, vol = clamp(vol), state = 1, profile = withProfile }
+end
+
+local function play(file, loop, vol, withProfile)
+  local want = modelPlay(file, loop, vol, withProfile)
+  local id = withProfile and A:play2d(file.path, loop, vol, profile) or A:play2d(file.path, loop, vol)
+  if not want then
+    if id ~= -1 then fail("play2d of " .. file.path .. " gave " .. id .. ", the model refuses it") end
+    return -1
+  end
+  if id < 0 or issued[id] then fail("play2d gave " .. id .. ", the model plays it as a new id") end
+  model[id], issued[id] = want, true
+  return id
+end
+
+-- Finish callbacks: each records its call; some stop everything or play another sound.
+local function finisher(mode)
+  return function(id, path)
+    local c = { id = id, path = path }
+    calls[#calls + 1] = c
+    if mode == "stopAll" then A:stopAll()
+    elseif mode == "play" then c.played = A:play2d(files[3].path) end
+  end
+end
+
+-- One frame of the model: sounds playing move on by dt; a sound reaching its end starts over when
+-- it loops, else it is gone and its callback (if any) is called, in the order of the ids.
+local function advance(dt)
+  local ids = {}
+  for id in pairs(model) do ids[#ids + 1] = id end
+  table.sort(ids)
+  local ended = {}
+  for _, id in ipairs(ids) do
+    local s = model[id]
+    if s.state == 1 and dt > 0 then
+      s.time = s.time + dt
+      if s.time >= s.file.dur then
+        if s.loop then s.time = math.fmod(s.time, s.file.dur)
+        else s.time = s.file.dur; ended[#ended + 1] = id end
+      end
+    end
+  end
+  for _, id in ipairs(ended) do
+    local s = model[id]
+    if s then
+      model[id] = nil
+      if s.finish then
+        local e = { id = id, path = s.file.path }
+        expected[#expected + 1] = e
+        local c = calls[#expected]
+        if s.finish == "stopAll" then model = {}
+        elseif s.finish == "play" and c then
+          local want = modelPlay(files[3], false, 1, false)
+          local got = c.played
+          if (want == nil) ~= (got == -1) then fail("a callback's play2d gave " .. tostring(got)) end
+          if want then model[got], issued[got] = want, true end
+        end
+      end
+    end
+  end
+end
+
+-- Mostly a sound of the model, sometimes an id gone or never given.
+local function anyId()
+  local ids = {}
+  for id in pairs(math.random(5) > 1 and model or issued) do ids[#ids + 1] = id end
+  if #ids == 0 then return ({ -1, 77777 })[math.random(2)] end
+  table.sort(ids)
+  return ids[math.random(#ids)]
+end
+
+local ops = {
+  function()
+    local file = files[math.random(#files)]
+    local vols = { -0.5, 0, 0.3, 1, 1.7 }
+    play(file, math.random(3) == 1, vols[math.random(#vols)], math.random(3) == 1)
+    return "play2d"
+  end,
+  function()
+    if math.random(3) > 1 then return "none" end
+    local id = anyId()
+    A:pause(id)
+    if model[id] then model[id].state = 2 end
+    return "pause " .. id
+  end,
+  function()
+    local id = anyId()
+    A:resume(id)
+    if model[id] then model[id].state = 1 end
+    return "resume " .. id
+  end,
+  function()
+    if math.random(3) > 1 then return "none" end
+    local id = anyId()
+    A:stop(id)
+    model[id] = nil
+    return "stop " .. id
+  end,
+  function()
+    if math.random(3) > 1 then return "none" end
+    A:pauseAll()
+    for _, s in pairs(model) do s.state = 2 end
+    return "pauseAll"
+  end,
+  function()
+    A:resumeAll()
+    for _, s in pairs(model) do s.state = 1 end
+    return "resumeAll"
+  end,
+  function()
+    if math.random(4) > 1 then return "none" end
+    A:stopAll()
+    model = {}
+    return "stopAll"
+  end,
+  function()
+    local id = anyId()
+    local s = model[id]
+    local dur = s and s.file.dur or 0.2
+    local at = ({ -0.05, 0, dur * 0.3, dur * 0.9, dur + 0.05 })[math.random(5)]
+    local ok = A:setCurrentTime(id, at)
+    local want = s ~= nil and at >= 0 and at <= dur
+    if ok ~= want then fail("setCurrentTime " .. id .. " " .. at .. " gave " .. tostring(ok)) end
+    if want then s.time = at end
+    return "setCurrentTime " .. id
+  end,
+  function()
+    local id, loop = anyId(), math.random(2) == 1
+    A:setLoop(id, loop)
+    if model[id] then model[id].loop = loop end
+    return "setLoop " .. id
+  end,
+  function()
+    local id, vol = anyId(), ({ -1, 0.25, 0.8, 2 })[math.random(4)]
+    A:setVolume(id, vol)
+    if model[id] then model[id].vol = clamp(vol) end
+    return "setVolume " .. id
+  end,
+  function()
+    local id, mode = anyId(), ({ "count", "stopAll", "play" })[math.random(3)]
+    A:setFinishCallback(id, finisher(mode))
+    if model[id] then model[id].finish = mode end
+    return "setFinishCallback " .. id .. " " .. mode
+  end,
+  function()
+    if math.random(3) > 1 then return "none" end
+    local file = files[math.random(3)]
+    A:uncache(file.path)
+    for id, s in pairs(model) do if s.file == file then model[id] = nil end end
+    return "uncache"
+  end,
+  function()
+    if math.random(6) > 1 then return "none" end
+    A:uncacheAll()
+    model = {}
+    return "uncacheAll"
+  end,
+}
+
+-- Plays and finish callbacks come more often than the rest.
+ops[#ops + 1], ops[#ops + 2], ops[#ops + 3] = ops[1], ops[1], ops[11]
+
+local function startSeed()
+  seed, frameOfSeed = table.remove(seeds, 1), 0
+  math.randomseed(seed)
+  A:stopAll()
+  model, issued, calls, expected = {}, {}, {}, {}
+end
+
+assert(A:setMaxAudioInstance(kMax))
+A:stop(A:play2d(files[1].path)) -- the engine runs from here on
+startSeed()
+local lastDt
+t.every_frame(function()
+  if lastDt then advance(lastDt) end
+  compare("after the frame")
+  frameOfSeed = frameOfSeed + 1
+  if frameOfSeed > kFramesPerSeed then
+    if #seeds == 0 then
+      A:stopAll()
+      A:setMaxAudioInstance(32)
+      for i = 1, 3 do os.remove(files[i].path) end
+      return t.done()
+    end
+    startSeed()
+  end
+  for _ = 1, math.random(0, 2) do
+    local what = ops[math.random(#ops)]()
+    compare("after " .. what)
+  end
+  lastDt = cc.Director:getInstance():getDeltaTime()
+end)
