@@ -1,8 +1,9 @@
--- "ccexp.AudioEngine" against a plain model of each audio id over frames (silent sink): seeded
--- random calls of play2d (loop, volume, profile, missing files, limits), pause, resume, stop and
--- their "All" forms, seeking, looping, volumes, uncaching and finish callbacks (counting, stopping
--- all, playing another sound), checked after every call and every frame on state, position,
--- duration, loop, volume and the callbacks called.
+-- "ccexp.AudioEngine" and "cc.SimpleAudioEngine" against a plain model of each audio id over
+-- frames (silent sink): seeded random calls of play2d (loop, volume, profile, missing files,
+-- limits), pause, resume, stop and their "All" forms, seeking, looping, volumes, uncaching and
+-- finish callbacks (counting, stopping all, playing another sound), mixed with the simple audio
+-- engine's music and effects (pitch, gain, the two volumes), checked after every call and every
+-- frame on state, position, duration, loop, volume, the music's state and the callbacks called.
 
 local t = require("harness")
 local wav = dofile("lua/wav.lua")
@@ -19,7 +20,7 @@ local profile = ccexp.AudioProfile:new()
 profile.name, profile.maxInstances = "model", kProfileMax
 
 local model, issued, calls, expected = {}, {}, {}, {}
-local seed, seeds, frameOfSeed, kFramesPerSeed = 0, { 1, 2, 3, 5, 7, 11, 42, 99, 1234, 2027, 4242, 99991 }, 0, 60
+local seed, seeds, frameOfSeed, kFramesPerSeed = 0, { 1, 2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 42, 99, 1234, 2027, 4242, 65535, 99991 }, 0, 60
 
 local function clamp(v) return v > 1 and 1 or (v >= 0 and v or 0) end
 local function count(pred)
@@ -31,6 +32,10 @@ end
 local function fail(what)
   error(("seed %d frame %d: %s"):format(seed, frameOfSeed, what), 0)
 end
+
+-- The simple audio engine as the model sees it: the music's id, the volumes and each effect's gain.
+local audio = cc.SimpleAudioEngine:getInstance()
+local S
 
 local function compare(where)
   local ids = { -1, 1e6 }
@@ -47,6 +52,14 @@ local function compare(where)
         table.concat({ tostring(want[1]), want[2], want[3], tostring(want[4]), want[5] }, " ")))
     end
   end
+  local music = model[S.musicId]
+  if audio:isMusicPlaying() ~= (music ~= nil and music.state == 1) then
+    fail(where .. ": isMusicPlaying is " .. tostring(audio:isMusicPlaying()))
+  end
+  if math.abs(audio:getMusicVolume() - S.musicVol) > 1e-6 or math.abs(audio:getEffectsVolume() - S.effectsVol) > 1e-6 then
+    fail(("%s: volumes %g and %g, the model has %g and %g"):format(where, audio:getMusicVolume(),
+      audio:getEffectsVolume(), S.musicVol, S.effectsVol))
+  end
   if #calls ~= #expected then fail(("%s: %d finish calls, the model has %d"):format(where, #calls, #expected)) end
   for i, c in ipairs(calls) do
     local e = expected[i]
@@ -56,22 +69,37 @@ local function compare(where)
   end
 end
 
-local function modelPlay(file, loop, vol, withProfile)
+local function modelPlay(file, loop, vol, withProfile, pitch)
   if not file.dur or count(function() return true end) >= kMax then return nil end
   if withProfile and count(function(s) return s.profile end) >= kProfileMax then return nil end
-  return { file = file, time = 0, loop = loop, vol = clamp(vol), state = 1, profile = withProfile }
+  pitch = pitch and pitch > 0 and pitch or 1
+  return { file = file, time = 0, loop = loop, vol = clamp(vol), state = 1, profile = withProfile, pitch = pitch }
+end
+
+local lastId = -1 -- ids are never given twice
+
+local function newId(id, want, what)
+  if not want then
+    if id ~= -1 then fail(what .. " gave " .. id .. ", the model refuses it") end
+    return -1
+  end
+  if id < 0 or issued[id] then fail(what .. " gave " .. id .. ", the model plays it as a new id") end
+  model[id], issued[id], lastId = want, true, math.max(lastId, id)
+  return id
+end
+
+-- The id of a sound the simple audio engine started: the first id after those seen that plays.
+local function hiddenId()
+  for id = lastId + 1, lastId + 4 do
+    if A:getState(id) ~= -1 then return id end
+  end
+  return -1
 end
 
 local function play(file, loop, vol, withProfile)
   local want = modelPlay(file, loop, vol, withProfile)
   local id = withProfile and A:play2d(file.path, loop, vol, profile) or A:play2d(file.path, loop, vol)
-  if not want then
-    if id ~= -1 then fail("play2d of " .. file.path .. " gave " .. id .. ", the model refuses it") end
-    return -1
-  end
-  if id < 0 or issued[id] then fail("play2d gave " .. id .. ", the model plays it as a new id") end
-  model[id], issued[id] = want, true
-  return id
+  return newId(id, want, "play2d of " .. file.path)
 end
 
 -- Finish callbacks: each records its call; some stop everything or play another sound.
@@ -94,7 +122,7 @@ local function advance(dt)
   for _, id in ipairs(ids) do
     local s = model[id]
     if s.state == 1 and dt > 0 then
-      s.time = s.time + dt
+      s.time = s.time + dt * s.pitch
       if s.time >= s.file.dur then
         if s.loop then s.time = math.fmod(s.time, s.file.dur)
         else s.time = s.file.dur; ended[#ended + 1] = id end
@@ -114,7 +142,7 @@ local function advance(dt)
           local want = modelPlay(files[3], false, 1, false)
           local got = c.played
           if (want == nil) ~= (got == -1) then fail("a callback's play2d gave " .. tostring(got)) end
-          if want then model[got], issued[got] = want, true end
+          if want then newId(got, want, "a callback's play2d") end
         end
       end
     end
@@ -218,6 +246,135 @@ local ops = {
   end,
 }
 
+local function effectId()
+  local ids = {}
+  for id in pairs(S.gains) do if model[id] then ids[#ids + 1] = id end end
+  table.sort(ids)
+  if #ids == 0 or math.random(5) == 1 then return ({ -1, 77777, S.musicId })[math.random(3)] end
+  return ids[math.random(#ids)]
+end
+
+local function isEffect(id) return S.gains[id] ~= nil and model[id] ~= nil end
+
+local function stopMusic()
+  if S.musicId then model[S.musicId] = nil end
+  S.musicId = -1
+end
+
+local function uncache(file)
+  for id, s in pairs(model) do if s.file == file then model[id] = nil end end
+end
+
+local vols = { -0.5, 0, 0.3, 1, 1.7 }
+local simpleOps = {
+  function()
+    local file, loop = files[math.random(#files)], math.random(3) == 1
+    stopMusic()
+    audio:playMusic(file.path, loop)
+    S.musicFile = file
+    S.musicId = newId(hiddenId(), modelPlay(file, loop, S.musicVol), "playMusic")
+    return "playMusic"
+  end,
+  function()
+    local release = math.random(3) == 1
+    audio:stopMusic(release)
+    stopMusic()
+    if release and S.musicFile then uncache(S.musicFile) end
+    return "stopMusic"
+  end,
+  function()
+    audio:pauseMusic()
+    if model[S.musicId] then model[S.musicId].state = 2 end
+    return "pauseMusic"
+  end,
+  function()
+    audio:resumeMusic()
+    if model[S.musicId] then model[S.musicId].state = 1 end
+    return "resumeMusic"
+  end,
+  function()
+    audio:rewindMusic()
+    if model[S.musicId] then model[S.musicId].time = 0 end
+    return "rewindMusic"
+  end,
+  function()
+    local v = vols[math.random(#vols)]
+    audio:setMusicVolume(v)
+    S.musicVol = clamp(v)
+    if model[S.musicId] then model[S.musicId].vol = S.musicVol end
+    return "setMusicVolume"
+  end,
+  function()
+    local file, loop = files[math.random(#files)], math.random(4) == 1
+    local pitch, gain = ({ 1, 0.5, 2, 0, -1 })[math.random(5)], vols[math.random(#vols)]
+    local want = modelPlay(file, loop, S.effectsVol * clamp(gain), false, pitch)
+    local id = audio:playEffect(file.path, loop, pitch, 0, gain)
+    id = newId(id == 4294967295 and -1 or id, want, "playEffect of " .. file.path)
+    if id ~= -1 then S.gains[id] = clamp(gain) end
+    return "playEffect"
+  end,
+  function()
+    local v = vols[math.random(#vols)]
+    audio:setEffectsVolume(v)
+    S.effectsVol = clamp(v)
+    for id, gain in pairs(S.gains) do
+      if model[id] then model[id].vol = clamp(S.effectsVol * gain) end
+    end
+    return "setEffectsVolume"
+  end,
+  function()
+    local id = effectId()
+    audio:pauseEffect(id)
+    if isEffect(id) and model[id].state == 1 then model[id].state = 2 end
+    return "pauseEffect " .. id
+  end,
+  function()
+    local id = effectId()
+    audio:resumeEffect(id)
+    if isEffect(id) then model[id].state = 1 end
+    return "resumeEffect " .. id
+  end,
+  function()
+    local id = effectId()
+    audio:stopEffect(id)
+    if isEffect(id) then model[id] = nil end
+    return "stopEffect " .. id
+  end,
+  function()
+    audio:pauseAllEffects()
+    for id in pairs(S.gains) do if model[id] then model[id].state = 2 end end
+    return "pauseAllEffects"
+  end,
+  function()
+    audio:resumeAllEffects()
+    for id in pairs(S.gains) do if model[id] then model[id].state = 1 end end
+    return "resumeAllEffects"
+  end,
+  function()
+    if math.random(3) > 1 then return "none" end
+    audio:stopAllEffects()
+    for id in pairs(S.gains) do model[id] = nil end
+    S.gains = {}
+    return "stopAllEffects"
+  end,
+  function()
+    if math.random(3) > 1 then return "none" end
+    local file = files[math.random(3)]
+    audio:unloadEffect(file.path)
+    uncache(file)
+    return "unloadEffect"
+  end,
+  function()
+    if math.random(4) > 1 then return "none" end
+    audio:destroyInstance()
+    stopMusic()
+    for id in pairs(S.gains) do model[id] = nil end
+    S.gains, S.musicVol, S.effectsVol, S.musicFile = {}, 1, 1, nil
+    return "destroyInstance"
+  end,
+}
+for _, op in ipairs(simpleOps) do ops[#ops + 1] = op end
+
 -- Plays and finish callbacks come more often than the rest.
 ops[#ops + 1], ops[#ops + 2], ops[#ops + 3] = ops[1], ops[1], ops[11]
 
@@ -226,6 +383,8 @@ local function startSeed()
   math.randomseed(seed)
   A:stopAll()
   model, issued, calls, expected = {}, {}, {}, {}
+  audio:destroyInstance()
+  S = { musicId = -1, musicVol = 1, effectsVol = 1, gains = {} }
 end
 
 assert(A:setMaxAudioInstance(kMax))
