@@ -32,7 +32,7 @@ constexpr const char* kAudioFrameKey = "AudioEngine.frame";
 struct ProfileHelper {
     AudioProfile profile;
     std::list<int> audioIDs;
-    double lastPlayTime = 0;  // on the steady clock; 0 before the first play
+    double lastPlayTime = -HUGE_VAL;  // on the engine's clock; none before the first play
 };
 
 // The engine's profiles: scripts may hold them and rename them, so they live as long as the
@@ -65,11 +65,6 @@ ProfileStore& profileStore() {
     return store;
 }
 
-double secondsNow() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
 struct Sound {
     std::string filePath;  // as the sound was played
     std::shared_ptr<const PcmSound> pcm;
@@ -92,6 +87,14 @@ public:
     AudioEngineImpl& operator=(const AudioEngineImpl&) = delete;
 
     AudioOutput& output() { return *_output; }
+
+    // The time the sounds go by: real time on a sound device; on the silent sink, the frames'
+    // time that moves its sounds.
+    double secondsNow() const {
+        if (!_output->audible()) return _frameClock;
+        using namespace std::chrono;
+        return duration<double>(steady_clock::now().time_since_epoch()).count();
+    }
     std::map<int, Sound>& sounds() { return _sounds; }
 
     Sound* find(int id) {
@@ -150,11 +153,13 @@ private:
     std::map<int, Sound> _sounds;
     std::unordered_map<std::string, std::shared_ptr<const PcmSound>> _decoded;  // by full path
     Scheduler* _scheduler = nullptr;
+    double _frameClock = 0;  // seconds of the frames run since the engine started
 };
 
 AudioEngineImpl* g_engine = nullptr;
 
 void AudioEngineImpl::update(float dt) {
+    if (dt > 0) _frameClock += dt;
     std::vector<int> ended;
     for (auto& [id, sound] : _sounds) {
         if (sound.state == AudioState::PLAYING && sound.voice->advance(dt)) ended.push_back(id);
@@ -184,8 +189,13 @@ void AudioEngine::end() {
     delete g_engine;
     g_engine = nullptr;
     ProfileStore& store = profileStore();
-    store.defaultHelper.audioIDs.clear();
-    for (ProfileHelper& helper : store.named) helper.audioIDs.clear();
+    // A new engine starts a new clock.
+    const auto reset = [](ProfileHelper& helper) {
+        helper.audioIDs.clear();
+        helper.lastPlayTime = -HUGE_VAL;
+    };
+    reset(store.defaultHelper);
+    for (ProfileHelper& helper : store.named) reset(helper);
 }
 
 int AudioEngine::play2d(const std::string& filePath, bool loop, float volume,
@@ -203,15 +213,14 @@ int AudioEngine::play2d(const std::string& filePath, bool loop, float volume,
         log("Fail to play %s cause by limited max instance of AudioEngine", filePath.c_str());
         return INVALID_AUDIO_ID;
     }
-    const double now = secondsNow();
+    const double now = g_engine->secondsNow();
     if (helper) {
         const AudioProfile& limits = helper->profile;
         if (limits.maxInstances != 0 && helper->audioIDs.size() >= limits.maxInstances) {
             log("Fail to play %s cause by limited max instance of AudioProfile", filePath.c_str());
             return INVALID_AUDIO_ID;
         }
-        if (limits.minDelay > kDelayPrecision && helper->lastPlayTime > kDelayPrecision &&
-            now - helper->lastPlayTime <= limits.minDelay) {
+        if (limits.minDelay > kDelayPrecision && now - helper->lastPlayTime <= limits.minDelay) {
             log("Fail to play %s cause by limited minimum delay", filePath.c_str());
             return INVALID_AUDIO_ID;
         }

@@ -8,7 +8,8 @@
 // or uncaching a sound calls no callback.
 //
 // Profiles limit the sounds played under them: at most `maxInstances` at once (0: no limit) and
-// not two started within `minDelay` seconds. The engine's profiles (the default one and one per
+// not two started within `minDelay` seconds (of real time on a sound device, of the frames' time on
+// the silent sink). The engine's profiles (the default one and one per
 // name a sound was played under) live as long as the program.
 
 #include <functional>

@@ -188,6 +188,9 @@ local function counter(name)
 end
 local sounds = {}
 local started, pausedAt
+-- minDelay counts on the sounds' own clock: frames on the silent sink.
+local paced = ccexp.AudioProfile:new()
+paced.name, paced.minDelay = "paced", 0.1
 
 t.at_frames({
   [2] = function()
@@ -202,12 +205,15 @@ t.at_frames({
     A:setFinishCallback(sounds.looping, counter("looping"))
     sounds.ogg = A:play2d("fixtures/tone.ogg")
     A:setFinishCallback(sounds.ogg, counter("ogg"))
+    sounds.paced = A:play2d(short, false, 1, paced)
+    check(sounds.paced >= 0, "the first sound of a paced profile plays")
   end,
   [5] = function()
     A:pause(sounds.paused)
     pausedAt = A:getCurrentTime(sounds.paused)
     check(A:getState(sounds.paused) == 2, "a paused sound's state")
     A:stop(sounds.stopped)
+    check(A:play2d(short, false, 1, paced) == -1, "not 3 frames after the last one of its profile")
   end,
   [8] = function()
     local position = A:getCurrentTime(sounds.plain)
@@ -218,6 +224,9 @@ t.at_frames({
   [12] = function()
     A:resume(sounds.paused)
     check(A:getState(sounds.paused) == 1, "resumed")
+    local later = A:play2d(short, false, 1, paced)
+    check(later >= 0, "10 frames (0.17 s) after the last one of its profile, a sound plays")
+    A:stop(later)
   end,
   [20] = function()
     check(#calls.plain == 1 and calls.plain[1][1] == sounds.plain and calls.plain[1][2] == short,
