@@ -1,9 +1,10 @@
 -- "ccexp.AudioEngine" and "cc.SimpleAudioEngine" against a plain model of each audio id over
--- frames (silent sink): seeded random calls of play2d (loop, volume, profile, missing files,
--- limits), pause, resume, stop and their "All" forms, seeking, looping, volumes, uncaching and
--- finish callbacks (counting, stopping all, playing another sound), mixed with the simple audio
--- engine's music and effects (pitch, gain, the two volumes), checked after every call and every
--- frame on state, position, duration, loop, volume, the music's state and the callbacks called.
+-- frames (silent sink): seeded random calls of play2d (loop, volume, profiles with maxInstances or
+-- minDelay, missing files, the engine's limit), pause, resume, stop and their "All" forms, seeking,
+-- looping, volumes, uncaching and finish callbacks (counting, stopping all, playing another
+-- sound), mixed with the simple audio engine's music and effects (pitch, gain, the two volumes),
+-- checked after every call and every frame on state, position, duration, loop, volume, the
+-- music's state and the callbacks called.
 
 local t = require("harness")
 local wav = dofile("lua/wav.lua")
@@ -18,6 +19,11 @@ local files = {
 local kMax, kProfileMax = 5, 2
 local profile = ccexp.AudioProfile:new()
 profile.name, profile.maxInstances = "model", kProfileMax
+-- Sounds under "paced" start at least kDelay apart on the engine's clock (the frames' time).
+local kDelay = 0.1
+local paced = ccexp.AudioProfile:new()
+paced.name, paced.minDelay = "paced", kDelay
+local clock, lastPaced = 0, -math.huge
 
 local model, issued, calls, expected = {}, {}, {}, {}
 local seed, seeds, frameOfSeed, kFramesPerSeed = 0, { 1, 2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 42, 99, 1234, 2027, 4242, 65535, 99991 }, 0, 60
@@ -71,7 +77,11 @@ end
 
 local function modelPlay(file, loop, vol, withProfile, pitch)
   if not file.dur or count(function() return true end) >= kMax then return nil end
-  if withProfile and count(function(s) return s.profile end) >= kProfileMax then return nil end
+  if withProfile == "model" and count(function(s) return s.profile == "model" end) >= kProfileMax then return nil end
+  if withProfile == "paced" then
+    if clock - lastPaced <= kDelay then return nil end
+    lastPaced = clock
+  end
   pitch = pitch and pitch > 0 and pitch or 1
   return { file = file, time = 0, loop = loop, vol = clamp(vol), state = 1, profile = withProfile, pitch = pitch }
 end
@@ -98,7 +108,8 @@ end
 
 local function play(file, loop, vol, withProfile)
   local want = modelPlay(file, loop, vol, withProfile)
-  local id = withProfile and A:play2d(file.path, loop, vol, profile) or A:play2d(file.path, loop, vol)
+  local id = withProfile and A:play2d(file.path, loop, vol, withProfile == "paced" and paced or profile)
+    or A:play2d(file.path, loop, vol)
   return newId(id, want, "play2d of " .. file.path)
 end
 
@@ -115,6 +126,7 @@ end
 -- One frame of the model: sounds playing move on by dt; a sound reaching its end starts over when
 -- it loops, else it is gone and its callback (if any) is called, in the order of the ids.
 local function advance(dt)
+  if dt > 0 then clock = clock + dt end
   local ids = {}
   for id in pairs(model) do ids[#ids + 1] = id end
   table.sort(ids)
@@ -162,7 +174,7 @@ local ops = {
   function()
     local file = files[math.random(#files)]
     local vols = { -0.5, 0, 0.3, 1, 1.7 }
-    play(file, math.random(3) == 1, vols[math.random(#vols)], math.random(3) == 1)
+    play(file, math.random(3) == 1, vols[math.random(#vols)], ({ false, false, "model", "paced" })[math.random(4)])
     return "play2d"
   end,
   function()
