@@ -67,6 +67,7 @@ ProfileStore& profileStore() {
 
 struct Sound {
     std::string filePath;  // as the sound was played
+    std::string fullPath;  // the file it plays, however it was named
     std::shared_ptr<const PcmSound> pcm;
     std::unique_ptr<AudioVoice> voice;
     bool loop = false;
@@ -226,7 +227,8 @@ int AudioEngine::play2d(const std::string& filePath, bool loop, float volume,
         }
     }
     volume = volume > 1.0f ? 1.0f : (volume >= 0.0f ? volume : 0.0f);
-    std::shared_ptr<const PcmSound> pcm = g_engine->load(files->fullPathForFilename(filePath));
+    std::string fullPath = files->fullPathForFilename(filePath);
+    std::shared_ptr<const PcmSound> pcm = g_engine->load(fullPath);
     if (!pcm) return INVALID_AUDIO_ID;
     if (!(pitch > 0.0f) || !std::isfinite(pitch)) pitch = 1.0f;
     pan = pan > 1.0f ? 1.0f : (pan >= -1.0f ? pan : (pan < -1.0f ? -1.0f : 0.0f));
@@ -236,6 +238,7 @@ int AudioEngine::play2d(const std::string& filePath, bool loop, float volume,
     const int id = g_nextAudioId++;
     Sound& sound = g_engine->sounds()[id];
     sound.filePath = filePath;
+    sound.fullPath = std::move(fullPath);
     sound.pcm = std::move(pcm);
     sound.voice = std::move(voice);
     sound.loop = loop;
@@ -350,12 +353,13 @@ bool AudioEngine::preload(const std::string& filePath) {
 
 void AudioEngine::uncache(const std::string& filePath) {
     if (!g_engine) return;
+    const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(filePath);
     std::vector<int> playing;
     for (const auto& [id, sound] : g_engine->sounds()) {
-        if (sound.filePath == filePath) playing.push_back(id);
+        if (sound.fullPath == fullPath) playing.push_back(id);
     }
     for (int id : playing) g_engine->forget(id);
-    g_engine->dropDecoded(FileUtils::getInstance()->fullPathForFilename(filePath));
+    g_engine->dropDecoded(fullPath);
 }
 
 void AudioEngine::uncacheAll() {

@@ -70,7 +70,8 @@ public:
 
     // Decodes a file ahead of its first play; false when it is missing or does not decode.
     static bool preload(const std::string& filePath);
-    // Stops the sounds of a file and drops its decoded data.
+    // Stops the sounds of a file and drops its decoded data; a sound is the file's when both
+    // names find the same full path.
     static void uncache(const std::string& filePath);
     static void uncacheAll();
 

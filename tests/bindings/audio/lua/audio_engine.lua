@@ -160,6 +160,20 @@ collectgarbage()
 collectgarbage()
 assert(next(dropped) == nil, "finish handlers dropped by the engine are let go")
 
+-- A file's sounds stop whichever spelling of it uncache is given: the name found on the search
+-- path or its full path.
+local files = cc.FileUtils:getInstance()
+local searchPaths = files:getSearchPaths()
+local dir, name = short:match("^(.*/)([^/]+)$")
+files:addSearchPath(dir)
+local full = files:fullPathForFilename(name)
+for _, spelling in ipairs({ { name, full }, { full, name }, { name, name } }) do
+  local played = A:play2d(spelling[1])
+  A:uncache(spelling[2])
+  assert(played >= 0 and A:getState(played) == -1, spelling[1] .. " uncached as " .. spelling[2])
+end
+files:setSearchPaths(searchPaths)
+
 -- Errors.
 local errors = {
   { function() return A:play2d(short, false, 1, nil, 5) end,
