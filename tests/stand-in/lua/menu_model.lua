@@ -22,13 +22,17 @@ end
 local function size_value() return pick({ 10, 21, 33.5, 40, 47.25, 64 }) end
 local function scale_value() return pick({ 1, 1, 0.5, 1.5, 2 }) end
 
+local images_of = setmetatable({}, { __mode = "k" })  -- a sprite item's normal, selected, disabled
+
 -- Random items of the kinds a menu holds, with random sizes and scales.
 local function random_item()
   local w, h = size_value(), size_value()
   local kind = rand(3)
   local it
   if kind == 1 then
-    it = cc.MenuItemSprite:create(sized(w, h), sized(w, h), sized(w, h))
+    local images = { sized(w, h), sized(w, h), sized(w, h) }
+    it = cc.MenuItemSprite:create(unpack(images))
+    images_of[it] = images
   elseif kind == 2 then
     it = cc.MenuItemLabel:create(sized(w, h))
   else
@@ -230,16 +234,69 @@ end
 
 local total_taps = 0
 
+-- The model of one item: its selected flag, its enabled flag, the images a sprite item shows
+-- (normal, selected, disabled) and a toggle's index. A label item ignores selected and
+-- unselected while disabled; a toggle hands its state to the item it shows.
+local function item_model(it)
+  local kind = tolua.type(it)
+  local enabled = it:isEnabled()
+  return { kind = kind, selected = false, enabled = enabled, shown = { enabled, false, not enabled },
+    index = kind == "cc.MenuItemToggle" and 0 or nil }
+end
+
+local function model_set_enabled(m, enabled)
+  if m.enabled == enabled then return end
+  m.enabled = enabled
+  m.shown = { enabled, false, not enabled }
+end
+
+local function model_select(m, on)
+  if m.kind == "cc.MenuItemLabel" and not m.enabled then return end
+  m.selected = on
+  m.shown = { not on, on, false }
+end
+
 local function run_touch_seed(s)
   seed = 1000 + s
   local parent, menu, items, boxes = build_touch_case()
   local menu_ok = menu:isEnabled() and parent:isVisible()
-  local taps, want_taps = {}, {}
-  for _, it in ipairs(items) do
+  local models, taps, want_taps = {}, {}, {}
+  for i, it in ipairs(items) do
+    models[i] = item_model(it)
     it:registerScriptTapHandler(function(tag, sender) taps[#taps + 1] = tag .. "/" .. sender:getTag() end)
   end
   local where = string.format("touch seed %d", s)
-  for _ = 1, 4 do
+  local function check(what)
+    for i, it in ipairs(items) do
+      local m, at = models[i], string.format("%s: item %d", what, i)
+      t.equal(it:isSelected(), m.selected, at .. " selected")
+      t.equal(it:isEnabled(), m.enabled, at .. " enabled")
+      for k, image in ipairs(images_of[it] or {}) do
+        t.equal(image:isVisible(), m.shown[k], at .. " image " .. k .. " shown")
+      end
+      if m.index then
+        t.equal(it:getSelectedIndex(), m.index, at .. " toggle index")
+        t.equal(it:getSelectedItem():isSelected(), m.selected, at .. " toggle's item selected")
+      end
+    end
+  end
+  -- Between steps a script may disable, enable, hide or show an item, or turn the menu off
+  -- (which only keeps new touches out).
+  local function change()
+    local i = rand(#items)
+    local it, m = items[i], models[i]
+    local what = rand(5)
+    if what == 1 then
+      it:setEnabled(not m.enabled)
+      model_set_enabled(m, not m.enabled)
+    elseif what == 2 then
+      it:setVisible(not it:isVisible())
+    elseif what == 3 then
+      menu:setEnabled(not menu:isEnabled())
+      menu_ok = menu:isEnabled() and parent:isVisible()
+    end
+  end
+  for _ = 1, 5 do
     local selected, tracking = nil, false
     local x, y = touch_point(items, boxes)
     local phases = { "began" }
@@ -247,25 +304,32 @@ local function run_touch_seed(s)
     phases[#phases + 1] = rand(5) == 1 and "cancelled" or "ended"
     for step, phase in ipairs(phases) do
       if step > 1 then x, y = touch_point(items, boxes) end
+      if rand(3) == 1 then change() end
       luarun.touch(phase, { { id = 1, x = x, y = WIN_H - y } })
       if phase == "began" then
         selected = model_hit(menu_ok, items, boxes, x, y)
         tracking = selected ~= nil
+        if selected then model_select(models[selected], true) end
       elseif tracking and phase == "moved" then
-        selected = model_hit(menu_ok, items, boxes, x, y)
-      elseif tracking and phase == "ended" then
+        local current = model_hit(true, items, boxes, x, y)
+        if current ~= selected then
+          if selected then model_select(models[selected], false) end
+          selected = current
+          if selected then model_select(models[selected], true) end
+        end
+      elseif tracking then
         if selected then
-          local it = items[selected]
-          want_taps[#want_taps + 1] = it:getTag() .. "/" .. it:getTag()
+          local m = models[selected]
+          model_select(m, false)
+          if phase == "ended" and m.enabled then
+            local tag = items[selected]:getTag()
+            want_taps[#want_taps + 1] = tag .. "/" .. tag
+            if m.index then m.index = (m.index + 1) % 2 end
+          end
         end
         selected, tracking = nil, false
-      else
-        selected, tracking = nil, false
       end
-      for i, it in ipairs(items) do
-        t.equal(it:isSelected(), selected == i,
-          string.format("%s, %s at (%g, %g): item %d selected", where, phase, x, y, i))
-      end
+      check(string.format("%s, %s at (%g, %g)", where, phase, x, y))
     end
   end
   t.equal(table.concat(taps, " "), table.concat(want_taps, " "), where .. ": taps")
@@ -275,7 +339,7 @@ end
 
 t.every_frame(function(frame)
   if frame ~= 2 then return end
-  for s = 1, 60 do run_touch_seed(s) end
-  t.check(total_taps > 30, "the sequences tap items: " .. total_taps)
+  for s = 1, 400 do run_touch_seed(s) end
+  t.check(total_taps > 200, "the sequences tap items: " .. total_taps)
   t.done()
 end)
