@@ -30,8 +30,9 @@ local function random_item()
   local kind = rand(3)
   local it
   if kind == 1 then
-    local images = { sized(w, h), sized(w, h), sized(w, h) }
-    it = cc.MenuItemSprite:create(unpack(images))
+    -- The selected and disabled images are each left out now and then.
+    local images = { sized(w, h), rand(4) > 1 and sized(w, h) or false, rand(3) > 1 and sized(w, h) or false }
+    it = cc.MenuItemSprite:create(images[1], images[2] or nil, images[3] or nil)
     images_of[it] = images
   elseif kind == 2 then
     it = cc.MenuItemLabel:create(sized(w, h))
@@ -239,21 +240,24 @@ local total_taps = 0
 -- unselected while disabled; a toggle hands its state to the item it shows.
 local function item_model(it)
   local kind = tolua.type(it)
-  local enabled = it:isEnabled()
-  return { kind = kind, selected = false, enabled = enabled, shown = { enabled, false, not enabled },
-    index = kind == "cc.MenuItemToggle" and 0 or nil }
+  local images = images_of[it]
+  local dimmed = not it:isEnabled() and images and images[3]
+  return { kind = kind, selected = false, enabled = it:isEnabled(), images = images,
+    shown = { not dimmed, false, dimmed }, index = kind == "cc.MenuItemToggle" and 0 or nil }
 end
 
 local function model_set_enabled(m, enabled)
   if m.enabled == enabled then return end
   m.enabled = enabled
-  m.shown = { enabled, false, not enabled }
+  local dimmed = not enabled and m.images and m.images[3]
+  m.shown = { not dimmed, false, dimmed }
 end
 
 local function model_select(m, on)
   if m.kind == "cc.MenuItemLabel" and not m.enabled then return end
   m.selected = on
-  m.shown = { not on, on, false }
+  local pressed = on and m.images and m.images[2]
+  m.shown = { not pressed, pressed, false }
 end
 
 local function run_touch_seed(s)
@@ -271,8 +275,8 @@ local function run_touch_seed(s)
       local m, at = models[i], string.format("%s: item %d", what, i)
       t.equal(it:isSelected(), m.selected, at .. " selected")
       t.equal(it:isEnabled(), m.enabled, at .. " enabled")
-      for k, image in ipairs(images_of[it] or {}) do
-        t.equal(image:isVisible(), m.shown[k], at .. " image " .. k .. " shown")
+      for k, image in ipairs(m.images or {}) do
+        if image then t.equal(image:isVisible(), m.shown[k] and true, at .. " image " .. k .. " shown") end
       end
       if m.index then
         t.equal(it:getSelectedIndex(), m.index, at .. " toggle index")
