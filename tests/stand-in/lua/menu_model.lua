@@ -179,8 +179,10 @@ cc.Director:getInstance():runWithScene(scene)
 local function build_touch_case()
   local parent = cc.Node:create()
   local px, py, ps = pick({ 0, 40, -30 }), pick({ 0, 25, -60 }), pick({ 1, 0.5, 1.25 })
+  local turn = pick({ 0, 0, 30, -90 })
   parent:setPosition(px, py)
   parent:setScale(ps)
+  parent:setRotation(turn)
   local items = {}
   for i = 1, 2 + rand(4) do
     local it = random_item()
@@ -198,39 +200,45 @@ local function build_touch_case()
   if rand(8) == 1 then menu:setEnabled(false) end
   if rand(10) == 1 then parent:setVisible(false) end
   -- The menu ignores its anchor for its position (its origin sits at its position) but scales
-  -- about its anchor, the middle of its window-sized content.
+  -- about its anchor, the middle of its window-sized content; the parent turns clockwise.
   local mx, my = menu:getPosition()
-  local function to_window(x, y)
-    local lx = mx + WIN_W / 2 + (x - WIN_W / 2) * ms
-    local ly = my + WIN_H / 2 + (y - WIN_H / 2) * ms
-    return px + lx * ps, py + ly * ps
+  local ax, ay = WIN_W / 2, WIN_H / 2
+  local c, sn = math.cos(math.rad(-turn)), math.sin(math.rad(-turn))
+  local frame = {}
+  function frame.to_window(x, y)
+    local lx, ly = (mx + ax + (x - ax) * ms) * ps, (my + ay + (y - ay) * ms) * ps
+    return px + c * lx - sn * ly, py + sn * lx + c * ly
   end
-  local boxes = {}
+  function frame.to_menu(x, y)
+    local dx, dy = (x - px) / ps, (y - py) / ps
+    local lx, ly = c * dx + sn * dy, -sn * dx + c * dy
+    return (lx - mx - ax) / ms + ax, (ly - my - ay) / ms + ay
+  end
+  frame.boxes = {}  -- each item's centre and half extents in the menu
   for i, it in ipairs(items) do
-    local s, sc = it:getContentSize(), it:getScale()
+    local size, sc = it:getContentSize(), it:getScale()
     local x, y = it:getPosition()
-    local x0, y0 = to_window(x - s.width * sc / 2, y - s.height * sc / 2)
-    local x1, y1 = to_window(x + s.width * sc / 2, y + s.height * sc / 2)
-    boxes[i] = { x0, y0, x1, y1 }
+    frame.boxes[i] = { x, y, size.width * sc / 2, size.height * sc / 2 }
   end
-  return parent, menu, items, boxes
+  return parent, menu, items, frame
 end
 
-local function model_hit(menu_ok, items, boxes, x, y)
+local function model_hit(menu_ok, items, frame, x, y)
   if not menu_ok then return nil end
+  local mx, my = frame.to_menu(x, y)
   for i = #items, 1, -1 do
-    local b, it = boxes[i], items[i]
-    if it:isVisible() and it:isEnabled() and x >= b[1] and x <= b[3] and y >= b[2] and y <= b[4] then
+    local b, it = frame.boxes[i], items[i]
+    if it:isVisible() and it:isEnabled() and math.abs(mx - b[1]) <= b[3] and math.abs(my - b[2]) <= b[4] then
       return i
     end
   end
   return nil
 end
 
-local function touch_point(items, boxes)
+local function touch_point(items, frame)
   if rand(4) == 1 then return rand(WIN_W) - 1, rand(WIN_H) - 1 end
-  local b = boxes[rand(#items)]
-  return b[1] + (b[3] - b[1]) * rand(9) / 10, b[2] + (b[4] - b[2]) * rand(9) / 10
+  local b = frame.boxes[rand(#items)]
+  return frame.to_window(b[1] + b[3] * (rand(19) - 10) / 10, b[2] + b[4] * (rand(19) - 10) / 10)
 end
 
 local total_taps = 0
@@ -262,7 +270,7 @@ end
 
 local function run_touch_seed(s)
   seed = 1000 + s
-  local parent, menu, items, boxes = build_touch_case()
+  local parent, menu, items, frame = build_touch_case()
   local menu_ok = menu:isEnabled() and parent:isVisible()
   local models, taps, want_taps = {}, {}, {}
   for i, it in ipairs(items) do
@@ -302,20 +310,20 @@ local function run_touch_seed(s)
   end
   for _ = 1, 5 do
     local selected, tracking = nil, false
-    local x, y = touch_point(items, boxes)
+    local x, y = touch_point(items, frame)
     local phases = { "began" }
     for _ = 1, rand(3) - 1 do phases[#phases + 1] = "moved" end
     phases[#phases + 1] = rand(5) == 1 and "cancelled" or "ended"
     for step, phase in ipairs(phases) do
-      if step > 1 then x, y = touch_point(items, boxes) end
+      if step > 1 then x, y = touch_point(items, frame) end
       if rand(3) == 1 then change() end
       luarun.touch(phase, { { id = 1, x = x, y = WIN_H - y } })
       if phase == "began" then
-        selected = model_hit(menu_ok, items, boxes, x, y)
+        selected = model_hit(menu_ok, items, frame, x, y)
         tracking = selected ~= nil
         if selected then model_select(models[selected], true) end
       elseif tracking and phase == "moved" then
-        local current = model_hit(true, items, boxes, x, y)
+        local current = model_hit(true, items, frame, x, y)
         if current ~= selected then
           if selected then model_select(models[selected], false) end
           selected = current
