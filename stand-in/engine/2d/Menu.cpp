@@ -148,7 +148,7 @@ void Menu::alignItemsInColumnsWithArray(const ValueVector& rows) {
 
 void Menu::alignItemsInRowsWithArray(const ValueVector& columns) {
     // First pass: each column's width (its widest item) and height, and the width of them all.
-    std::vector<float> columnWidths;
+    std::vector<double> columnWidths;  // whole points, as the layout counts them
     std::vector<double> columnHeights;
     double width = -10;
     double columnHeight = -5;
@@ -156,7 +156,7 @@ void Menu::alignItemsInRowsWithArray(const ValueVector& columns) {
     float columnWidth = 0;
     int occupied = 0;
     auto closeColumn = [&] {
-        columnWidths.push_back(columnWidth);
+        columnWidths.push_back(std::trunc(columnWidth));
         columnHeights.push_back(columnHeight);
         width += std::trunc(columnWidth) + 10;
         occupied = 0;
@@ -186,11 +186,11 @@ void Menu::alignItemsInRowsWithArray(const ValueVector& columns) {
             y = columnHeights[column];
         }
         columnWidth = widest(columnWidth, child->getContentSize().width);
-        child->setPosition(narrowToFloat(x + columnWidths[column] / 2),
+        child->setPosition(narrowToFloat(x + std::trunc(columnWidths[column] / 2)),
                            narrowToFloat(y - win.height / 2));
         y -= child->getContentSize().height + 10;
         if (++occupied >= rows) {
-            x += columnWidth + 5;
+            x += std::trunc(columnWidth) + 5;
             occupied = 0;
             rows = 0;
             columnWidth = 0;
