@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
 #include <typeinfo>
 #include <string>
 #include <vector>
@@ -410,6 +411,92 @@ TEST_F(Effects, ParticlesChangeColourAndSizeOverTheirLife) {
     EXPECT_NEAR(q.rotation, 45, 1e-3);
     for (int i = 0; i < 5; ++i) p->update(0.1f);
     EXPECT_EQ(p->getParticleCount(), 0u);
+}
+
+// One particle of seeded random settings (every variance 0) stepped by seeded random steps,
+// against the motion worked out in double precision: gravity mode with radial and tangential
+// acceleration, radius mode with a shrinking or growing radius, and size, colour and spin moving
+// linearly from their start to their end values over the particle's life.
+TEST_F(Effects, ParticlesFollowTheirSettingsStepByStep) {
+    std::mt19937 rng(2026);
+    auto between = [&](double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(rng);
+    };
+    constexpr double kPi = 3.14159265358979323846;
+    for (int seed = 0; seed < 200; ++seed) {
+        const bool radius = seed % 2 == 1;
+        const double life = between(1, 4), angle = between(-180, 180);
+        const double speed = between(0, 100), radial = between(-50, 50),
+                     tangential = between(-50, 50);
+        const Vec2 gravity(static_cast<float>(between(-50, 50)),
+                           static_cast<float>(between(-50, 50)));
+        const Vec2 source(static_cast<float>(between(-20, 20)),
+                          static_cast<float>(between(-20, 20)));
+        const double startRadius = between(0, 100), endRadius = between(0, 100),
+                     turn = between(-360, 360);
+        const double startSize = between(0, 40), endSize = between(0, 40);
+        const double startSpin = between(-180, 180), endSpin = between(-180, 180);
+        const Color4F startColor(0.25f, 0.5f, 1, 1), endColor(1, 0, 0.5f, 0);
+        ParticleSystemQuad* p = ParticleSystemQuad::createWithTotalParticles(1);
+        p->setLife(static_cast<float>(life));
+        p->setAngle(static_cast<float>(angle));
+        p->setSourcePosition(source);
+        p->setStartSize(static_cast<float>(startSize));
+        p->setEndSize(static_cast<float>(endSize));
+        p->setStartSpin(static_cast<float>(startSpin));
+        p->setEndSpin(static_cast<float>(endSpin));
+        p->setStartColor(startColor);
+        p->setEndColor(endColor);
+        if (radius) {
+            p->setEmitterMode(ParticleSystem::RADIUS);
+            p->setStartRadius(static_cast<float>(startRadius));
+            p->setEndRadius(static_cast<float>(endRadius));
+            p->setRotatePerSecond(static_cast<float>(turn));
+        } else {
+            p->setSpeed(static_cast<float>(speed));
+            p->setRadialAccel(static_cast<float>(radial));
+            p->setTangentialAccel(static_cast<float>(tangential));
+            p->setGravity(gravity);
+        }
+        ASSERT_TRUE(p->addParticle());
+
+        const double a = angle * kPi / 180;
+        double x = source.x, y = source.y;
+        double dx = std::cos(a) * speed, dy = std::sin(a) * speed;
+        double angleNow = a, radiusNow = startRadius, elapsed = 0;
+        for (int step = 0; step < 30; ++step) {
+            const double dt = std::uniform_int_distribution<int>(1, 6)(rng) / 60.0;
+            if (elapsed + dt >= life - 1e-3) break;  // no step near the end of its life
+            p->update(static_cast<float>(dt));
+            elapsed += dt;
+            if (radius) {
+                angleNow += turn * kPi / 180 * dt;
+                radiusNow += (endRadius - startRadius) / life * dt;
+                x = -std::cos(angleNow) * radiusNow;
+                y = -std::sin(angleNow) * radiusNow;
+            } else {
+                const double length = std::hypot(x, y);
+                const double rx = length > 0 ? x / length : 0, ry = length > 0 ? y / length : 0;
+                dx += (rx * radial - ry * tangential + gravity.x) * dt;
+                dy += (ry * radial + rx * tangential + gravity.y) * dt;
+                x += dx * dt;
+                y += dy * dt;
+            }
+        }
+        ASSERT_EQ(p->getParticleCount(), 1u) << "seed " << seed;
+        const Particle& q = p->getParticle(0);
+        const double k = elapsed / life;
+        const std::string what = "seed " + std::to_string(seed) + (radius ? " radius" : " gravity");
+        EXPECT_NEAR(q.pos.x, x, 1e-3 * (1 + std::abs(x))) << what;
+        EXPECT_NEAR(q.pos.y, y, 1e-3 * (1 + std::abs(y))) << what;
+        EXPECT_NEAR(q.size, startSize + (endSize - startSize) * k, 1e-3) << what;
+        EXPECT_NEAR(q.rotation, startSpin + (endSpin - startSpin) * k, 1e-2) << what;
+        EXPECT_NEAR(q.color.r, startColor.r + (endColor.r - startColor.r) * k, 1e-4) << what;
+        EXPECT_NEAR(q.color.g, startColor.g + (endColor.g - startColor.g) * k, 1e-4) << what;
+        EXPECT_NEAR(q.color.b, startColor.b + (endColor.b - startColor.b) * k, 1e-4) << what;
+        EXPECT_NEAR(q.color.a, startColor.a + (endColor.a - startColor.a) * k, 1e-4) << what;
+        EXPECT_NEAR(q.timeToLive, life - elapsed, 1e-4) << what;
+    }
 }
 
 // Regression: a rotated sprite frame, whose texture cannot map onto the particles' quads, was
