@@ -1,8 +1,9 @@
 -- A particle batch holding several emitters against a model: seeded random sequences of adding
--- (addChild, insertChild), reordering, removing (by node, by index, all) and emitters leaving by
--- themselves. After each step the batch's children stand in z order (ties by arrival, a reordered
--- emitter arriving anew), each emitter's atlas index is the sum of the totals before it, and an
--- emitter answers the batch only while it is in it.
+-- (addChild, insertChild), reordering, resizing, removing (by node, by index, all) and emitters
+-- leaving by themselves. After each step the batch's children stand in z order (ties by arrival,
+-- a reordered emitter arriving anew), each emitter's atlas index is the sum of the current totals
+-- before it (a resized emitter moves the ones after it), and an emitter answers the batch only
+-- while it is in it.
 
 luarun.seedRandom(5)
 local t = require("harness")
@@ -63,7 +64,12 @@ for seed = 1, 30 do
       entry.node:removeFromParent()
       leave(entry)
       trace[#trace + 1] = "leaves"
-    elseif roll < 0.93 then
+    elseif roll < 0.97 then
+      local entry = inside[math.random(#inside)]
+      local n = math.random(0, 60)
+      entry.node:setTotalParticles(n)
+      trace[#trace + 1] = "total " .. n
+    elseif roll < 0.99 then
       batch:removeAllChildrenWithCleanup(true)
       inside = {}
       trace[#trace + 1] = "remove all"
