@@ -499,6 +499,36 @@ TEST_F(Effects, ParticlesFollowTheirSettingsStepByStep) {
     }
 }
 
+// Regression: an emitter of a batch that changed its total kept the atlas range it had, so the
+// emitters after it overlapped it and its disabled particles reached into theirs. The ones after
+// it move now, and each emitter keeps only its own disabled particles.
+TEST_F(Effects, ABatchMakesRoomForAnEmitterThatGrows) {
+    std::vector<unsigned char> pixels(4 * 4 * 4, 255);
+    Image image;
+    ASSERT_TRUE(image.initWithRawData(pixels.data(), 4, 4, 4, true));
+    auto* texture = new Texture2D();
+    ASSERT_TRUE(texture->initWithImage(&image));
+    texture->autorelease();
+    ParticleBatchNode* batch = ParticleBatchNode::createWithTexture(texture, 10);
+    ParticleSystemQuad* first = ParticleSystemQuad::createWithTotalParticles(3);
+    ParticleSystemQuad* second = ParticleSystemQuad::createWithTotalParticles(2);
+    batch->addChild(first, 0);
+    batch->addChild(second, 1);
+    for (int index : {1, 3, 4}) batch->disableParticle(index);  // first's #1, second's #0, #1
+
+    first->setTotalParticles(5);
+    EXPECT_EQ(second->getAtlasIndex(), 5);
+    for (int index = 0; index < 8; ++index)
+        EXPECT_EQ(batch->isParticleDisabled(index), index == 1 || index == 5 || index == 6)
+            << "after growing, atlas index " << index;
+
+    first->setTotalParticles(1);  // first's #1 is gone
+    EXPECT_EQ(second->getAtlasIndex(), 1);
+    for (int index = 0; index < 8; ++index)
+        EXPECT_EQ(batch->isParticleDisabled(index), index == 1 || index == 2)
+            << "after shrinking, atlas index " << index;
+}
+
 // Regression: a rotated sprite frame, whose texture cannot map onto the particles' quads, was
 // ignored without a word; it is refused with a log line, and an unrotated one still applies.
 TEST_F(Effects, AnEmitterRefusesARotatedSpriteFrameAloud) {
