@@ -499,6 +499,39 @@ TEST_F(Effects, ParticlesFollowTheirSettingsStepByStep) {
     }
 }
 
+// An emitter read from a table whose "yCoordFlipped" is -1 moves its particles mirrored in y, in
+// either mode; without the key, or with 1, they move as set.
+TEST_F(Effects, ATableFlipsItsParticlesInY) {
+    struct Case {
+        int mode;
+        const char* flip;  // nullptr: no key
+        Vec2 expected;     // after 0.5 s
+    };
+    const Case cases[] = {
+        {ParticleSystem::GRAVITY, nullptr, Vec2(0, 50)},
+        {ParticleSystem::GRAVITY, "1", Vec2(0, 50)},
+        {ParticleSystem::GRAVITY, "-1", Vec2(0, -50)},
+        {ParticleSystem::RADIUS, nullptr, Vec2(0, -100)},
+        {ParticleSystem::RADIUS, "-1", Vec2(0, 100)},
+    };
+    for (const Case& c : cases) {
+        ValueMap table{{"emitterType", Value(c.mode)},  {"maxParticles", Value(1)},
+                       {"particleLifespan", Value(10)}, {"angle", Value(90)},
+                       {"speed", Value(100)},           {"maxRadius", Value(100)},
+                       {"minRadius", Value(100)}};
+        if (c.flip) table["yCoordFlipped"] = Value(std::string(c.flip));
+        ParticleSystemQuad* p = ParticleSystemQuad::create(table);
+        ASSERT_NE(p, nullptr);
+        ASSERT_TRUE(p->addParticle());
+        for (int i = 0; i < 5; ++i) p->update(0.1f);
+        const std::string what =
+            std::string(c.mode == ParticleSystem::RADIUS ? "radius" : "gravity") + " flip " +
+            (c.flip ? c.flip : "none");
+        EXPECT_NEAR(p->getParticle(0).pos.x, c.expected.x, 1e-2) << what;
+        EXPECT_NEAR(p->getParticle(0).pos.y, c.expected.y, 1e-2) << what;
+    }
+}
+
 // Regression: an emitter of a batch that changed its total kept the atlas range it had, so the
 // emitters after it overlapped it and its disabled particles reached into theirs. The ones after
 // it move now, and each emitter keeps only its own disabled particles.
