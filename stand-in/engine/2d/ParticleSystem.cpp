@@ -240,6 +240,7 @@ bool ParticleSystem::changeTotalParticles(int count) {
     if (_particles.size() < static_cast<size_t>(_totalParticles))
         _particles.resize(static_cast<size_t>(_totalParticles));
     _particleCount = std::min(_particleCount, static_cast<unsigned int>(_totalParticles));
+    if (ParticleBatchNode* batch = getBatchNode()) batch->emitterResized();
     return true;
 }
 
@@ -794,21 +795,24 @@ void ParticleBatchNode::reorderChild(Node* child, int zOrder) {
 
 void ParticleBatchNode::updateAllAtlasIndexes() {
     sortAllChildren();
-    std::map<const ParticleSystem*, long long> placed;
+    std::map<const ParticleSystem*, Placement> placed;
     std::set<long long> disabled;
     long long index = 0;
     for (Node* child : getChildren()) {
         auto* system = dynamic_cast<ParticleSystem*>(child);
         if (!system) continue;
         const long long total = system->getTotalParticles();
-        // The particles disabled among its quads move with them.
+        // The particles disabled among its quads move with them (those it still has room for).
         auto was = _placed.find(system);
-        if (was != _placed.end())
-            for (auto it = _disabledParticles.lower_bound(was->second);
-                 it != _disabledParticles.end() && *it < was->second + total; ++it)
-                disabled.insert(index + (*it - was->second));
+        if (was != _placed.end()) {
+            const Placement& from = was->second;
+            const long long kept = std::min(from.total, total);
+            for (auto it = _disabledParticles.lower_bound(from.index);
+                 it != _disabledParticles.end() && *it < from.index + kept; ++it)
+                disabled.insert(index + (*it - from.index));
+        }
         system->setAtlasIndex(static_cast<int>(std::min<long long>(index, INT_MAX)));
-        placed.emplace(system, index);
+        placed.emplace(system, Placement{index, total});
         index += total;
     }
     _placed = std::move(placed);

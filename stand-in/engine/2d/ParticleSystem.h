@@ -349,6 +349,8 @@ public:
     }
     // An emitter laid out its particles at the atlas indexes [first, first + count) afresh.
     void particlesLaidOut(long long first, long long count);
+    // An emitter of the batch changed its total particle count: the emitters after it move.
+    void emitterResized() { updateAllAtlasIndexes(); }
 
     // The texture of the batch's atlas, which its emitters draw with.
     Texture2D* getTexture() const;
@@ -375,8 +377,13 @@ private:
     void updateAllAtlasIndexes();
 
     TextureAtlas* _textureAtlas = nullptr;
-    // The atlas index each emitter was given (its address only compared).
-    std::map<const ParticleSystem*, long long> _placed;
+    // Where each emitter was placed: its atlas index and the total it had room for (its address
+    // only compared).
+    struct Placement {
+        long long index;
+        long long total;
+    };
+    std::map<const ParticleSystem*, Placement> _placed;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     int _capacity = kDefaultCapacity;
     std::set<long long> _disabledParticles;

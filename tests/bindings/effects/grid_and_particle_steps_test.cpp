@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
 #include <typeinfo>
 #include <string>
 #include <vector>
@@ -410,6 +411,155 @@ TEST_F(Effects, ParticlesChangeColourAndSizeOverTheirLife) {
     EXPECT_NEAR(q.rotation, 45, 1e-3);
     for (int i = 0; i < 5; ++i) p->update(0.1f);
     EXPECT_EQ(p->getParticleCount(), 0u);
+}
+
+// One particle of seeded random settings (every variance 0) stepped by seeded random steps,
+// against the motion worked out in double precision: gravity mode with radial and tangential
+// acceleration, radius mode with a shrinking or growing radius, and size, colour and spin moving
+// linearly from their start to their end values over the particle's life.
+TEST_F(Effects, ParticlesFollowTheirSettingsStepByStep) {
+    std::mt19937 rng(2026);
+    auto between = [&](double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(rng);
+    };
+    constexpr double kPi = 3.14159265358979323846;
+    for (int seed = 0; seed < 200; ++seed) {
+        const bool radius = seed % 2 == 1;
+        const double life = between(1, 4), angle = between(-180, 180);
+        const double speed = between(0, 100), radial = between(-50, 50),
+                     tangential = between(-50, 50);
+        const Vec2 gravity(static_cast<float>(between(-50, 50)),
+                           static_cast<float>(between(-50, 50)));
+        const Vec2 source(static_cast<float>(between(-20, 20)),
+                          static_cast<float>(between(-20, 20)));
+        const double startRadius = between(0, 100), endRadius = between(0, 100),
+                     turn = between(-360, 360);
+        const double startSize = between(0, 40), endSize = between(0, 40);
+        const double startSpin = between(-180, 180), endSpin = between(-180, 180);
+        const Color4F startColor(0.25f, 0.5f, 1, 1), endColor(1, 0, 0.5f, 0);
+        ParticleSystemQuad* p = ParticleSystemQuad::createWithTotalParticles(1);
+        p->setLife(static_cast<float>(life));
+        p->setAngle(static_cast<float>(angle));
+        p->setSourcePosition(source);
+        p->setStartSize(static_cast<float>(startSize));
+        p->setEndSize(static_cast<float>(endSize));
+        p->setStartSpin(static_cast<float>(startSpin));
+        p->setEndSpin(static_cast<float>(endSpin));
+        p->setStartColor(startColor);
+        p->setEndColor(endColor);
+        if (radius) {
+            p->setEmitterMode(ParticleSystem::RADIUS);
+            p->setStartRadius(static_cast<float>(startRadius));
+            p->setEndRadius(static_cast<float>(endRadius));
+            p->setRotatePerSecond(static_cast<float>(turn));
+        } else {
+            p->setSpeed(static_cast<float>(speed));
+            p->setRadialAccel(static_cast<float>(radial));
+            p->setTangentialAccel(static_cast<float>(tangential));
+            p->setGravity(gravity);
+        }
+        ASSERT_TRUE(p->addParticle());
+
+        const double a = angle * kPi / 180;
+        double x = source.x, y = source.y;
+        double dx = std::cos(a) * speed, dy = std::sin(a) * speed;
+        double angleNow = a, radiusNow = startRadius, elapsed = 0;
+        for (int step = 0; step < 30; ++step) {
+            const double dt = std::uniform_int_distribution<int>(1, 6)(rng) / 60.0;
+            if (elapsed + dt >= life - 1e-3) break;  // no step near the end of its life
+            p->update(static_cast<float>(dt));
+            elapsed += dt;
+            if (radius) {
+                angleNow += turn * kPi / 180 * dt;
+                radiusNow += (endRadius - startRadius) / life * dt;
+                x = -std::cos(angleNow) * radiusNow;
+                y = -std::sin(angleNow) * radiusNow;
+            } else {
+                const double length = std::hypot(x, y);
+                const double rx = length > 0 ? x / length : 0, ry = length > 0 ? y / length : 0;
+                dx += (rx * radial - ry * tangential + gravity.x) * dt;
+                dy += (ry * radial + rx * tangential + gravity.y) * dt;
+                x += dx * dt;
+                y += dy * dt;
+            }
+        }
+        ASSERT_EQ(p->getParticleCount(), 1u) << "seed " << seed;
+        const Particle& q = p->getParticle(0);
+        const double k = elapsed / life;
+        const std::string what = "seed " + std::to_string(seed) + (radius ? " radius" : " gravity");
+        EXPECT_NEAR(q.pos.x, x, 1e-3 * (1 + std::abs(x))) << what;
+        EXPECT_NEAR(q.pos.y, y, 1e-3 * (1 + std::abs(y))) << what;
+        EXPECT_NEAR(q.size, startSize + (endSize - startSize) * k, 1e-3) << what;
+        EXPECT_NEAR(q.rotation, startSpin + (endSpin - startSpin) * k, 1e-2) << what;
+        EXPECT_NEAR(q.color.r, startColor.r + (endColor.r - startColor.r) * k, 1e-4) << what;
+        EXPECT_NEAR(q.color.g, startColor.g + (endColor.g - startColor.g) * k, 1e-4) << what;
+        EXPECT_NEAR(q.color.b, startColor.b + (endColor.b - startColor.b) * k, 1e-4) << what;
+        EXPECT_NEAR(q.color.a, startColor.a + (endColor.a - startColor.a) * k, 1e-4) << what;
+        EXPECT_NEAR(q.timeToLive, life - elapsed, 1e-4) << what;
+    }
+}
+
+// An emitter read from a table whose "yCoordFlipped" is -1 moves its particles mirrored in y, in
+// either mode; without the key, or with 1, they move as set.
+TEST_F(Effects, ATableFlipsItsParticlesInY) {
+    struct Case {
+        int mode;
+        const char* flip;  // nullptr: no key
+        Vec2 expected;     // after 0.5 s
+    };
+    const Case cases[] = {
+        {ParticleSystem::GRAVITY, nullptr, Vec2(0, 50)},
+        {ParticleSystem::GRAVITY, "1", Vec2(0, 50)},
+        {ParticleSystem::GRAVITY, "-1", Vec2(0, -50)},
+        {ParticleSystem::RADIUS, nullptr, Vec2(0, -100)},
+        {ParticleSystem::RADIUS, "-1", Vec2(0, 100)},
+    };
+    for (const Case& c : cases) {
+        ValueMap table{{"emitterType", Value(c.mode)},  {"maxParticles", Value(1)},
+                       {"particleLifespan", Value(10)}, {"angle", Value(90)},
+                       {"speed", Value(100)},           {"maxRadius", Value(100)},
+                       {"minRadius", Value(100)}};
+        if (c.flip) table["yCoordFlipped"] = Value(std::string(c.flip));
+        ParticleSystemQuad* p = ParticleSystemQuad::create(table);
+        ASSERT_NE(p, nullptr);
+        ASSERT_TRUE(p->addParticle());
+        for (int i = 0; i < 5; ++i) p->update(0.1f);
+        const std::string what =
+            std::string(c.mode == ParticleSystem::RADIUS ? "radius" : "gravity") + " flip " +
+            (c.flip ? c.flip : "none");
+        EXPECT_NEAR(p->getParticle(0).pos.x, c.expected.x, 1e-2) << what;
+        EXPECT_NEAR(p->getParticle(0).pos.y, c.expected.y, 1e-2) << what;
+    }
+}
+
+// Regression: an emitter of a batch that changed its total kept the atlas range it had, so the
+// emitters after it overlapped it and its disabled particles reached into theirs. The ones after
+// it move now, and each emitter keeps only its own disabled particles.
+TEST_F(Effects, ABatchMakesRoomForAnEmitterThatGrows) {
+    std::vector<unsigned char> pixels(4 * 4 * 4, 255);
+    Image image;
+    ASSERT_TRUE(image.initWithRawData(pixels.data(), 4, 4, 4, true));
+    auto* texture = new Texture2D();
+    ASSERT_TRUE(texture->initWithImage(&image));
+    texture->autorelease();
+    ParticleBatchNode* batch = ParticleBatchNode::createWithTexture(texture, 10);
+    ParticleSystemQuad* first = ParticleSystemQuad::createWithTotalParticles(3);
+    ParticleSystemQuad* second = ParticleSystemQuad::createWithTotalParticles(2);
+    batch->addChild(first, 0);
+    batch->addChild(second, 1);
+    for (int index : {1, 3, 4}) batch->disableParticle(index);  // first's #1, second's #0, #1
+
+    first->setTotalParticles(5);
+    EXPECT_EQ(second->getAtlasIndex(), 5);
+    for (int index = 0; index < 8; ++index)
+        EXPECT_EQ(batch->isParticleDisabled(index), index == 1 || index == 5 || index == 6)
+            << "after growing, atlas index " << index;
+
+    first->setTotalParticles(1);  // first's #1 is gone
+    EXPECT_EQ(second->getAtlasIndex(), 1);
+    for (int index = 0; index < 8; ++index)
+        EXPECT_EQ(batch->isParticleDisabled(index), index == 1 || index == 2)
+            << "after shrinking, atlas index " << index;
 }
 
 // Regression: a rotated sprite frame, whose texture cannot map onto the particles' quads, was
