@@ -1,0 +1,158 @@
+-- The Helper's searches and text functions over seeded random inputs compared with plain models
+-- of their rules, a label widget's press scale under a touch, and a text field's input-method
+-- notices set by a script, heard on the next frame in their order. Run with luarun --frames 6.
+local t = require("harness")
+
+local director = cc.Director:getInstance()
+local scene = cc.Scene:create()
+director:runWithScene(scene)
+local winHeight = director:getWinSize().height
+
+local function generator(seed)
+  local state = seed * 7919 + 17
+  local g = {}
+  function g.int(lo, hi)
+    state = (state * 1103515245 + 12345) % 2147483648
+    return lo + math.floor(state / 65536) % (hi - lo + 1)
+  end
+  function g.pick(list) return list[g.int(1, #list)] end
+  return g
+end
+
+-- A random tree of widgets (some under plain nodes or inside scroll views) and its model: the
+-- widgets a search can reach, depth first, each before its children.
+local function random_tree(g)
+  local order = {}
+  local function grow(parent, depth, reachable)
+    for _ = 1, g.int(0, depth > 0 and 3 or 0) do
+      local kind = g.pick({ "widget", "widget", "layout", "scroll", "node" })
+      local child
+      if kind == "node" then child = cc.Node:create()
+      elseif kind == "layout" then child = ccui.Layout:create()
+      elseif kind == "scroll" then child = ccui.ScrollView:create()
+      else child = ccui.Widget:create() end
+      child:setTag(g.int(1, 6))
+      child:setName("n" .. g.int(1, 6))
+      if child.setActionTag then child:setActionTag(g.int(1, 6)) end
+      parent:addChild(child)
+      local reaches = reachable and kind ~= "node"
+      if reaches then order[#order + 1] = child end
+      grow(child, depth - 1, reaches)
+    end
+  end
+  local root = ccui.Layout:create()
+  root:setTag(0)
+  order[1] = root
+  grow(root, 3, true)
+  return root, order
+end
+
+local function first_of(order, match)
+  for _, w in ipairs(order) do if match(w) then return w end end
+  return nil
+end
+
+-- UTF-8 characters of a valid text; the substring of `length` characters from `start`.
+local function substring(text, start, length)
+  local out, index = {}, 0
+  for ch in text:gmatch("[%z\1-\127\194-\244][\128-\191]*") do
+    if index >= start and index - start < length then out[#out + 1] = ch end
+    index = index + 1
+  end
+  return table.concat(out)
+end
+
+local PIECES = { "a", "b", "é", "漢", "😀", " ", "\n" }
+
+t.run({
+  { "searches find the first widget depth first, each before its children", function()
+      for seed = 1, 200 do
+        local g = generator(seed)
+        local root, order = random_tree(g)
+        for value = 0, 7 do
+          local where = "seed " .. seed .. " value " .. value
+          t.equal(ccui.Helper:seekWidgetByTag(root, value),
+            first_of(order, function(w) return w:getTag() == value end), where .. " tag")
+          t.equal(ccui.Helper:seekWidgetByName(root, "n" .. value),
+            first_of(order, function(w) return w:getName() == "n" .. value end), where .. " name")
+          t.equal(ccui.Helper:seekActionWidgetByActionTag(root, value),
+            first_of(order, function(w) return w:getActionTag() == value end), where .. " action tag")
+        end
+      end
+    end },
+  { "UTF-8 substrings keep whole characters", function()
+      for seed = 1, 300 do
+        local g = generator(seed)
+        local parts = {}
+        for i = 1, g.int(0, 8) do parts[i] = g.pick(PIECES) end
+        local text = table.concat(parts)
+        local start, length = g.int(0, 9), g.int(0, 9)
+        t.equal(ccui.Helper:getSubStringOfUTF8String(text, start, length), substring(text, start, length),
+          string.format("seed %d: %q from %d for %d", seed, text, start, length))
+      end
+    end },
+  { "cap insets larger than the texture shrink to its middle third", function()
+      for seed = 1, 200 do
+        local g = generator(seed)
+        local insets = { x = g.int(0, 40), y = g.int(0, 40), width = g.int(0, 60), height = g.int(0, 60) }
+        local size = { width = g.int(0, 60), height = g.int(0, 60) }
+        local want = { x = insets.x, y = insets.y, width = insets.width, height = insets.height }
+        if size.width < insets.width then want.x, want.width = size.width / 3, size.width / 3 end
+        if size.height < insets.height then want.y, want.height = size.height / 3, size.height / 3 end
+        t.close(ccui.Helper:restrictCapInsetRect(insets, size), want, "seed " .. seed, 1e-4)
+      end
+    end },
+})
+
+-- A label widget grows by half while pressed, when asked to, and shrinks back on release.
+local function press_scale_cases()
+  for _, case in ipairs({ { true, 1.5 }, { false, 1 } }) do
+    local enabled, pressed = unpack(case)
+    local text = ccui.Text:create("Press", "Arial", 20)
+    text:setTouchEnabled(true)
+    text:setTouchScaleChangeEnabled(enabled)
+    text:setPosition(300, 300)
+    scene:addChild(text)
+    local label = text:getVirtualRenderer()
+    local where = enabled and "scaling" or "not scaling"
+    luarun.touch("began", { { id = 1, x = 300, y = winHeight - 300 } })
+    t.later(t.near(label:getScaleX(), pressed) and t.near(label:getScaleY(), pressed),
+      where .. ": pressed scale " .. label:getScaleX())
+    luarun.touch("ended", { { id = 1, x = 300, y = winHeight - 300 } })
+    t.later(t.near(label:getScaleX(), 1) and t.near(label:getScaleY(), 1), where .. ": released scale")
+    text:removeFromParent()
+  end
+end
+
+-- Notices a script sets are heard on the next frame, attach, detach, insert, delete, and clear.
+local heard = {}
+local field = ccui.TextField:create("hint", "Arial", 20)
+field:addEventListener(function(_, event) heard[#heard + 1] = event end)
+scene:addChild(field)
+local NOTICES = {
+  -- setters called, events heard on the next frame
+  { { "setDeleteBackward", "setAttachWithIME" }, "0,3" },
+  { { "setInsertText", "setDetachWithIME", "setDeleteBackward", "setAttachWithIME" }, "0,1,2,3" },
+  { {}, "" },
+}
+local step = 0
+local function notice_step()
+  if step > 0 then
+    t.later(table.concat(heard, ",") == NOTICES[step][2], "notices " .. step .. ": " .. table.concat(heard, ","))
+    t.later(not (field:getAttachWithIME() or field:getDetachWithIME() or field:getInsertText()
+      or field:getDeleteBackward()), "notices " .. step .. " cleared")
+  end
+  heard = {}
+  step = step + 1
+  if NOTICES[step] then
+    for _, setter in ipairs(NOTICES[step][1]) do field[setter](field, true) end
+    t.later(#NOTICES[step][1] == 0 or field:getAttachWithIME() or field:getInsertText(), "set at once")
+  end
+end
+
+t.at_frames({
+  [1] = notice_step,
+  [2] = notice_step,
+  [3] = function() press_scale_cases() notice_step() end,
+  [4] = function() notice_step() t.done() end,
+})
