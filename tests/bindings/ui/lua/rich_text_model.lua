@@ -29,10 +29,13 @@ end
 -- ---- the model
 
 local measured = {}
+local outline = 0 -- the outline size of the text laid out
 local function label_size(text, size)
-  local key = size .. "|" .. text
+  local key = size .. "|" .. outline .. "|" .. text
   if not measured[key] then
-    local s = cc.Label:createWithSystemFont(text, FONT, size):getContentSize()
+    local label = cc.Label:createWithSystemFont(text, FONT, size)
+    if outline > 0 then label:enableOutline({ r = 0, g = 0, b = 0, a = 255 }, outline) end
+    local s = label:getContentSize()
     measured[key] = { width = s.width, height = s.height }
   end
   return measured[key]
@@ -194,7 +197,7 @@ local function compare(rich, elements, ignore, size, space, where)
   t.check(near(v.width, shown.width) and near(v.height, shown.height), where .. ": renderer size")
 end
 
-local pending = {} -- texts left to the next frame: { rich, elements, ignore, size, space, where }
+local pending = {} -- texts left to the next frame, with what the model needs
 
 local function run_seed(seed)
   local g = generator(seed)
@@ -214,25 +217,43 @@ local function run_seed(seed)
       rich:pushBackElement(e.box)
       elements[#elements + 1] = e
     elseif op == 4 then
-      local at = g.int(0, #elements)
+      local at = g.int(-1, #elements + 1)
       rich:insertElement(e.box, at)
-      table.insert(elements, at + 1, e)
+      if at >= 0 and at <= #elements then table.insert(elements, at + 1, e) end
     elseif op == 5 then
-      local at = g.int(0, #elements - 1)
+      -- Positions past either end change nothing.
+      local at = g.int(-1, #elements)
       rich:removeElement(at)
-      table.remove(elements, at + 1)
+      if at >= 0 and at < #elements then table.remove(elements, at + 1) end
     else
       local at = g.int(1, #elements)
       rich:removeElement(elements[at].box)
       table.remove(elements, at)
     end
   end
+  outline = g.pick({ 0, 0, 2 })
+  if outline > 0 then rich:setOutLine({ r = 0, g = 0, b = 0, a = 255 }, outline) end
   local where = "seed " .. seed
+  if seed % 3 == 0 then
+    -- Laid out once, then resized or switched between wrapping and adapting.
+    rich:formatText()
+    if g.int(0, 1) == 0 then
+      ignore = not ignore
+      rich:ignoreContentAdaptWithSize(ignore)
+      if not ignore then rich:setContentSize(size) end
+    else
+      size = { width = g.int(0, 8) * 25, height = g.int(2, 8) * 25 }
+      rich:setContentSize(size)
+    end
+    where = where .. " (changed)"
+  end
   if seed % 4 == 0 then
     -- Left to the frame: nothing is laid out before it is drawn.
     scene:addChild(rich)
-    t.equal(#rich:getVirtualRenderer():getChildren(), 0, where .. ": no renderers before the frame")
-    pending[#pending + 1] = { rich, elements, ignore, size, space, where }
+    if seed % 3 ~= 0 then
+      t.equal(#rich:getVirtualRenderer():getChildren(), 0, where .. ": no renderers before the frame")
+    end
+    pending[#pending + 1] = { rich, elements, ignore, size, space, where, outline }
   else
     rich:formatText()
     compare(rich, elements, ignore, size, space, where)
@@ -248,7 +269,8 @@ t.run({
 t.at_frames({
   [2] = function()
     for _, p in ipairs(pending) do
-      local rich, elements, ignore, size, space, where = unpack(p)
+      local rich, elements, ignore, size, space, where
+      rich, elements, ignore, size, space, where, outline = unpack(p)
       local ok, err = pcall(compare, rich, elements, ignore, size, space, where .. " (drawn)")
       t.later(ok, tostring(err))
     end
