@@ -1,5 +1,5 @@
--- The Helper's searches and text functions over seeded random inputs compared with plain models
--- of their rules, a label widget's press scale under a touch, and a text field's input-method
+-- The Helper's searches and text functions and a text field's touch area over seeded random
+-- inputs compared with plain models of their rules, a label widget's press scale under a touch, and a text field's input-method
 -- notices set by a script, heard on the next frame in their order. Run with luarun --frames 6.
 local t = require("harness")
 
@@ -100,6 +100,29 @@ t.run({
         if size.width < insets.width then want.x, want.width = size.width / 3, size.width / 3 end
         if size.height < insets.height then want.y, want.height = size.height / 3, size.height / 3 end
         t.close(ccui.Helper:restrictCapInsetRect(insets, size), want, "seed " .. seed, 1e-4)
+      end
+    end },
+  { "a field's touch area sits on its anchor point", function()
+      local f = ccui.TextField:create("place holder", "Arial", 20)
+      f:setTouchAreaEnabled(true)
+      f:setPosition(0, 0)
+      local size = f:getContentSize()
+      for seed = 1, 200 do
+        local g = generator(seed)
+        local anchor = { x = g.int(0, 4) / 4, y = g.int(0, 4) / 4 }
+        local touch = { width = g.int(1, 60), height = g.int(1, 60) }
+        f:setAnchorPoint(anchor)
+        f:setTouchSize(touch)
+        -- In the field's own space, the area's anchor point is the field's.
+        local left = (size.width - touch.width) * anchor.x
+        local bottom = (size.height - touch.height) * anchor.y
+        for _ = 1, 8 do
+          local x, y = g.int(-40, 160), g.int(-40, 80)
+          local local_x, local_y = x + size.width * anchor.x, y + size.height * anchor.y
+          local want = local_x >= left and local_x <= left + touch.width and local_y >= bottom
+            and local_y <= bottom + touch.height
+          t.equal(f:hitTest({ x = x, y = y }), want, string.format("seed %d: (%d, %d)", seed, x, y))
+        end
       end
     end },
 })
