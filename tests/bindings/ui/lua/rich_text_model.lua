@@ -2,9 +2,9 @@
 -- file; every renderer a script can read (its string or node, colour, opacity, position) and the
 -- text's content size must agree. Covered: text elements of several sizes, colours and opacities
 -- with line breaks, long words and multi-byte characters, images and custom nodes, elements
--- pushed, inserted and removed by position and by element, wrapping at a width of its own and
--- adapting to the content, vertical space; the layout waits for formatText or the next frame.
--- Run with luarun --frames 4.
+-- pushed, inserted and removed by position and by element, outlines, copies, wrapping at a width
+-- of its own and adapting to the content, resizes, vertical space; the layout waits for
+-- formatText or the next frame. Run with luarun --frames 4.
 local t = require("harness")
 
 local director = cc.Director:getInstance()
@@ -257,6 +257,14 @@ local function run_seed(seed)
   else
     rich:formatText()
     compare(rich, elements, ignore, size, space, where)
+    -- A copy lays out the same elements alike (custom nodes can be shown by one text only).
+    local custom = false
+    for _, e in ipairs(elements) do custom = custom or e.kind == "custom" end
+    if not custom then
+      local copy = rich:clone()
+      copy:formatText()
+      compare(copy, elements, ignore, size, space, where .. " (copy)")
+    end
   end
 end
 
