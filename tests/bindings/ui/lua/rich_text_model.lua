@@ -2,8 +2,8 @@
 -- file; every renderer a script can read (its string or node, colour, opacity, position) and the
 -- text's content size must agree. Covered: text elements of several sizes, colours and opacities
 -- with line breaks, long words and multi-byte characters, images and custom nodes, elements
--- pushed, inserted and removed by position and by element, outlines, copies, wrapping at a width
--- of its own and adapting to the content, resizes, vertical space; the layout waits for
+-- pushed (twice), inserted and removed by position and by element, outlines, copies, wrapping at
+-- a width of its own and adapting to the content, resizes, vertical space; the layout waits for
 -- formatText or the next frame. Run with luarun --frames 4.
 local t = require("harness")
 
@@ -212,8 +212,15 @@ local function run_seed(seed)
   for _ = 1, g.int(1, 7) do
     tag = tag + 1
     local e = random_element(g, tag)
-    local op = g.int(1, 6)
-    if op <= 3 or #elements == 0 then
+    local op = g.int(1, 7)
+    if op == 7 and #elements > 0 and elements[#elements].kind ~= "custom" then
+      -- An element given twice shows twice.
+      local again = elements[g.int(1, #elements)]
+      if again.kind ~= "custom" then
+        rich:pushBackElement(again.box)
+        elements[#elements + 1] = again
+      end
+    elseif op <= 3 or op == 7 or #elements == 0 then
       rich:pushBackElement(e.box)
       elements[#elements + 1] = e
     elseif op == 4 then
@@ -226,9 +233,15 @@ local function run_seed(seed)
       rich:removeElement(at)
       if at >= 0 and at < #elements then table.remove(elements, at + 1) end
     else
-      local at = g.int(1, #elements)
-      rich:removeElement(elements[at].box)
-      table.remove(elements, at)
+      -- By element: its first place goes.
+      local gone = elements[g.int(1, #elements)]
+      rich:removeElement(gone.box)
+      for i, e in ipairs(elements) do
+        if e == gone then
+          table.remove(elements, i)
+          break
+        end
+      end
     end
   end
   outline = g.pick({ 0, 0, 2 })
