@@ -1,6 +1,7 @@
 -- The Helper's searches and text functions and a text field's touch area over seeded random
--- inputs compared with plain models of their rules, a label widget's press scale under a touch, and a text field's input-method
--- notices set by a script, heard on the next frame in their order. Run with luarun --frames 6.
+-- inputs compared with plain models of their rules; a label widget's press scale under a touch;
+-- a text field's input-method notices, set by a script and under seeded random input, heard on
+-- the next frame in their order. Run with luarun --frames 180.
 local t = require("harness")
 
 local director = cc.Director:getInstance()
@@ -173,9 +174,126 @@ local function notice_step()
   end
 end
 
-t.at_frames({
+-- Seeded random input to two fields (A keeps a maximal length, B masks its text) compared with a
+-- model: a tap attaches the field it hits (detaching the other) and elsewhere detaches; typed text
+-- up to a return goes to the attached field, as much as its maximal length leaves room for and
+-- nothing once full; a return detaches; backspace takes the last character. The label shows the
+-- text, masked, or the place holder; each field hears its notices on the next frame, in the order
+-- attach, detach, insert, delete.
+local BACKSPACE, ENTER = 7, 35
+local TYPED = { "a", "héllo", "漢字", "😀x", "\n", "ab\ncd", "xyz" }
+local inputs = {}
+local function input_field(name, placeholder, y)
+  local f = ccui.TextField:create(placeholder, "Arial", 20)
+  f:setTouchAreaEnabled(true)
+  f:setTouchSize({ width = 100, height = 30 })
+  f:setPosition(200, y)
+  local model = { name = name, field = f, y = y, text = "", placeholder = placeholder, flags = {}, heard = {} }
+  f:addEventListener(function(_, event) model.heard[#model.heard + 1] = event end)
+  scene:addChild(f)
+  inputs[#inputs + 1] = model
+  return model
+end
+local A = input_field("A", "name", 400)
+A.field:setMaxLengthEnabled(true)
+A.field:setMaxLength(5)
+A.max = 5
+local B = input_field("B", "secret", 300)
+B.field:setPasswordEnabled(true)
+B.field:setPasswordStyleText("#")
+B.mask = "#"
+local attached -- the model of the attached field
+
+local function characters(text)
+  local out = {}
+  for ch in text:gmatch("[%z\1-\127\194-\244][\128-\191]*") do out[#out + 1] = ch end
+  return out
+end
+local function detach()
+  if attached then attached.flags[1] = true end
+  attached = nil
+end
+local function attach(m)
+  if attached == m then return end
+  detach()
+  m.flags[0] = true
+  attached = m
+end
+local function type_text(text)
+  if not attached then return end
+  local head, newline = text:match("^([^\n]*)(\n?)")
+  if head ~= "" then
+    local have, typed = characters(attached.text), characters(head)
+    if attached.max and #have >= attached.max then return end
+    for _, ch in ipairs(typed) do
+      if attached.max and #have >= attached.max then break end
+      have[#have + 1] = ch
+    end
+    attached.text = table.concat(have)
+    attached.flags[2] = true
+  end
+  if newline ~= "" then detach() end
+end
+local function tap(y)
+  luarun.touch("began", { { id = 1, x = 200, y = winHeight - y } })
+  luarun.touch("ended", { { id = 1, x = 200, y = winHeight - y } })
+end
+local function key(code) luarun.key(code, true) luarun.key(code, false) end
+
+local random_input = generator(4242)
+local ACTIONS = {
+  function(m) tap(m.y) attach(m) return "tap " .. m.name end,
+  function() tap(100) detach() return "tap elsewhere" end,
+  function()
+    local text = random_input.pick(TYPED)
+    luarun.text(text)
+    type_text(text)
+    return ("type %q"):format(text)
+  end,
+  function()
+    key(BACKSPACE)
+    if attached and attached.text ~= "" then
+      local chars = characters(attached.text)
+      chars[#chars] = nil
+      attached.text = table.concat(chars)
+      attached.flags[3] = true
+    end
+    return "backspace"
+  end,
+  function() key(ENTER) type_text("\n") return "enter" end,
+  function(m)
+    local text = random_input.pick({ "", "abcdefg", "漢字かな交じり" })
+    m.field:setString(text)
+    local chars = characters(text)
+    while m.max and #chars > m.max do chars[#chars] = nil end
+    m.text = table.concat(chars)
+    return ("set %s %q"):format(m.name, text)
+  end,
+}
+
+local last_action = "start"
+local function input_step()
+  for _, m in ipairs(inputs) do
+    local want = {}
+    for event = 0, 3 do if m.flags[event] then want[#want + 1] = event end end
+    local where = last_action .. ": " .. m.name
+    t.later(table.concat(m.heard, ",") == table.concat(want, ","),
+      where .. " heard " .. table.concat(m.heard, ",") .. ", model " .. table.concat(want, ","))
+    t.later(m.field:getString() == m.text, where .. " text " .. m.field:getString() .. ", model " .. m.text)
+    local shown = m.text == "" and m.placeholder or m.mask and m.mask:rep(#characters(m.text)) or m.text
+    t.later(m.field:getVirtualRenderer():getString() == shown, where .. " label")
+    m.heard, m.flags = {}, {}
+  end
+  last_action = random_input.pick(ACTIONS)(random_input.pick(inputs))
+end
+
+local frames = {
   [1] = notice_step,
   [2] = notice_step,
   [3] = function() press_scale_cases() notice_step() end,
-  [4] = function() notice_step() t.done() end,
-})
+  [4] = notice_step,
+}
+local INPUT_STEPS = 80
+for i = 0, INPUT_STEPS do frames[6 + 2 * i] = input_step end
+frames[8 + 2 * INPUT_STEPS] = t.done
+t.at_frames(frames)
