@@ -133,8 +133,10 @@ void TextField::setTextVerticalAlignment(int alignment) {
     if (_renderer) _renderer->setVerticalAlignment(static_cast<TextVAlignment>(alignment));
 }
 
+// The label's size: while the field is given a size, the text's own size, measured without it.
 Size TextField::getAutoRenderSize() {
     if (!_renderer) return Size::ZERO;
+    if (_ignoreSize) return _renderer->getContentSize();
     const Size area = _renderer->getDimensions();
     _renderer->setDimensions(0, 0);
     const Size natural = _renderer->getContentSize();

@@ -126,6 +126,30 @@ t.run({
         end
       end
     end },
+  { "the auto render size is the label's while adapting and the text's own when sized", function()
+      local function plain(size) return { width = size.width, height = size.height } end
+      for _, class in ipairs({ "Text", "TextField" }) do
+        local w = ccui[class]:create("", "Arial", 20)
+        w:setString("hello")
+        local natural = plain(w:getContentSize())
+        -- step, then the content size and the auto render size expected
+        local steps = {
+          { "adapting", function() end, natural, natural },
+          { "in a text area", function() w:setTextAreaSize({ width = 100, height = 50 }) end,
+            { width = 100, height = 50 }, { width = 100, height = 50 } },
+          { "sized", function()
+              w:ignoreContentAdaptWithSize(false)
+              w:setContentSize({ width = 120, height = 40 })
+            end, { width = 120, height = 40 }, natural },
+        }
+        for _, step in ipairs(steps) do
+          local name, action, content, auto = unpack(step)
+          action()
+          t.close(w:getContentSize(), content, class .. " " .. name .. ": content size")
+          t.close(w:getAutoRenderSize(), auto, class .. " " .. name .. ": auto render size")
+        end
+      end
+    end },
 })
 
 -- A label widget grows by half while pressed, when asked to, and shrinks back on release.
