@@ -1,7 +1,7 @@
 -- The Helper's searches and text functions and a text field's touch area over seeded random
 -- inputs compared with plain models of their rules; a label widget's press scale under a touch;
 -- a text field's input-method notices, set by a script and under seeded random input, heard on
--- the next frame in their order. Run with luarun --frames 180.
+-- the next frame in their order. Run with luarun --frames 320.
 local t = require("harness")
 
 local director = cc.Director:getInstance()
@@ -198,12 +198,12 @@ local function notice_step()
   end
 end
 
--- Seeded random input to two fields (A keeps a maximal length, B masks its text) compared with a
--- model: a tap attaches the field it hits (detaching the other) and elsewhere detaches; typed text
--- up to a return goes to the attached field, as much as its maximal length leaves room for and
--- nothing once full; a return detaches; backspace takes the last character. The label shows the
--- text, masked, or the place holder; each field hears its notices on the next frame, in the order
--- attach, detach, insert, delete.
+-- Seeded random input to two fields (A starts with a maximal length, B masks its text) compared
+-- with a model: a tap attaches the field it hits (detaching the other) and elsewhere detaches;
+-- typed text up to a return goes to the attached field, as much as its maximal length (changed on
+-- the way) leaves room for and nothing once full; a return detaches; backspace takes the last
+-- character. The label shows the text, masked, or the place holder; each field hears its notices
+-- on the next frame, in the order attach, detach, insert, delete.
 local BACKSPACE, ENTER = 7, 35
 local TYPED = { "a", "héllo", "漢字", "😀x", "\n", "ab\ncd", "xyz" }
 local inputs = {}
@@ -293,6 +293,17 @@ local ACTIONS = {
     m.text = table.concat(chars)
     return ("set %s %q"):format(m.name, text)
   end,
+  function(m)
+    -- A new maximal length, or none, cuts the text there.
+    local max = random_input.pick({ false, 0, 2, 5, 8 })
+    m.field:setMaxLength(max or 5)
+    m.field:setMaxLengthEnabled(max and true or false)
+    m.max = max or nil
+    local chars = characters(m.text)
+    while m.max and #chars > m.max do chars[#chars] = nil end
+    m.text = table.concat(chars)
+    return "max " .. m.name .. " " .. tostring(max)
+  end,
 }
 
 local last_action = "start"
@@ -317,7 +328,7 @@ local frames = {
   [3] = function() press_scale_cases() notice_step() end,
   [4] = notice_step,
 }
-local INPUT_STEPS = 80
+local INPUT_STEPS = 150
 for i = 0, INPUT_STEPS do frames[6 + 2 * i] = input_step end
 frames[8 + 2 * INPUT_STEPS] = t.done
 t.at_frames(frames)
