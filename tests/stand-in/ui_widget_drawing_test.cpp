@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -700,6 +701,40 @@ TEST_F(WidgetDrawingTest, ImageFontTextsStretchToTheSizeTheyAreGiven) {
     }
     std::remove(fnt.c_str());
     std::remove(map.c_str());
+}
+
+// A text field draws its place holder in the place holder's colour and its text in the text's,
+// each with its alpha.
+TEST_F(WidgetDrawingTest, TextFieldsDrawThePlaceHolderAndTheTextInTheirColours) {
+    TextField* field = placed(TextField::create("M", "Arial", 24), 4, 2);
+    field->setPlaceHolderColor(Color4B(255, 0, 0, 255));
+    field->setTextColor(Color4B(0, 255, 0, 255));
+    // step, then the ink's brightest channel values expected (red, green)
+    const struct {
+        const char* what;
+        std::function<void()> step;
+        int red, green;
+    } steps[] = {
+        {"place holder", [] {}, 255, 0},
+        {"text", [&] { field->setString("M"); }, 0, 255},
+        {"emptied", [&] { field->setString(""); }, 255, 0},
+        {"clear place holder", [&] { field->setPlaceHolderColor(Color4B(255, 0, 0, 0)); }, 0, 0},
+    };
+    for (const auto& step : steps) {
+        step.step();
+        Image* image = render({field}, {0, 0, 0, 1});
+        ASSERT_NE(image, nullptr) << step.what;
+        int red = 0, green = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const Pixel p = at(image, x, y);
+                red = std::max(red, int(p[0]));
+                green = std::max(green, int(p[1]));
+            }
+        image->release();
+        EXPECT_NEAR(red, step.red, 30) << step.what;
+        EXPECT_NEAR(green, step.green, 30) << step.what;
+    }
 }
 
 }  // namespace

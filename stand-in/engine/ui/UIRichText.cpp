@@ -149,7 +149,8 @@ void RichText::ignoreContentAdaptWithSize(bool ignore) {
 
 void RichText::onSizeChanged() {
     Widget::onSizeChanged();
-    if (!_ignoreSize && _customSize.width != _formattedWidth) _formatTextDirty = true;
+    // Lines wrap at its width and hang from its top.
+    if (!_ignoreSize && !_customSize.equals(_formattedSize)) _formatTextDirty = true;
 }
 
 void RichText::flipsChanged() {
@@ -186,7 +187,7 @@ void RichText::formatText() {
     RetainScope<RichText> hold(this);
     _formatting = true;
     _formatTextDirty = false;
-    _formattedWidth = _customSize.width;
+    _formattedSize = _customSize;
     // Custom nodes keep their actions from one layout to the next.
     _elementRenderersContainer->removeAllChildrenWithCleanup(false);
     _rows.clear();

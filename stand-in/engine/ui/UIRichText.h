@@ -141,8 +141,8 @@ private:
     Color4B _outlineColor = Color4B::BLACK;
     int _outlineSize = 0;
     bool _formatTextDirty = true;
-    bool _formatting = false;    // a layout under way
-    float _formattedWidth = -1;  // the wrap width of the last layout
+    bool _formatting = false;     // a layout under way
+    Size _formattedSize{-1, -1};  // the size of its own the last layout wrapped in and hung from
 };
 
 }  // namespace cocos2d::ui

@@ -133,8 +133,10 @@ void TextField::setTextVerticalAlignment(int alignment) {
     if (_renderer) _renderer->setVerticalAlignment(static_cast<TextVAlignment>(alignment));
 }
 
+// The label's size: while the field is given a size, the text's own size, measured without it.
 Size TextField::getAutoRenderSize() {
     if (!_renderer) return Size::ZERO;
+    if (_ignoreSize) return _renderer->getContentSize();
     const Size area = _renderer->getDimensions();
     _renderer->setDimensions(0, 0);
     const Size natural = _renderer->getContentSize();
@@ -148,9 +150,10 @@ Size TextField::getVirtualRendererSize() const {
 
 bool TextField::hitTest(const Vec2& point) const {
     if (!_useTouchArea) return Widget::hitTest(point);
+    // The touch area sits on the field's anchor point as the field itself does.
     const Vec2 local = convertToNodeSpace(point);
-    const Vec2 origin((_contentSize.width - _touchSize.width) / 2.0f,
-                      (_contentSize.height - _touchSize.height) / 2.0f);
+    const Vec2 origin((_contentSize.width - _touchSize.width) * _anchorPoint.x,
+                      (_contentSize.height - _touchSize.height) * _anchorPoint.y);
     return Rect(origin.x, origin.y, _touchSize.width, _touchSize.height).containsPoint(local);
 }
 
