@@ -83,7 +83,9 @@ local function accumulate(total, isDefault, amount, fallback)
   if amount == INF then return INF, false end
   if total == INF then return total, isDefault end
   if isDefault then total = 0 end
-  if total + amount > 0 then return total + amount, false end
+  -- Amounts here are exact where the engine's are single precision: a sum that is nothing but
+  -- their rounding counts as nothing.
+  if total + amount > 1e-6 * math.max(math.abs(total), math.abs(amount)) then return total + amount, false end
   return fallback, true
 end
 
@@ -156,6 +158,7 @@ local function random_shape()
     density = d
   end
   m.density = density
+  m.unit = m.moment / m.mass
   return shape, m
 end
 
@@ -191,19 +194,44 @@ for seed = 1, 60 do
         mass, massDefault = accumulate(mass, massDefault, -entry.m.mass, 1)
         moment, momentDefault = accumulate(moment, momentDefault, -entry.m.moment, 200)
       end
-    elseif math.random(4) == 1 and #on > 0 then
-      -- A shape on a body changes its mass: the body follows by the difference.
+    elseif math.random(3) == 1 and #on > 0 then
+      -- A shape on a body changes its mass, density or moment: the body follows by the
+      -- difference. A new mass or density brings the moment of the shape's geometry back.
       local entry = on[math.random(#on)]
-      local newMass = rnd(0.5, 500)
-      entry.shape:setMass(newMass)
-      mass, massDefault = accumulate(mass, massDefault, -entry.m.mass, 1)
-      mass, massDefault = accumulate(mass, massDefault, newMass, 1)
-      local newMoment = entry.m.moment / entry.m.mass * newMass
-      moment, momentDefault = accumulate(moment, momentDefault, -entry.m.moment, 200)
+      local m, how = entry.m, math.random(3)
+      local newMass, newMoment = m.mass, m.moment
+      if how == 1 then
+        newMass = rnd(0.5, 500)
+        entry.shape:setMass(newMass)
+      elseif how == 2 then
+        local density = rnd(0.1, 3)
+        entry.shape:setDensity(density)
+        newMass = density * m.area
+      else
+        newMoment = rnd(1, 1e5)
+        entry.shape:setMoment(newMoment)
+      end
+      if how ~= 3 then
+        newMoment = m.unit * newMass
+        mass, massDefault = accumulate(mass, massDefault, -m.mass, 1)
+        mass, massDefault = accumulate(mass, massDefault, newMass, 1)
+      end
+      moment, momentDefault = accumulate(moment, momentDefault, -m.moment, 200)
       moment, momentDefault = accumulate(moment, momentDefault, newMoment, 200)
-      entry.m.density = newMass / entry.m.area
-      entry.m.mass, entry.m.moment = newMass, newMoment
-      check_shape(entry.shape, entry.m, what .. " reweighed")
+      m.density, m.mass, m.moment = newMass / m.area, newMass, newMoment
+      rel(entry.shape:getArea(), m.area, what .. " reweighed area")
+      rel(entry.shape:getMass(), m.mass, what .. " reweighed mass")
+      rel(entry.shape:getDensity(), m.density, what .. " reweighed density")
+      rel(entry.shape:getMoment(), m.moment, what .. " reweighed moment")
+    elseif math.random(6) == 1 then
+      -- The body's own mass or moment replaces the sum; shapes then add to and take from it.
+      if math.random(2) == 1 then
+        mass, massDefault = rnd(1, 1000), false
+        body:setMass(mass)
+      else
+        moment, momentDefault = rnd(1, 1e5), false
+        body:setMoment(moment)
+      end
     else
       local shape, m = random_shape()
       check_shape(shape, m, what)
@@ -225,6 +253,20 @@ for seed = 1, 60 do
     t.equal(#body:getShapes(), #on, what .. " shape count")
     cases = cases + 1
   end
+end
+
+-- Shapes added and all taken off again, in another order, leave the body's defaults exactly:
+-- no rounding residue for a mass or a moment.
+for seed = 1, 30 do
+  math.randomseed(1000 + seed)
+  local body, shapes = cc.PhysicsBody:create(), {}
+  for i = 1, 5 do
+    shapes[i] = random_shape()
+    body:addShape(shapes[i])
+  end
+  for i = 1, 5 do body:removeShape(shapes[(i * 2) % 5 + 1]) end
+  t.equal(body:getMass(), 1, "seed " .. seed .. " mass with every shape gone")
+  t.equal(body:getMoment(), 200, "seed " .. seed .. " moment with every shape gone")
 end
 
 -- ---- edges: no area, infinite mass and moment, on a body that does not move
@@ -290,4 +332,4 @@ for _, c in ipairs(bodyCases) do
   relpoint(shape:getCenter(), m.center, name .. " center")
 end
 
-t.check(cases == 720, "cases run: " .. cases)
+t.check(cases == 60 * 12, "cases run: " .. cases)
