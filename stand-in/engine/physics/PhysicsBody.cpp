@@ -335,14 +335,14 @@ void PhysicsBody::setDynamic(bool dynamic) {
 }
 
 void PhysicsBody::applyMass() {
-    if (_dynamic && cpBodyGetType(_cpBody) == CP_BODY_TYPE_DYNAMIC && usable_mass(_mass))
+    if (_dynamic && cpBodyGetType(_cpBody) == CP_BODY_TYPE_DYNAMIC && usable_mass(getMass()))
         cpBodySetMass(_cpBody, _mass);
 }
 
 void PhysicsBody::applyMoment() {
     if (!_dynamic || cpBodyGetType(_cpBody) != CP_BODY_TYPE_DYNAMIC) return;
-    const float moment = _rotationEnabled ? _moment : PHYSICS_INFINITY;
-    if (usable_mass(moment)) cpBodySetMoment(_cpBody, moment);
+    const double moment = _rotationEnabled ? _moment : PHYSICS_INFINITY;
+    if (usable_mass(static_cast<float>(moment))) cpBodySetMoment(_cpBody, moment);
 }
 
 void PhysicsBody::setMass(float mass) {
@@ -357,7 +357,7 @@ namespace {
 // Adds an amount to a mass or moment as the engine does: infinity stays, a default value is
 // replaced by the first amount, and a total that would not stay positive falls back to the
 // default.
-void accumulate(float& total, bool& isDefault, float amount, float fallback) {
+void accumulate(double& total, bool& isDefault, float amount, float fallback) {
     if (amount == PHYSICS_INFINITY) {
         total = PHYSICS_INFINITY;
         isDefault = false;

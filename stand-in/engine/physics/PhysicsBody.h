@@ -98,10 +98,10 @@ public:
     bool isDynamic() const { return _dynamic; }
     void setDynamic(bool dynamic);
     void setMass(float mass);
-    float getMass() const { return _mass; }
+    float getMass() const { return static_cast<float>(_mass); }
     void addMass(float mass);
     void setMoment(float moment);
-    float getMoment() const { return _moment; }
+    float getMoment() const { return static_cast<float>(_moment); }
     void addMoment(float moment);
     float getLinearDamping() const { return _linearDamping; }
     void setLinearDamping(float damping) { _linearDamping = damping; }
@@ -157,8 +157,10 @@ private:
     bool _gravityEnabled = true;
     bool _massDefault = true;
     bool _momentDefault = true;
-    float _mass = MASS_DEFAULT;
-    float _moment = MOMENT_DEFAULT;
+    // Sums of the shapes' single-precision amounts, kept wide enough that taking every shape off
+    // again leaves exactly nothing (and so the default), never a rounding residue.
+    double _mass = MASS_DEFAULT;
+    double _moment = MOMENT_DEFAULT;
     float _area = 0.0f;
     float _velocityLimit;
     float _angularVelocityLimit;

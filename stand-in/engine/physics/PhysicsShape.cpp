@@ -94,6 +94,13 @@ void PhysicsShape::setScale(float scaleX, float scaleY) {
     rescale(scaleX / _scaleX, scaleY / _scaleY);
     _scaleX = scaleX;
     _scaleY = scaleY;
+    // The area follows the geometry, and the mass (with its moment, on the body too) the area at
+    // the shape's density: a shape twice as wide weighs twice as much.
+    const float area = geometryArea();
+    if (area == _area) return;
+    _area = area;
+    if (_mass != PHYSICS_INFINITY && _material.density != PHYSICS_INFINITY)
+        setMass(_material.density * area);
 }
 
 void PhysicsShape::setMass(float mass) {
@@ -246,10 +253,14 @@ bool PhysicsShapePolygon::initPolygon(const Vec2* points, int count,
     // Chipmunk's polygons are convex and wind counter-clockwise: it takes the hull, whose area
     // (not that of a concave or crossing outline) gives the mass.
     addCpShape(cpPolyShapeNew(originBody(), count, cp.data(), cpTransformIdentity, 0.0));
+    settle(geometryArea(), material);
+    return true;
+}
+
+float PhysicsShapePolygon::geometryArea() const {
     std::vector<Vec2> hull(static_cast<size_t>(getPointsCount()));
     getPoints(hull.data());
-    settle(calculateArea(hull.data(), static_cast<int>(hull.size())), material);
-    return true;
+    return calculateArea(hull.data(), static_cast<int>(hull.size()));
 }
 
 PhysicsShapePolygon* PhysicsShapePolygon::create(const Vec2* points, int count,

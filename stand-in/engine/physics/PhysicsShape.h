@@ -82,6 +82,8 @@ protected:
     void updateFilter();
     // Multiplies the geometry by these factors.
     virtual void rescale(float, float) {}
+    // The area of the geometry as it stands; edges have none.
+    virtual float geometryArea() const { return _area; }
     static cpBody* originBody();
 
     std::vector<cpShape*> _cpShapes;
@@ -112,6 +114,7 @@ public:
 
 protected:
     void rescale(float fx, float fy) override;
+    float geometryArea() const override { return calculateArea(getRadius()); }
 };
 
 class PhysicsShapePolygon : public PhysicsShape {
@@ -131,6 +134,7 @@ public:
 
 protected:
     void rescale(float fx, float fy) override;
+    float geometryArea() const override;
     bool initPolygon(const Vec2* points, int count, const PhysicsMaterial& material,
                      const Vec2& offset, Type type);
 };

@@ -161,6 +161,22 @@ t.at_frames({
     y = smallNode:convertToWorldSpace({ x = 0, y = 0 }).y
     t.later(math.abs(y - 5) < 2 and math.abs(small:getFirstShape():getRadius() - 5) < 1e-4,
             "a circle under a layer scaled 0.5 rests on its halved radius: " .. y)
+    -- Areas follow the scaled geometry, and masses and moments the areas at the same density,
+    -- on the shapes and on their bodies.
+    local circleMass = 0.1 * math.pi * 25
+    for _, c in ipairs({
+      { "scaled box", bigBox, 1600, 1600, 1600 * (40 * 40 + 40 * 40) / 12 },
+      { "scaled circle", small, math.pi * 25, circleMass, circleMass * 25 / 2 },
+    }) do
+      local name, body, area, mass, moment = c[1], c[2], c[3], c[4], c[5]
+      local shape = body:getFirstShape()
+      local got = { area = shape:getArea(), mass = shape:getMass(), moment = shape:getMoment(),
+        bodyMass = body:getMass(), bodyMoment = body:getMoment() }
+      local want = { area = area, mass = mass, moment = moment, bodyMass = mass, bodyMoment = moment }
+      for k, v in pairs(want) do
+        t.later(math.abs(got[k] - v) <= 1e-4 * v, string.format("%s %s: got %g, expected %g", name, k, got[k], v))
+      end
+    end
     t.done()
   end,
 })
