@@ -57,6 +57,8 @@ private:
     // Index of the last key frame at or before frameIndex (0 before the first).
     int keyFrameAt(int frameIndex) const;
     void enterKeyFrame(int keyIndex, int frameIndex);
+    // A step back from the last step's frame at a negative time speed.
+    void stepBackToFrame(int frameIndex);
 
     cocos2d::Vector<Frame*> _frames;
     Frame* _currentKeyFrame = nullptr;

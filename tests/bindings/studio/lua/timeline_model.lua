@@ -2,9 +2,14 @@
 -- value each kind of key frame gives its node at every step (held, or tweened linearly towards
 -- the next key frame), frame numbers that skip, steps of random lengths and speeds that cross
 -- several frames, the end frame with and without loop, gotoFrameAndPlay / gotoFrameAndPause /
--- pause / resume, animation infos played by name, and the frame events with the frames they fire
--- at and their order. Each seed is one case; a failure names its seed, step and property.
+-- pause / resume, animation infos played by name, speeds below zero, and the frame events with
+-- the frames they fire at and their order. Each seed is one case; a failure names its seed, step
+-- and property.
 local t = require("harness")
+local ffi = require("ffi")
+
+-- A number as the host keeps it: single precision.
+local function single(x) return tonumber(ffi.new("float", x)) end
 
 local INTERVAL = 1 / 60
 
@@ -160,10 +165,25 @@ local function run_seed(seed)
       end
     end
   end
+  -- Played backwards, each event the step went back over fires once, in the order met.
+  local function expect_events_back(from, to)
+    for e = 1, 2 do
+      for i = #events, 1, -1 do
+        local ev = events[i]
+        if ev.track == e and ev.index >= to and ev.index < from and ev.index >= m.start
+           and ev.index <= m["end"] then
+          expected[#expected + 1] = string.format("%s at %d", ev.name, to)
+        end
+      end
+    end
+  end
   local function model_step_to(frame)
-    local from = (m.last < 0 or frame < m.last) and -1 or m.last
     m.current = frame
-    expect_events(from, frame, frame)
+    if m.last >= 0 and frame < m.last and m.speed < 0 then
+      expect_events_back(m.last, frame)
+    else
+      expect_events((m.last < 0 or frame < m.last) and -1 or m.last, frame, frame)
+    end
     m.last, m.applied = frame, frame
   end
   local function model_play(s, e, c, loop)
@@ -174,7 +194,7 @@ local function run_seed(seed)
   end
   local function model_step(dt)
     if not m.playing then return end
-    m.time = m.time + dt * m.speed
+    m.time = m.time + single(dt) * single(m.speed)
     local reached = math.floor(m.time / INTERVAL + 1e-6)
     if reached <= m["end"] then
       model_step_to(reached)
@@ -239,7 +259,7 @@ local function run_seed(seed)
       action:play(info.name, loop)
       if info.startIndex then model_play(info.startIndex, info.endIndex, info.startIndex, loop) end
     elseif op == 5 then
-      m.speed = ({ 0.5, 1, 2, 3.5 })[r(1, 4)]
+      m.speed = ({ 0.5, 1, 2, 3.5, -1, -2.5 })[r(1, 6)]
       action:setTimeSpeed(m.speed)
     else
       local dt = INTERVAL * ({ 1, 1, 1, 2, 0.5, 5, 13 })[r(1, 7)]
