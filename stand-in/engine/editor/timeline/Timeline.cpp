@@ -123,6 +123,18 @@ void Timeline::enterKeyFrame(int keyIndex, int frameIndex) {
     key->release();
 }
 
+void Timeline::holdKeyFrame(int keyIndex) {
+    _currentKeyFrame = _frames.at(static_cast<std::size_t>(keyIndex));
+    _currentKeyIndex = keyIndex;
+    _betweenDuration = 0;
+}
+
+void Timeline::setSteppedFrame(int frameIndex) {
+    _lastFrameIndex = frameIndex;
+    _currentKeyFrame = nullptr;  // the next step enters its key frame again
+    _currentKeyIndex = -1;
+}
+
 void Timeline::apply(int frameIndex) {
     if (!_currentKeyFrame || _betweenDuration <= 0) return;
     const int64_t from = frameIndexOf(_currentKeyFrame);
@@ -158,13 +170,10 @@ void Timeline::stepBackToFrame(int frameIndex) {
     // A new key frame of values is entered, as is the first one for the frames before it (no tween
     // reaches them); one passed over (an event) was handled above.
     if (keyFrame != _currentKeyFrame || frameIndex < frameIndexOf(keyFrame)) {
-        if (keyFrame->isEnterWhenPassed()) {
-            _currentKeyFrame = keyFrame;
-            _currentKeyIndex = key;
-            _betweenDuration = 0;
-        } else {
+        if (keyFrame->isEnterWhenPassed())
+            holdKeyFrame(key);
+        else
             enterKeyFrame(key, frameIndex);
-        }
     }
     apply(frameIndex);
 }
@@ -199,7 +208,12 @@ void Timeline::stepToFrame(int frameIndex) {
     const int64_t at = frameIndexOf(keyFrame);
     const bool reached = at > previous && at <= frameIndex;
     if (restarted || reached || keyFrame != _currentKeyFrame) {
-        enterKeyFrame(static_cast<int>(_frames.getIndex(keyFrame)), frameIndex);
+        const int keyIndex = static_cast<int>(_frames.getIndex(keyFrame));
+        // An event the play head did not reach in this step (it was moved past it) stays quiet.
+        if (keyFrame->isEnterWhenPassed() && !restarted && !reached)
+            holdKeyFrame(keyIndex);
+        else
+            enterKeyFrame(keyIndex, frameIndex);
     }
     apply(frameIndex);
 }

@@ -250,10 +250,11 @@ local function run_seed(seed)
       action:resume()
       m.playing = true
     elseif op == 6 then
-      -- Moves the play head inside the range only; the nodes keep their values until a step.
+      -- Moves the play head inside the range only; the nodes keep their values until a step,
+      -- which plays on from there.
       local f = r(0, duration + 3)
       action:setCurrentFrame(f)
-      if f >= m.start and f <= m["end"] then m.current, m.time = f, f * INTERVAL end
+      if f >= m.start and f <= m["end"] then m.current, m.time, m.last = f, f * INTERVAL, f end
     elseif op == 7 then
       local info, loop = infos[r(1, 4)], r(0, 1) == 1
       action:play(info.name, loop)
