@@ -3,8 +3,9 @@
 -- towards the next key frame along the key frame's easing (the movement's when the frame has
 -- none) when the key frame tweens; key frame numbers skip. Each seed writes one file, plays each
 -- movement by name, index and in lists, and compares every frame reached with gotoAndPause;
--- then steps the armature by random times and speed scales and compares its notices (frame
--- events in frame order, then the movement's start, complete and loop complete) with the model's.
+-- then steps the armature by random times, speed scales and movement scales and compares its
+-- notices (frame events in frame order, then the movement's start, complete and loop complete)
+-- with the model's.
 local t = require("harness")
 
 local pi, sin, cos, sqrt = math.pi, math.sin, math.cos, math.sqrt
@@ -155,7 +156,7 @@ local function run_seed(seed)
   for m = 1, r(1, 3) do
     local duration = r(8, 30)
     local movement = { name = "m" .. m, dr = duration, lp = r(0, 1) == 1, to = 0, drTW = duration,
-                       sc = 1, twE = r(0, 3) == 0 and r(1, 30) or 0, mov_bone_data = {} }
+                       sc = ({ 1, 1, 0.5, 1.5 })[r(1, 4)], twE = r(0, 3) == 0 and r(1, 30) or 0, mov_bone_data = {} }
     for b = 1, #bones do
       local frames, fi = {}, r(0, 2)
       repeat
@@ -238,7 +239,7 @@ local function run_seed(seed)
   end
   local function model_update(dt)
     if m.playing and not m.paused then
-      m.current = m.current + dt * 60 * m.speed
+      m.current = m.current + dt * 60 * m.speed * m.movement.sc
       local duration = m.movement.dr
       if m.current >= duration then
         reach(duration)
