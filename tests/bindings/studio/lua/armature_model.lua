@@ -244,7 +244,14 @@ local function run_seed(seed)
       if m.current >= duration then
         reach(duration)
         if m.loop then
-          moves_q[#moves_q + 1] = "movement 2 " .. m.movement.name
+          -- Each pass the step completed: its events and its loop notice.
+          for pass = 1, math.floor(m.current / duration) do
+            if pass > 1 then
+              m.last = -1
+              reach(duration)
+            end
+            moves_q[#moves_q + 1] = "movement 2 " .. m.movement.name
+          end
           m.current = math.fmod(m.current, duration)
           m.last = -1
         else
@@ -295,7 +302,7 @@ local function run_seed(seed)
       m.list, m.loop = list, false
       start(list[1])
     elseif op == 3 then
-      m.speed = ({ 0.5, 1, 1.5, 2, 3 })[r(1, 5)]
+      m.speed = ({ 0.5, 1, 1.5, 2, 3, 12 })[r(1, 6)]
       anim:setSpeedScale(m.speed)
     else
       local dt = ({ 1, 1, 1, 0.5, 2 })[r(1, 5)] / 60
