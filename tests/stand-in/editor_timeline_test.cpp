@@ -132,6 +132,40 @@ TEST_F(TimelineSteps, AFarNegativeSpeedHoldsTheFrameNumberInRange) {
     EXPECT_TRUE(events.empty());
 }
 
+// Played backwards, each event fires once as the play head goes back over it, in that order, and
+// the values follow the frames back.
+TEST_F(TimelineSteps, EventsPlayedBackwardsFireOnceEach) {
+    action->gotoFrameAndPlay(0, 10, false);
+    steps(9);
+    events.clear();
+    action->setTimeSpeed(-1);
+    steps(1);  // 8: "done" is met
+    EXPECT_EQ(events, (std::vector<std::string>{"done@8"}));
+    steps(2);
+    EXPECT_NEAR(hero->getPositionX(), 60, 1e-3);
+    steps(4, 2 * kFrame);  // 6 to -2 in long steps
+    EXPECT_EQ(events, (std::vector<std::string>{"done@8", "hit@4"}));
+    EXPECT_EQ(hero->getPosition(), cocos2d::Vec2(0, 0));
+    EXPECT_TRUE(hero->isVisible());
+}
+
+// A play head moved by setCurrentFrame plays on from there: the events it jumped over, forwards
+// or back, stay quiet; those after it fire as they are met.
+TEST_F(TimelineSteps, PlayingOnFromAMovedFrameMeetsOnlyTheEventsAfterIt) {
+    action->gotoFrameAndPlay(0, 10, false);
+    steps(2);
+    action->setCurrentFrame(6);  // over "hit" at 4
+    steps(1);
+    EXPECT_TRUE(events.empty());
+    EXPECT_NEAR(hero->getPositionX(), 70, 1e-3);
+    steps(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"done@8"}));
+    action->setCurrentFrame(5);  // back past "hit"
+    steps(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"done@8"}));
+    EXPECT_NEAR(hero->getPositionX(), 60, 1e-3);
+}
+
 TEST_F(TimelineSteps, EventsPassedOverInOneStepFireInOrderAndLoopsStartAgain) {
     action->gotoFrameAndPlay(0, 10, true);
     steps(1, 9 * kFrame);  // one long step from 0 to 9

@@ -74,6 +74,9 @@ void blendPose(FrameData& out, const FrameData& a, const FrameData& b, float t) 
     out.isUseColorInfo = true;
 }
 
+// The most passes of a looping movement one update reports.
+constexpr int kMaxPassesPerStep = 64;
+
 void pass_speed_to_child_armature(const Bone& bone, float speed) {
     if (Armature* child = bone.getChildArmature())
         if (ArmatureAnimation* animation = child->getAnimation()) animation->setSpeedScale(speed);
@@ -431,7 +434,18 @@ void ArmatureAnimation::update(float dt) {
         if (_currentFrame >= static_cast<float>(duration)) {
             reachFrames(duration);
             if (_loop) {
-                _movementNotices.push_back({LOOP_COMPLETE, _movementID});
+                // Every pass the step completed counts: its events and its loop notice (bounded
+                // for speeds no screen shows).
+                const float passes =
+                    std::min(std::floor(_currentFrame / static_cast<float>(duration)),
+                             static_cast<float>(kMaxPassesPerStep));
+                for (int pass = 0; pass < static_cast<int>(passes); ++pass) {
+                    if (pass > 0) {
+                        _lastFrameIndex = -1;
+                        reachFrames(duration);
+                    }
+                    _movementNotices.push_back({LOOP_COMPLETE, _movementID});
+                }
                 _currentFrame = std::fmod(_currentFrame, static_cast<float>(duration));
                 _lastFrameIndex = -1;
             } else {

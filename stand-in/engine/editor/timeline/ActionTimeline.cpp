@@ -111,6 +111,8 @@ void ActionTimeline::setCurrentFrame(int frameIndex) {
     ++_moves;
     _currentFrame = frameIndex;
     _time = static_cast<double>(_currentFrame) * _frameInternal;
+    // The next step plays on from here: the events before it are not met again.
+    for (Timeline* timeline : _timelineList) timeline->setSteppedFrame(frameIndex);
 }
 
 void ActionTimeline::addTimeline(Timeline* timeline) {

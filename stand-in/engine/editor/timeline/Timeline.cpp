@@ -123,6 +123,18 @@ void Timeline::enterKeyFrame(int keyIndex, int frameIndex) {
     key->release();
 }
 
+void Timeline::holdKeyFrame(int keyIndex) {
+    _currentKeyFrame = _frames.at(static_cast<std::size_t>(keyIndex));
+    _currentKeyIndex = keyIndex;
+    _betweenDuration = 0;
+}
+
+void Timeline::setSteppedFrame(int frameIndex) {
+    _lastFrameIndex = frameIndex;
+    _currentKeyFrame = nullptr;  // the next step enters its key frame again
+    _currentKeyIndex = -1;
+}
+
 void Timeline::apply(int frameIndex) {
     if (!_currentKeyFrame || _betweenDuration <= 0) return;
     const int64_t from = frameIndexOf(_currentKeyFrame);
@@ -139,9 +151,42 @@ void Timeline::gotoFrame(int frameIndex) {
     apply(frameIndex);
 }
 
+void Timeline::stepBackToFrame(int frameIndex) {
+    const int64_t from = _lastFrameIndex;
+    _lastFrameIndex = frameIndex;
+    const cocos2d::Vector<Frame*> frames = _frames;  // handlers may change the track
+    // Frames entered when passed (events) that the step went back over, each once, in the order
+    // the play head met them.
+    for (std::size_t i = frames.size(); i-- > 0;) {
+        Frame* frame = frames.at(i);
+        const int64_t at = frameIndexOf(frame);
+        if (!frame->isEnterWhenPassed() || at < frameIndex || at >= from) continue;
+        Frame* next = i + 1 < frames.size() ? frames.at(i + 1) : frame;
+        frame->onEnter(next, static_cast<int>(at));
+    }
+    if (_frames.empty()) return;
+    const int key = keyFrameAt(frameIndex);
+    Frame* keyFrame = _frames.at(static_cast<std::size_t>(key));
+    // A new key frame of values is entered, as is the first one for the frames before it (no tween
+    // reaches them); one passed over (an event) was handled above.
+    if (keyFrame != _currentKeyFrame || frameIndex < frameIndexOf(keyFrame)) {
+        if (keyFrame->isEnterWhenPassed())
+            holdKeyFrame(key);
+        else
+            enterKeyFrame(key, frameIndex);
+    }
+    apply(frameIndex);
+}
+
 void Timeline::stepToFrame(int frameIndex) {
     if (_frames.empty()) return;
     cocos2d::RetainForCallers<Timeline> hold(this);
+    // Played backwards (a negative time speed): only what the step went back over happens.
+    if (_lastFrameIndex >= 0 && frameIndex < _lastFrameIndex && _actionTimeline &&
+        _actionTimeline->getTimeSpeed() < 0) {
+        stepBackToFrame(frameIndex);
+        return;
+    }
     // A step backwards (a loop starting again) plays on from the start.
     const int64_t previous =
         (_lastFrameIndex < 0 || frameIndex < _lastFrameIndex) ? -1 : _lastFrameIndex;
@@ -163,7 +208,12 @@ void Timeline::stepToFrame(int frameIndex) {
     const int64_t at = frameIndexOf(keyFrame);
     const bool reached = at > previous && at <= frameIndex;
     if (restarted || reached || keyFrame != _currentKeyFrame) {
-        enterKeyFrame(static_cast<int>(_frames.getIndex(keyFrame)), frameIndex);
+        const int keyIndex = static_cast<int>(_frames.getIndex(keyFrame));
+        // An event the play head did not reach in this step (it was moved past it) stays quiet.
+        if (keyFrame->isEnterWhenPassed() && !restarted && !reached)
+            holdKeyFrame(keyIndex);
+        else
+            enterKeyFrame(keyIndex, frameIndex);
     }
     apply(frameIndex);
 }

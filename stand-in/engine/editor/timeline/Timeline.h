@@ -22,6 +22,9 @@ public:
     virtual void gotoFrame(int frameIndex);
     // Plays on to the frame: also enters the event frames passed since the last step.
     virtual void stepToFrame(int frameIndex);
+    // Takes the frame as the last one stepped to without entering anything: the next step plays
+    // on from there.
+    void setSteppedFrame(int frameIndex);
 
     const cocos2d::Vector<Frame*>& getFrames() const { return _frames; }
     // A frame already on the track stays where it is.
@@ -57,6 +60,10 @@ private:
     // Index of the last key frame at or before frameIndex (0 before the first).
     int keyFrameAt(int frameIndex) const;
     void enterKeyFrame(int keyIndex, int frameIndex);
+    // Makes the frame at keyIndex the key frame without entering it (an event not met).
+    void holdKeyFrame(int keyIndex);
+    // A step back from the last step's frame at a negative time speed.
+    void stepBackToFrame(int frameIndex);
 
     cocos2d::Vector<Frame*> _frames;
     Frame* _currentKeyFrame = nullptr;
