@@ -4,7 +4,9 @@
 // native scene handed to Lua, since scripts make scenes through bindings of their own.
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -232,6 +234,40 @@ TEST_F(Steps, ProgressActionsDriveTimersOnlyAndClamp) {
     // A plain node is no timer: nothing is changed and nothing breaks.
     run(ProgressFromTo::create(1, 0, 100), node, 11);
     EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), 0);
+}
+
+// Seeded progress actions and their reverses, stepped over frames of seeded lengths, against the
+// percentage they give: from the start (the timer's own for ProgressTo) to the end by the
+// elapsed share of the duration, held to 0..100 by the timer.
+TEST_F(Steps, SeededProgressActionsFollowTheirModelOverFrames) {
+    std::mt19937 random(1712);
+    auto uniform = [&](float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(random);
+    };
+    for (int trial = 0; trial < 60; ++trial) {
+        const int kind = trial % 3;  // to, from-to, the reverse of a from-to
+        const float start = uniform(-10, 110), from = uniform(-20, 120), to = uniform(-20, 120);
+        const float duration = uniform(0.1f, 2), dt = uniform(0.01f, 0.3f);
+        auto* timer = ProgressTimer::create(nullptr);
+        timer->setPercentage(start);
+        const float held = std::clamp(start, 0.0f, 100.0f);
+        ActionInterval* action =
+            kind == 0   ? static_cast<ActionInterval*>(ProgressTo::create(duration, to))
+            : kind == 1 ? ProgressFromTo::create(duration, from, to)
+                        : ProgressFromTo::create(duration, to, from)->reverse();
+        ASSERT_NE(action, nullptr);
+        const float first = kind == 0 ? held : from;
+        manager->addAction(action, timer, false);
+        for (int frame = 0; frame * dt < duration + 3 * dt; ++frame) {
+            manager->update(dt);
+            const float share = std::min(1.0f, frame * dt / duration);
+            const float want = std::clamp(first + (to - first) * share, 0.0f, 100.0f);
+            ASSERT_NEAR(timer->getPercentage(), want, 0.05f)
+                << "trial " << trial << " kind " << kind << " frame " << frame << " from " << first
+                << " to " << to << " over " << duration << " by " << dt;
+        }
+        EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(timer), 0) << "trial " << trial;
+    }
 }
 
 TEST_F(Steps, BlinkRestoresVisibilityAndInstantsApplyAtOnce) {

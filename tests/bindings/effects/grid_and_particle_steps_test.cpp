@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
+#include <algorithm>
 #include <typeinfo>
 #include <string>
 #include <vector>
@@ -347,6 +349,237 @@ TEST_F(Effects, ClonesRepeatAndReversesUndoEveryEffect) {
                "reversed twice");
     EXPECT_NE(dynamic_cast<StopGrid*>(StopGrid::create()->reverse()), nullptr);
     EXPECT_NE(dynamic_cast<ReuseGrid*>(ReuseGrid::create(2)->reverse()), nullptr);
+}
+
+// A model of every deforming effect's formulas, compared on every vertex or tile of seeded
+// random grids, parameters, amplitude rates and times.
+struct EffectModel {
+    std::mt19937 random{20261217};
+    float uniform(float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(random);
+    }
+    int whole(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
+};
+
+TEST_F(Effects, SeededVertexEffectsMatchTheirModelOnEveryVertex) {
+    constexpr float pi = 3.14159265358979f;
+    EffectModel m;
+    enum Kind { kWaves3D, kLens, kRipple, kLiquid, kWaves, kTwirl, kKinds };
+    const char* names[] = {"Waves3D", "Lens3D", "Ripple3D", "Liquid", "Waves", "Twirl"};
+    for (int trial = 0; trial < 240; ++trial) {
+        const Kind kind = Kind(trial % kKinds);
+        const Size size(m.whole(1, 8), m.whole(1, 6));
+        const float stepX = 960 / size.width, stepY = 640 / size.height;
+        const float time = m.uniform(0, 1), amplitude = m.uniform(-40, 40);
+        const float rate = m.uniform(0, 2), radius = m.uniform(10, 600), lens = m.uniform(0.1f, 1);
+        const unsigned waves = m.whole(0, 5);
+        const Vec2 centre(m.uniform(0, 960), m.uniform(0, 640));
+        const bool concave = m.whole(0, 1), vertical = m.whole(0, 1), horizontal = m.whole(0, 1);
+        GridAction* effect = nullptr;
+        ActionInterval* withRate = nullptr;
+        switch (kind) {
+            case kWaves3D:
+                withRate = Waves3D::create(1, size, waves, amplitude);
+                break;
+            case kLens: {
+                auto* l = Lens3D::create(1, size, centre, radius);
+                l->setLensEffect(lens);
+                l->setConcave(concave);
+                effect = l;
+                break;
+            }
+            case kRipple:
+                withRate = Ripple3D::create(1, size, centre, radius, waves, amplitude);
+                break;
+            case kLiquid:
+                withRate = Liquid::create(1, size, waves, amplitude);
+                break;
+            case kWaves:
+                withRate = Waves::create(1, size, waves, amplitude, horizontal, vertical);
+                break;
+            default:
+                withRate = Twirl::create(1, size, centre, waves, amplitude / 4);
+                break;
+        }
+        if (withRate) {
+            withRate->setAmplitudeRate(rate);
+            effect = static_cast<GridAction*>(withRate);
+        }
+        const float gain = withRate ? amplitude * rate : 0;
+        const float phase = time * pi * waves * 2;
+        runAt(effect, time);
+        ASSERT_NE(grid3D(), nullptr);
+        for (int i = 0; i <= size.width; ++i) {
+            for (int j = 0; j <= size.height; ++j) {
+                Vec3 v(i * stepX, j * stepY, 0);
+                const float r = centre.distance(Vec2(v.x, v.y));
+                switch (kind) {
+                    case kWaves3D:
+                        v.z += std::sin(phase + (v.x + v.y) * 0.01f) * gain;
+                        break;
+                    case kLens:
+                        if (r < radius) {
+                            const float pre = std::max((radius - r) / radius, 0.001f);
+                            v.z +=
+                                (concave ? -1 : 1) * std::exp(std::log(pre) * lens) * radius * lens;
+                        }
+                        break;
+                    case kRipple:
+                        if (r < radius) {
+                            const float left = radius - r;
+                            const float fall = (left / radius) * (left / radius);
+                            v.z += std::sin(phase + left * 0.1f) * gain * fall;
+                        }
+                        break;
+                    case kLiquid:
+                        if (i > 0 && j > 0 && i < size.width && j < size.height) {
+                            v.x += std::sin(phase + v.x * 0.01f) * gain;
+                            v.y += std::sin(phase + v.y * 0.01f) * gain;
+                        }
+                        break;
+                    case kWaves:
+                        if (vertical) v.x += std::sin(phase + v.y * 0.01f) * gain;
+                        if (horizontal) v.y += std::sin(phase + v.x * 0.01f) * gain;
+                        break;
+                    default: {
+                        const float away = Vec2(i - size.width / 2, j - size.height / 2).length();
+                        const float a = away * std::cos(pi / 2 + phase) * 0.1f * gain / 4;
+                        const float dx = v.x - centre.x, dy = v.y - centre.y;
+                        v.x = centre.x + std::sin(a) * dy + std::cos(a) * dx;
+                        v.y = centre.y + std::cos(a) * dy - std::sin(a) * dx;
+                    }
+                }
+                const Vec3 got = grid3D()->getVertex(Vec2(i, j));
+                const std::string what = std::string(names[kind]) + " trial " +
+                                         std::to_string(trial) + " vertex " + std::to_string(i) +
+                                         "," + std::to_string(j);
+                ASSERT_NEAR(got.x, v.x, 0.05f) << what;
+                ASSERT_NEAR(got.y, v.y, 0.05f) << what;
+                ASSERT_NEAR(got.z, v.z, 0.05f) << what;
+            }
+        }
+    }
+}
+
+TEST_F(Effects, SeededTileEffectsMatchTheirModelOnEveryTile) {
+    constexpr float pi = 3.14159265358979f;
+    EffectModel m;
+    enum Kind { kWaves, kJump, kRows, kCols, kTR, kBL, kUp, kDown, kKinds };
+    const char* names[] = {"WavesTiles3D",   "JumpTiles3D",     "SplitRows",
+                           "SplitCols",      "FadeOutTRTiles",  "FadeOutBLTiles",
+                           "FadeOutUpTiles", "FadeOutDownTiles"};
+    for (int trial = 0; trial < 320; ++trial) {
+        const Kind kind = Kind(trial % kKinds);
+        Size size(m.whole(1, 8), m.whole(1, 6));
+        const float time = m.uniform(0, 1), amplitude = m.uniform(-40, 40), rate = m.uniform(0, 2);
+        const unsigned waves = m.whole(0, 5);
+        GridAction* effect = nullptr;
+        switch (kind) {
+            case kWaves:
+                effect = WavesTiles3D::create(1, size, waves, amplitude);
+                break;
+            case kJump:
+                effect = JumpTiles3D::create(1, size, waves, amplitude);
+                break;
+            case kRows:
+                size.width = 1;
+                effect = SplitRows::create(1, size.height);
+                break;
+            case kCols:
+                size.height = 1;
+                effect = SplitCols::create(1, size.width);
+                break;
+            case kTR:
+                effect = FadeOutTRTiles::create(1, size);
+                break;
+            case kBL:
+                effect = FadeOutBLTiles::create(1, size);
+                break;
+            case kUp:
+                effect = FadeOutUpTiles::create(1, size);
+                break;
+            default:
+                effect = FadeOutDownTiles::create(1, size);
+                break;
+        }
+        if (kind == kWaves || kind == kJump) effect->setAmplitudeRate(rate);
+        const float gain = (kind == kWaves || kind == kJump) ? amplitude * rate : 0;
+        const float stepX = 960 / size.width, stepY = 640 / size.height;
+        runAt(effect, time);
+        ASSERT_NE(tiled(), nullptr);
+        for (int i = 0; i < size.width; ++i) {
+            for (int j = 0; j < size.height; ++j) {
+                const float x0 = i * stepX, y0 = j * stepY;
+                Quad3 q{Vec3(x0, y0, 0), Vec3(x0 + stepX, y0, 0), Vec3(x0, y0 + stepY, 0),
+                        Vec3(x0 + stepX, y0 + stepY, 0)};
+                Vec3* corners[] = {&q.bl, &q.br, &q.tl, &q.tr};
+                auto shift = [&](float dx, float dy, float dz) {
+                    for (Vec3* c : corners) *c += Vec3(dx, dy, dz);
+                };
+                // The share of a fading tile still shown: 0 off, below 1 shrunk about its middle.
+                float shown = 1;
+                bool alongX = true;
+                switch (kind) {
+                    case kWaves:
+                        shift(0, 0, std::sin(time * pi * waves * 2 + (x0 + y0) * 0.01f) * gain);
+                        break;
+                    case kJump:
+                        shift(0, 0,
+                              (i + j) % 2 == 0 ? std::sin(pi * time * waves * 2) * gain
+                                               : std::sin(pi * (time * waves * 2 + 1)) * gain);
+                        break;
+                    case kRows:
+                        shift((j % 2 == 0 ? -1 : 1) * 960 * time, 0, 0);
+                        break;
+                    case kCols:
+                        shift(0, (i % 2 == 0 ? -1 : 1) * 640 * time, 0);
+                        break;
+                    case kTR: {
+                        const float n = (size.width + size.height) * time;
+                        shown = n == 0 ? 1 : std::pow((i + j) / n, 6.0f);
+                        break;
+                    }
+                    case kBL: {
+                        const float n = (size.width + size.height) * (1 - time);
+                        shown = i + j == 0 ? 1 : std::pow(n / (i + j), 6.0f);
+                        break;
+                    }
+                    case kUp: {
+                        const float n = size.height * time;
+                        shown = n == 0 ? 1 : std::pow(j / n, 6.0f);
+                        alongX = false;
+                        break;
+                    }
+                    default: {
+                        const float n = size.height * (1 - time);
+                        shown = j == 0 ? 1 : std::pow(n / j, 6.0f);
+                        alongX = false;
+                    }
+                }
+                if (shown == 0) {
+                    q = Quad3();
+                } else if (shown < 1) {
+                    const float inX = alongX ? stepX / 2 * (1 - shown) : 0;
+                    const float inY = stepY / 2 * (1 - shown);
+                    q.bl += Vec3(inX, inY, 0);
+                    q.br += Vec3(-inX, inY, 0);
+                    q.tl += Vec3(inX, -inY, 0);
+                    q.tr += Vec3(-inX, -inY, 0);
+                }
+                const Quad3 got = tiled()->getTile(Vec2(i, j));
+                const Vec3 gotCorners[] = {got.bl, got.br, got.tl, got.tr};
+                for (int c = 0; c < 4; ++c) {
+                    const std::string what = std::string(names[kind]) + " trial " +
+                                             std::to_string(trial) + " tile " + std::to_string(i) +
+                                             "," + std::to_string(j) + " corner " +
+                                             std::to_string(c) + " at " + std::to_string(time);
+                    ASSERT_NEAR(gotCorners[c].x, corners[c]->x, 0.05f) << what;
+                    ASSERT_NEAR(gotCorners[c].y, corners[c]->y, 0.05f) << what;
+                    ASSERT_NEAR(gotCorners[c].z, corners[c]->z, 0.05f) << what;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(Effects, ParticlesMoveByTheirMode) {
