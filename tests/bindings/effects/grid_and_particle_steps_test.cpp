@@ -582,6 +582,101 @@ TEST_F(Effects, SeededTileEffectsMatchTheirModelOnEveryTile) {
     }
 }
 
+// The flips and the page turn against their formulas at seeded times and grids, and the shaking
+// tile effects with their randomness set aside: whole offsets within their range on every
+// corner, z left alone without its flag, a shattered grid kept as it first fell.
+TEST_F(Effects, SeededFlipsPageTurnsAndShakingTilesMatchTheirModel) {
+    constexpr float pi = 3.14159265358979f;
+    EffectModel m;
+    for (int trial = 0; trial < 60; ++trial) {
+        const float time = m.uniform(0, 1);
+        const std::string what = "trial " + std::to_string(trial) + " at " + std::to_string(time);
+        // Flips: one cell over the window; the near side folds over the far one.
+        const bool alongX = trial % 2 == 0;
+        runAt(alongX ? static_cast<GridAction*>(FlipX3D::create(1)) : FlipY3D::create(1), time);
+        ASSERT_NE(grid3D(), nullptr);
+        const float far = alongX ? 960 : 640;
+        const float fold = far - far * std::cos(pi * time / 2);
+        const float lift = std::fabs(std::floor(far * std::sin(pi * time) / 4));
+        for (int i = 0; i <= 1; ++i) {
+            for (int j = 0; j <= 1; ++j) {
+                Vec3 v(i * 960, j * 640, 0);
+                const int side = alongX ? i : j;
+                float& along = alongX ? v.x : v.y;
+                along = side == 0 ? fold : along - fold;
+                v.z = side == 0 ? lift : -lift;
+                expectNear(grid3D()->getVertex(Vec2(i, j)), v,
+                           what + (alongX ? " flip-x " : " flip-y ") + std::to_string(i) + "," +
+                               std::to_string(j));
+            }
+        }
+        // Page turn: every vertex rolled on a cone that turns about the y axis.
+        const Size size(m.whole(1, 8), m.whole(1, 6));
+        runAt(PageTurn3D::create(1, size), time);
+        ASSERT_NE(grid3D(), nullptr);
+        const float late = std::max(0.0f, time - 0.25f), ay = -100 - late * late * 500;
+        const float root = std::sqrt(time);
+        const float theta = root > 0.5f ? pi / 2 * root : pi / 2 * (1 - root);
+        const float turn = (2 - time) * pi;
+        for (int i = 0; i <= size.width; ++i) {
+            for (int j = 0; j <= size.height; ++j) {
+                const Vec2 p(i * 960 / size.width, j * 640 / size.height);
+                const float big = std::sqrt(p.x * p.x + (p.y - ay) * (p.y - ay));
+                const float r = big * std::sin(theta);
+                const float beta = std::asin(p.x / big) / std::sin(theta);
+                Vec3 v(beta <= pi ? r * std::sin(beta) : 0,
+                       big + ay - r * (1 - std::cos(beta)) * std::sin(theta),
+                       r * (1 - std::cos(beta)) * std::cos(theta));
+                v.x = v.z * std::sin(turn) + v.x * std::cos(turn);
+                v.z = (v.z * std::cos(turn) - v.x * std::sin(turn)) / 7;
+                v.z = std::max(v.z, 0.5f);
+                const Vec3 got = grid3D()->getVertex(Vec2(i, j));
+                ASSERT_NEAR(got.x, v.x, 0.1f) << what << " page turn " << i << "," << j;
+                ASSERT_NEAR(got.y, v.y, 0.1f) << what << " page turn " << i << "," << j;
+                ASSERT_NEAR(got.z, v.z, 0.1f) << what << " page turn " << i << "," << j;
+            }
+        }
+        // Shaking tiles.
+        const int range = m.whole(-2, 6);
+        const bool shakeZ = m.whole(0, 1), shattered = trial % 2 == 1;
+        TiledGrid3DAction* shake =
+            shattered
+                ? static_cast<TiledGrid3DAction*>(ShatteredTiles3D::create(1, size, range, shakeZ))
+                : ShakyTiles3D::create(1, size, range, shakeZ);
+        runAt(shake, time);
+        ASSERT_NE(tiled(), nullptr);
+        std::vector<Quad3> first;
+        for (int again = 0; again < 2; ++again) {
+            if (again) shake->update(m.uniform(0, 1));
+            for (int i = 0; i < size.width; ++i) {
+                for (int j = 0; j < size.height; ++j) {
+                    const Quad3 got = tiled()->getTile(Vec2(i, j));
+                    const Quad3 plain = tiled()->getOriginalTile(Vec2(i, j));
+                    const Vec3 g[] = {got.bl, got.br, got.tl, got.tr};
+                    const Vec3 o[] = {plain.bl, plain.br, plain.tl, plain.tr};
+                    for (int c = 0; c < 4; ++c) {
+                        const Vec3 d = g[c] - o[c];
+                        for (float off : {d.x, d.y, shakeZ ? d.z : 0.0f}) {
+                            EXPECT_EQ(off, std::round(off)) << what << " shake";
+                            EXPECT_TRUE(range <= 0 ? off == 0 : off >= -range && off < range)
+                                << what << " shake by " << off << " in range " << range;
+                        }
+                        if (!shakeZ) EXPECT_EQ(d.z, 0) << what << " shake";
+                    }
+                    if (again == 0)
+                        first.push_back(got);
+                    else if (shattered) {
+                        const Quad3& was = first[i * size.height + j];
+                        EXPECT_TRUE(was.bl == got.bl && was.br == got.br && was.tl == got.tl &&
+                                    was.tr == got.tr)
+                            << what << " shattered tile " << i << "," << j << " moved again";
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST_F(Effects, ParticlesMoveByTheirMode) {
     struct Case {
         const char* name;
