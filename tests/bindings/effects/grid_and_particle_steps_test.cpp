@@ -677,6 +677,59 @@ TEST_F(Effects, SeededFlipsPageTurnsAndShakingTilesMatchTheirModel) {
     }
 }
 
+// Shuffles and tiles turned off by seed, on seeded grids and times: a shuffle sends every tile
+// to a cell of its own, each step of the way its share of the distance in whole pixels; a
+// turn-off takes the share of the tiles the time gives, each earlier one staying off; the same
+// seed gives the same result.
+TEST_F(Effects, SeededShufflesAndTurnOffsMatchTheirModel) {
+    EffectModel m;
+    for (int trial = 0; trial < 40; ++trial) {
+        const Size size(m.whole(1, 7), m.whole(1, 5));
+        const unsigned seed = m.whole(0, 1000);
+        const float time = m.uniform(0, 1);
+        const int cells = size.width * size.height;
+        const float stepX = 960 / size.width, stepY = 640 / size.height;
+        const std::string what = "trial " + std::to_string(trial);
+
+        auto* shuffle = ShuffleTiles::create(1, size, seed);
+        runAt(shuffle, time);
+        std::vector<int> landed(cells, 0);
+        for (int i = 0; i < size.width; ++i) {
+            for (int j = 0; j < size.height; ++j) {
+                const Size d = shuffle->getDelta(Size(i, j));
+                const int x = i + d.width, y = j + d.height;
+                ASSERT_TRUE(x >= 0 && x < size.width && y >= 0 && y < size.height) << what;
+                ++landed[x * size.height + y];
+                const Vec3 bl = tiled()->getTile(Vec2(i, j)).bl;
+                EXPECT_EQ(bl.x, i * stepX + std::trunc(d.width * time * stepX)) << what;
+                EXPECT_EQ(bl.y, j * stepY + std::trunc(d.height * time * stepY)) << what;
+                auto* again = ShuffleTiles::create(1, size, seed);
+                again->startWithTarget(NodeGrid::create());
+                EXPECT_TRUE(again->getDelta(Size(i, j)).equals(d)) << what << " same seed";
+            }
+        }
+        EXPECT_EQ(std::count(landed.begin(), landed.end(), 1), cells) << what << " permutation";
+
+        auto offAt = [&](float t) {
+            auto* turnOff = TurnOffTiles::create(1, size, seed);
+            runAt(turnOff, t);
+            std::vector<bool> off;
+            for (int i = 0; i < size.width; ++i)
+                for (int j = 0; j < size.height; ++j) {
+                    const Quad3 q = tiled()->getTile(Vec2(i, j));
+                    off.push_back(q.tr == Vec3::ZERO && q.bl == Vec3::ZERO);
+                }
+            return off;
+        };
+        const float later = m.uniform(time, 1);
+        const std::vector<bool> early = offAt(time), late = offAt(later), same = offAt(time);
+        EXPECT_EQ(std::count(early.begin(), early.end(), true), int(time * cells)) << what;
+        EXPECT_EQ(std::count(late.begin(), late.end(), true), int(later * cells)) << what;
+        EXPECT_EQ(early, same) << what << " same seed";
+        for (int k = 0; k < cells; ++k) EXPECT_TRUE(!early[k] || late[k]) << what << " tile " << k;
+    }
+}
+
 TEST_F(Effects, ParticlesMoveByTheirMode) {
     struct Case {
         const char* name;
