@@ -270,6 +270,47 @@ TEST_F(Steps, SeededProgressActionsFollowTheirModelOverFrames) {
     }
 }
 
+// Seeded tints over frames against their model: TintTo from the node's colour at its start,
+// TintBy (and its reverse) by 16-bit deltas; each channel the whole part of its value, taken to
+// a byte by its low 8 bits as the engine's casts do.
+TEST_F(Steps, SeededTintsFollowTheirModelOverFrames) {
+    std::mt19937 random(2612);
+    auto whole = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    auto byte = [](float v) { return static_cast<int>(static_cast<uint8_t>(static_cast<int>(v))); };
+    for (int trial = 0; trial < 60; ++trial) {
+        const int kind = trial % 3;  // to, by, the reverse of a by
+        const int start[] = {whole(0, 255), whole(0, 255), whole(0, 255)};
+        const int goal[] = {whole(0, 255), whole(0, 255), whole(0, 255)};
+        const int delta[] = {whole(-600, 600), whole(-600, 600), whole(-600, 600)};
+        const float duration = std::uniform_real_distribution<float>(0.1f, 2)(random);
+        node->setColor(Color3B(start[0], start[1], start[2]));
+        ActionInterval* action =
+            kind == 0
+                ? static_cast<ActionInterval*>(TintTo::create(duration, goal[0], goal[1], goal[2]))
+            : kind == 1 ? TintBy::create(duration, delta[0], delta[1], delta[2])
+                        : TintBy::create(duration, -delta[0], -delta[1], -delta[2])->reverse();
+        ASSERT_NE(action, nullptr);
+        manager->addAction(action, node, false);
+        for (int frame = 0; frame * 0.1f < duration + 0.3f; ++frame) {
+            manager->update(0.1f);
+            const float share = std::min(1.0f, frame * 0.1f / duration);
+            const Color3B got = node->getColor();
+            const int shown[] = {got.r, got.g, got.b};
+            for (int c = 0; c < 3; ++c) {
+                const float value = kind == 0 ? start[c] + (goal[c] - start[c]) * share
+                                              : start[c] + delta[c] * share;
+                // Values within a hair of a whole number may round either way.
+                if (std::fabs(value - std::round(value)) < 1e-3f) continue;
+                EXPECT_EQ(shown[c], byte(value)) << "trial " << trial << " kind " << kind
+                                                 << " frame " << frame << " channel " << c;
+            }
+        }
+        EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), 0) << "trial " << trial;
+    }
+}
+
 TEST_F(Steps, BlinkRestoresVisibilityAndInstantsApplyAtOnce) {
     run(Blink::create(1, 2), node, 2);  // t = 0.1 of slices of 0.5: hidden
     EXPECT_FALSE(node->isVisible());
