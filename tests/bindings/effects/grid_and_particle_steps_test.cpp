@@ -730,6 +730,62 @@ TEST_F(Effects, SeededShufflesAndTurnOffsMatchTheirModel) {
     }
 }
 
+// Seeded chains of waves with ReuseGrid and StopGrid between them: each reuse keeps the grid
+// and builds on its vertices until the count runs out; a stopped grid takes no more reuses and
+// the next effect gets a fresh grid, from the plain positions.
+TEST_F(Effects, SeededReusesBuildOnTheGridUntilTheirCountRunsOut) {
+    constexpr float pi = 3.14159265358979f;
+    EffectModel m;
+    for (int trial = 0; trial < 30; ++trial) {
+        const Size size(m.whole(1, 6), m.whole(1, 6));
+        const float stepX = 960 / size.width, stepY = 640 / size.height;
+        std::vector<float> model((size.width + 1) * (size.height + 1), 0);
+        int reuses = 0, stopped = 0;
+        GridBase* last = nullptr;
+        for (int link = 0; link < 6; ++link) {
+            const std::string what =
+                "trial " + std::to_string(trial) + " link " + std::to_string(link);
+            const int step = m.whole(0, 3);
+            if (step == 0 && last) {
+                const int times = m.whole(1, 3);
+                ReuseGrid::create(times)->startWithTarget(node);
+                if (last->isActive()) reuses += times;
+                EXPECT_EQ(last->getReuseGrid(), reuses) << what;
+                continue;
+            }
+            if (step == 1 && last) {
+                StopGrid::create()->startWithTarget(node);
+                EXPECT_FALSE(last->isActive()) << what;
+                stopped = 1;
+                continue;
+            }
+            const unsigned waves = m.whole(0, 3);
+            const float amplitude = m.uniform(-20, 20), time = m.uniform(0, 1);
+            runAt(Waves3D::create(1, size, waves, amplitude), time);
+            ASSERT_NE(grid3D(), nullptr) << what;
+            if (reuses > 0 && stopped == 0) {
+                EXPECT_EQ(node->getGrid(), last) << what << " reused";
+                --reuses;
+            } else {
+                // (A stopped grid is no longer reused: the effect shows on a fresh one.)
+                EXPECT_NE(node->getGrid(), last) << what << " fresh";
+                std::fill(model.begin(), model.end(), 0.0f);
+                reuses = 0;
+            }
+            stopped = 0;
+            last = node->getGrid();
+            EXPECT_EQ(last->getReuseGrid(), reuses) << what;
+            for (int i = 0; i <= size.width; ++i)
+                for (int j = 0; j <= size.height; ++j) {
+                    float& z = model[i * (size.height + 1) + j];
+                    z += std::sin(time * pi * waves * 2 + (i * stepX + j * stepY) * 0.01f) *
+                         amplitude;
+                    ASSERT_NEAR(grid3D()->getVertex(Vec2(i, j)).z, z, 0.05f) << what;
+                }
+        }
+    }
+}
+
 TEST_F(Effects, ParticlesMoveByTheirMode) {
     struct Case {
         const char* name;
