@@ -1192,17 +1192,21 @@ TEST_F(NodeDrawingTest, ParticlesMotionStreakAndProgressTimers) {
     }
 }
 
-// Seeded progress timers of every kind, drawn from a sprite of one flat colour, against a model
-// of the part each one shows in the sprite's own unit square: the radial sweep from twelve
-// o'clock about the midpoint (clockwise, or counter-clockwise reversed), and the bar's rectangle
-// grown from the midpoint by the change rate and pushed back inside (reversed, the sprite on
-// either side of it along the bar). Only pixels a shape's edge runs through may differ.
+// Seeded progress timers of every kind, drawn from a sprite of flat red (green and blue by
+// column, so each pixel shows its own texel), against a model of the part each one shows in the
+// sprite's own unit square: the radial sweep from twelve o'clock about the midpoint (clockwise, or
+// counter-clockwise reversed), and the bar's rectangle grown from the midpoint by the change rate
+// and pushed back inside (reversed, the sprite on either side of it along the bar). Only pixels a
+// shape's edge runs through may differ.
 TEST_F(NodeDrawingTest, SeededProgressTimersCoverTheirModelledShape) {
     std::mt19937 random(1217);
     auto uniform = [&](float low, float high) {
         return std::uniform_real_distribution<float>(low, high)(random);
     };
-    Texture2D* white = texture({255, 255, 255, 255}, 24);
+    // Red everywhere, green and blue by column: what shows is the sprite's own texel.
+    Texture2D* white = textureOfColumns(24, [](int x) {
+        return Pixel{255, x * 10, 255 - x * 10, 255};
+    });
     for (int trial = 0; trial < 48; ++trial) {
         const bool bar = trial % 2 == 1, reverse = trial % 4 >= 2;
         // Whole and empty timers of every kind among them.
@@ -1271,9 +1275,12 @@ TEST_F(NodeDrawingTest, SeededProgressTimersCoverTheirModelledShape) {
                         edge = edge || shownAt(x + 0.5f + dx, y + 0.5f + dy) != centre;
                 if (edge) continue;
                 const Pixel got = at(image, x, 31 - y);
-                if ((got[0] > 127) != centre && wrong++ == 0)
+                const bool texel = !centre || (std::abs(got[1] - (x - 4) * 10) <= 3 &&
+                                               std::abs(got[2] - (255 - (x - 4) * 10)) <= 3);
+                if (((got[0] > 127) != centre || !texel) && wrong++ == 0)
                     first = std::to_string(x) + "," + std::to_string(y) + " drawn " +
-                            std::to_string(got[0]);
+                            std::to_string(got[0]) + "," + std::to_string(got[1]) + "," +
+                            std::to_string(got[2]);
             }
         }
         image->release();
