@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -1188,6 +1189,106 @@ TEST_F(NodeDrawingTest, ParticlesMotionStreakAndProgressTimers) {
         ASSERT_NE(image, nullptr);
         expectProbes(image, c.probes, c.what);
         image->release();
+    }
+}
+
+// Seeded progress timers of every kind, drawn from a sprite of flat red (green and blue by
+// column, so each pixel shows its own texel), against a model of the part each one shows in the
+// sprite's own unit square: the radial sweep from twelve o'clock about the midpoint (clockwise, or
+// counter-clockwise reversed), and the bar's rectangle grown from the midpoint by the change rate
+// and pushed back inside (reversed, the sprite on either side of it along the bar). Only pixels a
+// shape's edge runs through may differ.
+TEST_F(NodeDrawingTest, SeededProgressTimersCoverTheirModelledShape) {
+    std::mt19937 random(1217);
+    auto uniform = [&](float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(random);
+    };
+    // Red everywhere, green and blue by column: what shows is the sprite's own texel.
+    Texture2D* white = textureOfColumns(24, [](int x) {
+        return Pixel{255, x * 10, 255 - x * 10, 255};
+    });
+    for (int trial = 0; trial < 48; ++trial) {
+        const bool bar = trial % 2 == 1, reverse = trial % 4 >= 2;
+        // Whole and empty timers of every kind among them.
+        const int k = trial % 12;
+        const float percentage = k < 4 ? 100 : k < 8 ? 0 : uniform(0, 100);
+        // Midpoints and rates on the square's edges and corners as often as inside it.
+        auto pick = [&] {
+            const int kind = std::uniform_int_distribution<int>(0, 3)(random);
+            return kind == 0 ? 0.0f : kind == 1 ? 1.0f : uniform(0, 1);
+        };
+        const Vec2 midpoint(pick(), pick()), rate(pick(), pick());
+        const float scaleY = trial % 3 == 0 ? 0.75f : 1;
+        ProgressTimer* timer = ProgressTimer::create(Sprite::createWithTexture(white));
+        timer->setType(bar ? ProgressTimer::BAR : ProgressTimer::RADIAL);
+        timer->setMidpoint(midpoint);
+        timer->setBarChangeRate(rate);
+        timer->setReverseDirection(reverse);
+        timer->setPercentage(percentage);
+        timer->setPosition(16, 16);
+        timer->setScaleY(scaleY);
+
+        const float alpha = percentage / 100;
+        Vec2 low, high;  // the bar's rectangle
+        if (bar) {
+            const Vec2 offset(((1 - rate.x) + alpha * rate.x) / 2,
+                              ((1 - rate.y) + alpha * rate.y) / 2);
+            low = midpoint - offset;
+            high = midpoint + offset;
+            for (auto [lo, hi] : {std::tie(low.x, high.x), std::tie(low.y, high.y)}) {
+                if (lo < 0) hi -= lo, lo = 0;
+                if (hi > 1) lo -= hi - 1, hi = 1;
+            }
+        }
+        auto shown = [&](float u, float v) {
+            if (u < 0 || u > 1 || v < 0 || v > 1) return false;
+            if (bar) {
+                if (!reverse) return u >= low.x && u <= high.x && v >= low.y && v <= high.y;
+                if (rate.x == 0) return v < low.y || v > high.y;
+                // Each side of the span narrows from the sprite's full height at its edge to
+                // the span's height where the span begins.
+                const float s = u <= low.x    ? (low.x > 0 ? u / low.x : 1)
+                                : u >= high.x ? (high.x < 1 ? (1 - u) / (1 - high.x) : 1)
+                                              : -1;
+                return s >= 0 && v >= low.y * s && v <= 1 + (high.y - 1) * s;
+            }
+            if (alpha >= 1) return true;
+            float clockwise = std::atan2(u - midpoint.x, v - midpoint.y);  // from twelve o'clock
+            if (clockwise < 0) clockwise += 2 * static_cast<float>(M_PI);
+            const float turned = reverse ? 2 * static_cast<float>(M_PI) - clockwise : clockwise;
+            return turned < alpha * 2 * static_cast<float>(M_PI);
+        };
+        const float width = 24, height = 24 * scaleY;
+        auto shownAt = [&](float x, float y) {
+            return shown((x - (16 - width / 2)) / width, (y - (16 - height / 2)) / height);
+        };
+        Image* image = render({timer}, {0, 0, 0, 1});
+        ASSERT_NE(image, nullptr);
+        int wrong = 0;
+        std::string first;
+        for (int x = 0; x < 32; ++x) {
+            for (int y = 0; y < 32; ++y) {
+                const bool centre = shownAt(x + 0.5f, y + 0.5f);
+                bool edge = false;
+                for (float dx : {-0.9f, 0.0f, 0.9f})
+                    for (float dy : {-0.9f, 0.0f, 0.9f})
+                        edge = edge || shownAt(x + 0.5f + dx, y + 0.5f + dy) != centre;
+                if (edge) continue;
+                const Pixel got = at(image, x, 31 - y);
+                const bool texel = !centre || (std::abs(got[1] - (x - 4) * 10) <= 3 &&
+                                               std::abs(got[2] - (255 - (x - 4) * 10)) <= 3);
+                if (((got[0] > 127) != centre || !texel) && wrong++ == 0)
+                    first = std::to_string(x) + "," + std::to_string(y) + " drawn " +
+                            std::to_string(got[0]) + "," + std::to_string(got[1]) + "," +
+                            std::to_string(got[2]);
+            }
+        }
+        image->release();
+        EXPECT_EQ(wrong, 0) << "trial " << trial << (bar ? " bar" : " radial")
+                            << (reverse ? " reversed" : "") << " at " << percentage
+                            << "%, midpoint " << midpoint.x << "," << midpoint.y << ", rate "
+                            << rate.x << "," << rate.y << ", scale y " << scaleY
+                            << "; first wrong pixel " << first;
     }
 }
 

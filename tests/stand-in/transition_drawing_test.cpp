@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <limits>
 #include <string>
 #include <utility>
@@ -376,6 +377,101 @@ TEST_F(TransitionDrawingTest, GridEffectsDeformThePictureWhileTheyRun) {
         runFor(0.7f);
         EXPECT_FALSE(node->getGrid()->isActive());
         EXPECT_EQ(differing(window(), plain), 0) << "plain again after the effect";
+        Director::destroyInstance();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        Director::getInstance()->setOpenGLView(view);
+        Director::getInstance()->setAnimationInterval(1.0 / kFramesPerSecond);
+    }
+    texture->release();
+}
+
+// Tiles moved by whole pixels show the picture moved with them, pixel for pixel: seeded rows and
+// columns split apart at seeded times, and seeded shuffles at their end; where no tile lies the
+// window stays clear.
+TEST_F(TransitionDrawingTest, SeededSplitsAndShufflesMoveThePicturePixelForPixel) {
+    std::vector<unsigned char> data;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            for (int v : {x * 4, y * 4, 255 - x * 2, 255}) data.push_back(static_cast<uint8_t>(v));
+    auto* image = new Image();
+    image->initWithRawData(data.data(), kSize, kSize, 4);
+    auto* texture = new Texture2D();
+    texture->initWithImage(image);
+    image->release();
+    // The picture's pixel at (x, y from the bottom); black outside it.
+    auto picture = [&](int x, int y) -> Pixel {
+        if (x < 0 || y < 0 || x >= kSize || y >= kSize) return black;
+        const unsigned char* p = &data[((kSize - 1 - y) * kSize + x) * 4];
+        return {p[0], p[1], p[2], 255};
+    };
+    std::mt19937 random(64);
+    auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    for (int trial = 0; trial < 18; ++trial) {
+        const int kind = trial % 3;  // rows, columns, shuffle
+        const int count = 1 << pick(0, 3), other = 1 << pick(0, 3), shift = pick(0, kSize);
+        const float time = kind == 2 ? 1 : shift / static_cast<float>(kSize);
+        const std::string what = "trial " + std::to_string(trial) + " kind " +
+                                 std::to_string(kind) + " of " + std::to_string(count) + " at " +
+                                 std::to_string(time);
+        Scene* scene = Scene::create();
+        NodeGrid* node = NodeGrid::create();
+        Sprite* sprite = Sprite::createWithTexture(texture);
+        sprite->setPosition(kSize / 2.0f, kSize / 2.0f);
+        node->addChild(sprite);
+        scene->addChild(node);
+        Director* director = Director::getInstance();
+        director->runWithScene(scene);
+        director->mainLoop();
+        ShuffleTiles* shuffle = nullptr;
+        GridAction* effect = nullptr;
+        if (kind == 0)
+            effect = SplitRows::create(1, count);
+        else if (kind == 1)
+            effect = SplitCols::create(1, count);
+        else
+            effect = shuffle = ShuffleTiles::create(1, Size(count, other), pick(0, 999));
+        effect->retain();  // run by hand, past the frame's autorelease pool
+        effect->startWithTarget(node);
+        effect->update(time);
+        director->mainLoop();
+        const std::vector<unsigned char> shown = window();
+        // Where each window pixel's content comes from.
+        std::vector<Pixel> expected(kSize * kSize, black);
+        if (kind == 2) {
+            const int w = kSize / count, h = kSize / other;
+            for (int i = 0; i < count; ++i)
+                for (int j = 0; j < other; ++j) {
+                    const Size d = shuffle->getDelta(Size(i, j));
+                    for (int x = 0; x < w; ++x)
+                        for (int y = 0; y < h; ++y)
+                            expected[(j + int(d.height)) * h * kSize + y * kSize +
+                                     (i + int(d.width)) * w + x] = picture(i * w + x, j * h + y);
+                }
+        } else {
+            for (int x = 0; x < kSize; ++x)
+                for (int y = 0; y < kSize; ++y) {
+                    const int band = (kind == 0 ? y : x) * count / kSize;
+                    const int by = (band % 2 == 0 ? -1 : 1) * shift;
+                    expected[y * kSize + x] = kind == 0 ? picture(x - by, y) : picture(x, y - by);
+                }
+        }
+        int wrong = 0;
+        std::string first;
+        for (int k = 0; k < kSize * kSize; ++k) {
+            bool same = true;
+            for (int c = 0; c < 3; ++c)
+                same = same && std::abs(shown[k * 4 + c] - expected[k][c]) <= 2;
+            if (!same && wrong++ == 0)
+                first = std::to_string(k % kSize) + "," + std::to_string(k / kSize) + " shows " +
+                        std::to_string(shown[k * 4]) + "," + std::to_string(shown[k * 4 + 1]) +
+                        "," + std::to_string(shown[k * 4 + 2]) + " for " +
+                        std::to_string(expected[k][0]) + "," + std::to_string(expected[k][1]) +
+                        "," + std::to_string(expected[k][2]);
+        }
+        EXPECT_EQ(wrong, 0) << what << "; first wrong pixel " << first;
+        effect->release();
         Director::destroyInstance();
         PoolManager::getInstance()->getCurrentPool()->clear();
         Director::getInstance()->setOpenGLView(view);

@@ -86,7 +86,8 @@ Vec2 progressSquareExit(const Vec2& from, const Vec2& direction) {
 
 std::vector<Vec2> ProgressTimer::uncoveredOutline() const {
     const float alpha = _percentage / 100.0f;
-    if (alpha <= 0 && !(_type == BAR && _reverseDirection)) return {};
+    // An empty radial timer shows nothing; a bar keeps what its change rate leaves still.
+    if (alpha <= 0 && _type == RADIAL) return {};
     if (_type == BAR) {
         // The share of each axis shown: all of an axis the change rate leaves still.
         const Vec2 offset(((1 - _barChangeRate.x) + alpha * _barChangeRate.x) / 2,
@@ -128,7 +129,9 @@ std::vector<Vec2> ProgressTimer::uncoveredOutline() const {
               [](const auto& l, const auto& r) { return l.first < r.first; });
     std::vector<Vec2> fan{_midpoint, progressSquareExit(_midpoint, direction(0))};
     for (const auto& [angle, corner] : corners) fan.push_back(corner);
-    fan.push_back(progressSquareExit(_midpoint, direction(sweep)));
+    // A whole turn ends where it began (the sine of a rounded full turn is not quite zero, which
+    // would end the fan on the midpoint when it lies on a side of the sprite).
+    fan.push_back(progressSquareExit(_midpoint, direction(alpha >= 1 ? 0 : sweep)));
     return fan;
 }
 

@@ -4,7 +4,9 @@
 // native scene handed to Lua, since scripts make scenes through bindings of their own.
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -232,6 +234,81 @@ TEST_F(Steps, ProgressActionsDriveTimersOnlyAndClamp) {
     // A plain node is no timer: nothing is changed and nothing breaks.
     run(ProgressFromTo::create(1, 0, 100), node, 11);
     EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), 0);
+}
+
+// Seeded progress actions and their reverses, stepped over frames of seeded lengths, against the
+// percentage they give: from the start (the timer's own for ProgressTo) to the end by the
+// elapsed share of the duration, held to 0..100 by the timer.
+TEST_F(Steps, SeededProgressActionsFollowTheirModelOverFrames) {
+    std::mt19937 random(1712);
+    auto uniform = [&](float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(random);
+    };
+    for (int trial = 0; trial < 60; ++trial) {
+        const int kind = trial % 3;  // to, from-to, the reverse of a from-to
+        const float start = uniform(-10, 110), from = uniform(-20, 120), to = uniform(-20, 120);
+        const float duration = uniform(0.1f, 2), dt = uniform(0.01f, 0.3f);
+        auto* timer = ProgressTimer::create(nullptr);
+        timer->setPercentage(start);
+        const float held = std::clamp(start, 0.0f, 100.0f);
+        ActionInterval* action =
+            kind == 0   ? static_cast<ActionInterval*>(ProgressTo::create(duration, to))
+            : kind == 1 ? ProgressFromTo::create(duration, from, to)
+                        : ProgressFromTo::create(duration, to, from)->reverse();
+        ASSERT_NE(action, nullptr);
+        const float first = kind == 0 ? held : from;
+        manager->addAction(action, timer, false);
+        for (int frame = 0; frame * dt < duration + 3 * dt; ++frame) {
+            manager->update(dt);
+            const float share = std::min(1.0f, frame * dt / duration);
+            const float want = std::clamp(first + (to - first) * share, 0.0f, 100.0f);
+            ASSERT_NEAR(timer->getPercentage(), want, 0.05f)
+                << "trial " << trial << " kind " << kind << " frame " << frame << " from " << first
+                << " to " << to << " over " << duration << " by " << dt;
+        }
+        EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(timer), 0) << "trial " << trial;
+    }
+}
+
+// Seeded tints over frames against their model: TintTo from the node's colour at its start,
+// TintBy (and its reverse) by 16-bit deltas; each channel the whole part of its value, taken to
+// a byte by its low 8 bits as the engine's casts do.
+TEST_F(Steps, SeededTintsFollowTheirModelOverFrames) {
+    std::mt19937 random(2612);
+    auto whole = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    auto byte = [](float v) { return static_cast<int>(static_cast<uint8_t>(static_cast<int>(v))); };
+    for (int trial = 0; trial < 60; ++trial) {
+        const int kind = trial % 3;  // to, by, the reverse of a by
+        const int start[] = {whole(0, 255), whole(0, 255), whole(0, 255)};
+        const int goal[] = {whole(0, 255), whole(0, 255), whole(0, 255)};
+        const int delta[] = {whole(-600, 600), whole(-600, 600), whole(-600, 600)};
+        const float duration = std::uniform_real_distribution<float>(0.1f, 2)(random);
+        node->setColor(Color3B(start[0], start[1], start[2]));
+        ActionInterval* action =
+            kind == 0
+                ? static_cast<ActionInterval*>(TintTo::create(duration, goal[0], goal[1], goal[2]))
+            : kind == 1 ? TintBy::create(duration, delta[0], delta[1], delta[2])
+                        : TintBy::create(duration, -delta[0], -delta[1], -delta[2])->reverse();
+        ASSERT_NE(action, nullptr);
+        manager->addAction(action, node, false);
+        for (int frame = 0; frame * 0.1f < duration + 0.3f; ++frame) {
+            manager->update(0.1f);
+            const float share = std::min(1.0f, frame * 0.1f / duration);
+            const Color3B got = node->getColor();
+            const int shown[] = {got.r, got.g, got.b};
+            for (int c = 0; c < 3; ++c) {
+                const float value = kind == 0 ? start[c] + (goal[c] - start[c]) * share
+                                              : start[c] + delta[c] * share;
+                // Values within a hair of a whole number may round either way.
+                if (std::fabs(value - std::round(value)) < 1e-3f) continue;
+                EXPECT_EQ(shown[c], byte(value)) << "trial " << trial << " kind " << kind
+                                                 << " frame " << frame << " channel " << c;
+            }
+        }
+        EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), 0) << "trial " << trial;
+    }
 }
 
 TEST_F(Steps, BlinkRestoresVisibilityAndInstantsApplyAtOnce) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <random>
+#include <algorithm>
 #include <typeinfo>
 #include <string>
 #include <vector>
@@ -348,6 +349,441 @@ TEST_F(Effects, ClonesRepeatAndReversesUndoEveryEffect) {
                "reversed twice");
     EXPECT_NE(dynamic_cast<StopGrid*>(StopGrid::create()->reverse()), nullptr);
     EXPECT_NE(dynamic_cast<ReuseGrid*>(ReuseGrid::create(2)->reverse()), nullptr);
+}
+
+// A model of every deforming effect's formulas, compared on every vertex or tile of seeded
+// random grids, parameters, amplitude rates and times.
+struct EffectModel {
+    std::mt19937 random{20261217};
+    float uniform(float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(random);
+    }
+    int whole(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
+};
+
+TEST_F(Effects, SeededVertexEffectsMatchTheirModelOnEveryVertex) {
+    constexpr float pi = 3.14159265358979f;
+    EffectModel m;
+    enum Kind { kWaves3D, kLens, kRipple, kLiquid, kWaves, kTwirl, kKinds };
+    const char* names[] = {"Waves3D", "Lens3D", "Ripple3D", "Liquid", "Waves", "Twirl"};
+    for (int trial = 0; trial < 240; ++trial) {
+        const Kind kind = Kind(trial % kKinds);
+        const Size size(m.whole(1, 8), m.whole(1, 6));
+        const float stepX = 960 / size.width, stepY = 640 / size.height;
+        const float time = m.uniform(0, 1), amplitude = m.uniform(-40, 40);
+        const float rate = m.uniform(0, 2), radius = m.uniform(10, 600), lens = m.uniform(0.1f, 1);
+        const unsigned waves = m.whole(0, 5);
+        const Vec2 centre(m.uniform(0, 960), m.uniform(0, 640));
+        const bool concave = m.whole(0, 1), vertical = m.whole(0, 1), horizontal = m.whole(0, 1);
+        GridAction* effect = nullptr;
+        ActionInterval* withRate = nullptr;
+        switch (kind) {
+            case kWaves3D:
+                withRate = Waves3D::create(1, size, waves, amplitude);
+                break;
+            case kLens: {
+                auto* l = Lens3D::create(1, size, centre, radius);
+                l->setLensEffect(lens);
+                l->setConcave(concave);
+                effect = l;
+                break;
+            }
+            case kRipple:
+                withRate = Ripple3D::create(1, size, centre, radius, waves, amplitude);
+                break;
+            case kLiquid:
+                withRate = Liquid::create(1, size, waves, amplitude);
+                break;
+            case kWaves:
+                withRate = Waves::create(1, size, waves, amplitude, horizontal, vertical);
+                break;
+            default:
+                withRate = Twirl::create(1, size, centre, waves, amplitude / 4);
+                break;
+        }
+        if (withRate) {
+            withRate->setAmplitudeRate(rate);
+            effect = static_cast<GridAction*>(withRate);
+        }
+        const float gain = withRate ? amplitude * rate : 0;
+        const float phase = time * pi * waves * 2;
+        runAt(effect, time);
+        ASSERT_NE(grid3D(), nullptr);
+        for (int i = 0; i <= size.width; ++i) {
+            for (int j = 0; j <= size.height; ++j) {
+                Vec3 v(i * stepX, j * stepY, 0);
+                const float r = centre.distance(Vec2(v.x, v.y));
+                switch (kind) {
+                    case kWaves3D:
+                        v.z += std::sin(phase + (v.x + v.y) * 0.01f) * gain;
+                        break;
+                    case kLens:
+                        if (r < radius) {
+                            const float pre = std::max((radius - r) / radius, 0.001f);
+                            v.z +=
+                                (concave ? -1 : 1) * std::exp(std::log(pre) * lens) * radius * lens;
+                        }
+                        break;
+                    case kRipple:
+                        if (r < radius) {
+                            const float left = radius - r;
+                            const float fall = (left / radius) * (left / radius);
+                            v.z += std::sin(phase + left * 0.1f) * gain * fall;
+                        }
+                        break;
+                    case kLiquid:
+                        if (i > 0 && j > 0 && i < size.width && j < size.height) {
+                            v.x += std::sin(phase + v.x * 0.01f) * gain;
+                            v.y += std::sin(phase + v.y * 0.01f) * gain;
+                        }
+                        break;
+                    case kWaves:
+                        if (vertical) v.x += std::sin(phase + v.y * 0.01f) * gain;
+                        if (horizontal) v.y += std::sin(phase + v.x * 0.01f) * gain;
+                        break;
+                    default: {
+                        const float away = Vec2(i - size.width / 2, j - size.height / 2).length();
+                        const float a = away * std::cos(pi / 2 + phase) * 0.1f * gain / 4;
+                        const float dx = v.x - centre.x, dy = v.y - centre.y;
+                        v.x = centre.x + std::sin(a) * dy + std::cos(a) * dx;
+                        v.y = centre.y + std::cos(a) * dy - std::sin(a) * dx;
+                    }
+                }
+                const Vec3 got = grid3D()->getVertex(Vec2(i, j));
+                const std::string what = std::string(names[kind]) + " trial " +
+                                         std::to_string(trial) + " vertex " + std::to_string(i) +
+                                         "," + std::to_string(j);
+                ASSERT_NEAR(got.x, v.x, 0.05f) << what;
+                ASSERT_NEAR(got.y, v.y, 0.05f) << what;
+                ASSERT_NEAR(got.z, v.z, 0.05f) << what;
+            }
+        }
+    }
+}
+
+TEST_F(Effects, SeededTileEffectsMatchTheirModelOnEveryTile) {
+    constexpr float pi = 3.14159265358979f;
+    EffectModel m;
+    enum Kind { kWaves, kJump, kRows, kCols, kTR, kBL, kUp, kDown, kKinds };
+    const char* names[] = {"WavesTiles3D",   "JumpTiles3D",     "SplitRows",
+                           "SplitCols",      "FadeOutTRTiles",  "FadeOutBLTiles",
+                           "FadeOutUpTiles", "FadeOutDownTiles"};
+    for (int trial = 0; trial < 320; ++trial) {
+        const Kind kind = Kind(trial % kKinds);
+        Size size(m.whole(1, 8), m.whole(1, 6));
+        const float time = m.uniform(0, 1), amplitude = m.uniform(-40, 40), rate = m.uniform(0, 2);
+        const unsigned waves = m.whole(0, 5);
+        GridAction* effect = nullptr;
+        switch (kind) {
+            case kWaves:
+                effect = WavesTiles3D::create(1, size, waves, amplitude);
+                break;
+            case kJump:
+                effect = JumpTiles3D::create(1, size, waves, amplitude);
+                break;
+            case kRows:
+                size.width = 1;
+                effect = SplitRows::create(1, size.height);
+                break;
+            case kCols:
+                size.height = 1;
+                effect = SplitCols::create(1, size.width);
+                break;
+            case kTR:
+                effect = FadeOutTRTiles::create(1, size);
+                break;
+            case kBL:
+                effect = FadeOutBLTiles::create(1, size);
+                break;
+            case kUp:
+                effect = FadeOutUpTiles::create(1, size);
+                break;
+            default:
+                effect = FadeOutDownTiles::create(1, size);
+                break;
+        }
+        if (kind == kWaves || kind == kJump) effect->setAmplitudeRate(rate);
+        const float gain = (kind == kWaves || kind == kJump) ? amplitude * rate : 0;
+        const float stepX = 960 / size.width, stepY = 640 / size.height;
+        runAt(effect, time);
+        ASSERT_NE(tiled(), nullptr);
+        for (int i = 0; i < size.width; ++i) {
+            for (int j = 0; j < size.height; ++j) {
+                const float x0 = i * stepX, y0 = j * stepY;
+                Quad3 q{Vec3(x0, y0, 0), Vec3(x0 + stepX, y0, 0), Vec3(x0, y0 + stepY, 0),
+                        Vec3(x0 + stepX, y0 + stepY, 0)};
+                Vec3* corners[] = {&q.bl, &q.br, &q.tl, &q.tr};
+                auto shift = [&](float dx, float dy, float dz) {
+                    for (Vec3* c : corners) *c += Vec3(dx, dy, dz);
+                };
+                // The share of a fading tile still shown: 0 off, below 1 shrunk about its middle.
+                float shown = 1;
+                bool alongX = true;
+                switch (kind) {
+                    case kWaves:
+                        shift(0, 0, std::sin(time * pi * waves * 2 + (x0 + y0) * 0.01f) * gain);
+                        break;
+                    case kJump:
+                        shift(0, 0,
+                              (i + j) % 2 == 0 ? std::sin(pi * time * waves * 2) * gain
+                                               : std::sin(pi * (time * waves * 2 + 1)) * gain);
+                        break;
+                    case kRows:
+                        shift((j % 2 == 0 ? -1 : 1) * 960 * time, 0, 0);
+                        break;
+                    case kCols:
+                        shift(0, (i % 2 == 0 ? -1 : 1) * 640 * time, 0);
+                        break;
+                    case kTR: {
+                        const float n = (size.width + size.height) * time;
+                        shown = n == 0 ? 1 : std::pow((i + j) / n, 6.0f);
+                        break;
+                    }
+                    case kBL: {
+                        const float n = (size.width + size.height) * (1 - time);
+                        shown = i + j == 0 ? 1 : std::pow(n / (i + j), 6.0f);
+                        break;
+                    }
+                    case kUp: {
+                        const float n = size.height * time;
+                        shown = n == 0 ? 1 : std::pow(j / n, 6.0f);
+                        alongX = false;
+                        break;
+                    }
+                    default: {
+                        const float n = size.height * (1 - time);
+                        shown = j == 0 ? 1 : std::pow(n / j, 6.0f);
+                        alongX = false;
+                    }
+                }
+                if (shown == 0) {
+                    q = Quad3();
+                } else if (shown < 1) {
+                    const float inX = alongX ? stepX / 2 * (1 - shown) : 0;
+                    const float inY = stepY / 2 * (1 - shown);
+                    q.bl += Vec3(inX, inY, 0);
+                    q.br += Vec3(-inX, inY, 0);
+                    q.tl += Vec3(inX, -inY, 0);
+                    q.tr += Vec3(-inX, -inY, 0);
+                }
+                const Quad3 got = tiled()->getTile(Vec2(i, j));
+                const Vec3 gotCorners[] = {got.bl, got.br, got.tl, got.tr};
+                for (int c = 0; c < 4; ++c) {
+                    const std::string what = std::string(names[kind]) + " trial " +
+                                             std::to_string(trial) + " tile " + std::to_string(i) +
+                                             "," + std::to_string(j) + " corner " +
+                                             std::to_string(c) + " at " + std::to_string(time);
+                    ASSERT_NEAR(gotCorners[c].x, corners[c]->x, 0.05f) << what;
+                    ASSERT_NEAR(gotCorners[c].y, corners[c]->y, 0.05f) << what;
+                    ASSERT_NEAR(gotCorners[c].z, corners[c]->z, 0.05f) << what;
+                }
+            }
+        }
+    }
+}
+
+// The flips and the page turn against their formulas at seeded times and grids, and the shaking
+// tile effects with their randomness set aside: whole offsets within their range on every
+// corner, z left alone without its flag, a shattered grid kept as it first fell.
+TEST_F(Effects, SeededFlipsPageTurnsAndShakingTilesMatchTheirModel) {
+    constexpr float pi = 3.14159265358979f;
+    EffectModel m;
+    for (int trial = 0; trial < 60; ++trial) {
+        const float time = m.uniform(0, 1);
+        const std::string what = "trial " + std::to_string(trial) + " at " + std::to_string(time);
+        // Flips: one cell over the window; the near side folds over the far one.
+        const bool alongX = trial % 2 == 0;
+        runAt(alongX ? static_cast<GridAction*>(FlipX3D::create(1)) : FlipY3D::create(1), time);
+        ASSERT_NE(grid3D(), nullptr);
+        const float far = alongX ? 960 : 640;
+        const float fold = far - far * std::cos(pi * time / 2);
+        const float lift = std::fabs(std::floor(far * std::sin(pi * time) / 4));
+        for (int i = 0; i <= 1; ++i) {
+            for (int j = 0; j <= 1; ++j) {
+                Vec3 v(i * 960, j * 640, 0);
+                const int side = alongX ? i : j;
+                float& along = alongX ? v.x : v.y;
+                along = side == 0 ? fold : along - fold;
+                v.z = side == 0 ? lift : -lift;
+                expectNear(grid3D()->getVertex(Vec2(i, j)), v,
+                           what + (alongX ? " flip-x " : " flip-y ") + std::to_string(i) + "," +
+                               std::to_string(j));
+            }
+        }
+        // Page turn: every vertex rolled on a cone that turns about the y axis.
+        const Size size(m.whole(1, 8), m.whole(1, 6));
+        runAt(PageTurn3D::create(1, size), time);
+        ASSERT_NE(grid3D(), nullptr);
+        const float late = std::max(0.0f, time - 0.25f), ay = -100 - late * late * 500;
+        const float root = std::sqrt(time);
+        const float theta = root > 0.5f ? pi / 2 * root : pi / 2 * (1 - root);
+        const float turn = (2 - time) * pi;
+        for (int i = 0; i <= size.width; ++i) {
+            for (int j = 0; j <= size.height; ++j) {
+                const Vec2 p(i * 960 / size.width, j * 640 / size.height);
+                const float big = std::sqrt(p.x * p.x + (p.y - ay) * (p.y - ay));
+                const float r = big * std::sin(theta);
+                const float beta = std::asin(p.x / big) / std::sin(theta);
+                Vec3 v(beta <= pi ? r * std::sin(beta) : 0,
+                       big + ay - r * (1 - std::cos(beta)) * std::sin(theta),
+                       r * (1 - std::cos(beta)) * std::cos(theta));
+                v.x = v.z * std::sin(turn) + v.x * std::cos(turn);
+                v.z = (v.z * std::cos(turn) - v.x * std::sin(turn)) / 7;
+                v.z = std::max(v.z, 0.5f);
+                const Vec3 got = grid3D()->getVertex(Vec2(i, j));
+                ASSERT_NEAR(got.x, v.x, 0.1f) << what << " page turn " << i << "," << j;
+                ASSERT_NEAR(got.y, v.y, 0.1f) << what << " page turn " << i << "," << j;
+                ASSERT_NEAR(got.z, v.z, 0.1f) << what << " page turn " << i << "," << j;
+            }
+        }
+        // Shaking tiles.
+        const int range = m.whole(-2, 6);
+        const bool shakeZ = m.whole(0, 1), shattered = trial % 2 == 1;
+        TiledGrid3DAction* shake =
+            shattered
+                ? static_cast<TiledGrid3DAction*>(ShatteredTiles3D::create(1, size, range, shakeZ))
+                : ShakyTiles3D::create(1, size, range, shakeZ);
+        runAt(shake, time);
+        ASSERT_NE(tiled(), nullptr);
+        std::vector<Quad3> first;
+        for (int again = 0; again < 2; ++again) {
+            if (again) shake->update(m.uniform(0, 1));
+            for (int i = 0; i < size.width; ++i) {
+                for (int j = 0; j < size.height; ++j) {
+                    const Quad3 got = tiled()->getTile(Vec2(i, j));
+                    const Quad3 plain = tiled()->getOriginalTile(Vec2(i, j));
+                    const Vec3 g[] = {got.bl, got.br, got.tl, got.tr};
+                    const Vec3 o[] = {plain.bl, plain.br, plain.tl, plain.tr};
+                    for (int c = 0; c < 4; ++c) {
+                        const Vec3 d = g[c] - o[c];
+                        for (float off : {d.x, d.y, shakeZ ? d.z : 0.0f}) {
+                            EXPECT_EQ(off, std::round(off)) << what << " shake";
+                            EXPECT_TRUE(range <= 0 ? off == 0 : off >= -range && off < range)
+                                << what << " shake by " << off << " in range " << range;
+                        }
+                        if (!shakeZ) EXPECT_EQ(d.z, 0) << what << " shake";
+                    }
+                    if (again == 0)
+                        first.push_back(got);
+                    else if (shattered) {
+                        const Quad3& was = first[i * size.height + j];
+                        EXPECT_TRUE(was.bl == got.bl && was.br == got.br && was.tl == got.tl &&
+                                    was.tr == got.tr)
+                            << what << " shattered tile " << i << "," << j << " moved again";
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Shuffles and tiles turned off by seed, on seeded grids and times: a shuffle sends every tile
+// to a cell of its own, each step of the way its share of the distance in whole pixels; a
+// turn-off takes the share of the tiles the time gives, each earlier one staying off; the same
+// seed gives the same result.
+TEST_F(Effects, SeededShufflesAndTurnOffsMatchTheirModel) {
+    EffectModel m;
+    for (int trial = 0; trial < 40; ++trial) {
+        const Size size(m.whole(1, 7), m.whole(1, 5));
+        const unsigned seed = m.whole(0, 1000);
+        const float time = m.uniform(0, 1);
+        const int cells = size.width * size.height;
+        const float stepX = 960 / size.width, stepY = 640 / size.height;
+        const std::string what = "trial " + std::to_string(trial);
+
+        auto* shuffle = ShuffleTiles::create(1, size, seed);
+        runAt(shuffle, time);
+        std::vector<int> landed(cells, 0);
+        for (int i = 0; i < size.width; ++i) {
+            for (int j = 0; j < size.height; ++j) {
+                const Size d = shuffle->getDelta(Size(i, j));
+                const int x = i + d.width, y = j + d.height;
+                ASSERT_TRUE(x >= 0 && x < size.width && y >= 0 && y < size.height) << what;
+                ++landed[x * size.height + y];
+                const Vec3 bl = tiled()->getTile(Vec2(i, j)).bl;
+                EXPECT_EQ(bl.x, i * stepX + std::trunc(d.width * time * stepX)) << what;
+                EXPECT_EQ(bl.y, j * stepY + std::trunc(d.height * time * stepY)) << what;
+                auto* again = ShuffleTiles::create(1, size, seed);
+                again->startWithTarget(NodeGrid::create());
+                EXPECT_TRUE(again->getDelta(Size(i, j)).equals(d)) << what << " same seed";
+            }
+        }
+        EXPECT_EQ(std::count(landed.begin(), landed.end(), 1), cells) << what << " permutation";
+
+        auto offAt = [&](float t) {
+            auto* turnOff = TurnOffTiles::create(1, size, seed);
+            runAt(turnOff, t);
+            std::vector<bool> off;
+            for (int i = 0; i < size.width; ++i)
+                for (int j = 0; j < size.height; ++j) {
+                    const Quad3 q = tiled()->getTile(Vec2(i, j));
+                    off.push_back(q.tr == Vec3::ZERO && q.bl == Vec3::ZERO);
+                }
+            return off;
+        };
+        const float later = m.uniform(time, 1);
+        const std::vector<bool> early = offAt(time), late = offAt(later), same = offAt(time);
+        EXPECT_EQ(std::count(early.begin(), early.end(), true), int(time * cells)) << what;
+        EXPECT_EQ(std::count(late.begin(), late.end(), true), int(later * cells)) << what;
+        EXPECT_EQ(early, same) << what << " same seed";
+        for (int k = 0; k < cells; ++k) EXPECT_TRUE(!early[k] || late[k]) << what << " tile " << k;
+    }
+}
+
+// Seeded chains of waves with ReuseGrid and StopGrid between them: each reuse keeps the grid
+// and builds on its vertices until the count runs out; a stopped grid takes no more reuses and
+// the next effect gets a fresh grid, from the plain positions.
+TEST_F(Effects, SeededReusesBuildOnTheGridUntilTheirCountRunsOut) {
+    constexpr float pi = 3.14159265358979f;
+    EffectModel m;
+    for (int trial = 0; trial < 30; ++trial) {
+        const Size size(m.whole(1, 6), m.whole(1, 6));
+        const float stepX = 960 / size.width, stepY = 640 / size.height;
+        std::vector<float> model((size.width + 1) * (size.height + 1), 0);
+        int reuses = 0, stopped = 0;
+        GridBase* last = nullptr;
+        for (int link = 0; link < 6; ++link) {
+            const std::string what =
+                "trial " + std::to_string(trial) + " link " + std::to_string(link);
+            const int step = m.whole(0, 3);
+            if (step == 0 && last) {
+                const int times = m.whole(1, 3);
+                ReuseGrid::create(times)->startWithTarget(node);
+                if (last->isActive()) reuses += times;
+                EXPECT_EQ(last->getReuseGrid(), reuses) << what;
+                continue;
+            }
+            if (step == 1 && last) {
+                StopGrid::create()->startWithTarget(node);
+                EXPECT_FALSE(last->isActive()) << what;
+                stopped = 1;
+                continue;
+            }
+            const unsigned waves = m.whole(0, 3);
+            const float amplitude = m.uniform(-20, 20), time = m.uniform(0, 1);
+            runAt(Waves3D::create(1, size, waves, amplitude), time);
+            ASSERT_NE(grid3D(), nullptr) << what;
+            if (reuses > 0 && stopped == 0) {
+                EXPECT_EQ(node->getGrid(), last) << what << " reused";
+                --reuses;
+            } else {
+                // (A stopped grid is no longer reused: the effect shows on a fresh one.)
+                EXPECT_NE(node->getGrid(), last) << what << " fresh";
+                std::fill(model.begin(), model.end(), 0.0f);
+                reuses = 0;
+            }
+            stopped = 0;
+            last = node->getGrid();
+            EXPECT_EQ(last->getReuseGrid(), reuses) << what;
+            for (int i = 0; i <= size.width; ++i)
+                for (int j = 0; j <= size.height; ++j) {
+                    float& z = model[i * (size.height + 1) + j];
+                    z += std::sin(time * pi * waves * 2 + (i * stepX + j * stepY) * 0.01f) *
+                         amplitude;
+                    ASSERT_NEAR(grid3D()->getVertex(Vec2(i, j)).z, z, 0.05f) << what;
+                }
+        }
+    }
 }
 
 TEST_F(Effects, ParticlesMoveByTheirMode) {
