@@ -661,7 +661,9 @@ TEST_F(Effects, SeededFlipsPageTurnsAndShakingTilesMatchTheirModel) {
                             EXPECT_TRUE(range <= 0 ? off == 0 : off >= -range && off < range)
                                 << what << " shake by " << off << " in range " << range;
                         }
-                        if (!shakeZ) EXPECT_EQ(d.z, 0) << what << " shake";
+                        if (!shakeZ) {
+                            EXPECT_EQ(d.z, 0) << what << " shake";
+                        }
                     }
                     if (again == 0)
                         first.push_back(got);
