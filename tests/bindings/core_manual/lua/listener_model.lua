@@ -23,15 +23,7 @@ local height = director:getWinSize().height
 local SEEDS = 300
 
 local function generator(seed)
-  local state = seed * 2654435761 % 4294967296 + 7
-  local g = {}
-  function g.int(lo, hi)
-    state = (state * 1103515245 + 12345) % 2147483648
-    return lo + math.floor(state / 65536) % (hi - lo + 1)
-  end
-  function g.chance(p) return g.int(1, 1000) <= p * 1000 end
-  function g.pick(list) return list[g.int(1, #list)] end
-  return g
+  return require("seeded").generator(seed * 2654435761 % 4294967296 + 7)
 end
 
 -- ---- the model's scene

@@ -16,15 +16,8 @@ director:runWithScene(scene)
 
 local SEEDS = 300
 
--- A small seeded generator (the same sequence on every run and platform).
 local function generator(seed)
-  local state = seed * 7919 + 17
-  local g = {}
-  function g.int(lo, hi)
-    state = (state * 1103515245 + 12345) % 2147483648
-    return lo + math.floor(state / 65536) % (hi - lo + 1)
-  end
-  function g.pick(list) return list[g.int(1, #list)] end
+  local g = require("seeded").generator(seed * 7919 + 17)
   -- Halves keep the arithmetic exact in floats.
   function g.num(lo, hi) return g.int(lo * 2, hi * 2) / 2 end
   return g

@@ -15,16 +15,7 @@ local SEEDS = 300
 local FONT = "Arial"
 local PANEL = "fixtures/panel.png" -- 24 x 16
 
-local function generator(seed)
-  local state = seed * 7919 + 17
-  local g = {}
-  function g.int(lo, hi)
-    state = (state * 1103515245 + 12345) % 2147483648
-    return lo + math.floor(state / 65536) % (hi - lo + 1)
-  end
-  function g.pick(list) return list[g.int(1, #list)] end
-  return g
-end
+local function generator(seed) return require("seeded").generator(seed * 7919 + 17) end
 
 -- ---- the model
 

@@ -9,16 +9,7 @@ local scene = cc.Scene:create()
 director:runWithScene(scene)
 local winHeight = director:getWinSize().height
 
-local function generator(seed)
-  local state = seed * 7919 + 17
-  local g = {}
-  function g.int(lo, hi)
-    state = (state * 1103515245 + 12345) % 2147483648
-    return lo + math.floor(state / 65536) % (hi - lo + 1)
-  end
-  function g.pick(list) return list[g.int(1, #list)] end
-  return g
-end
+local function generator(seed) return require("seeded").generator(seed * 7919 + 17) end
 
 -- A random tree of widgets (some under plain nodes or inside scroll views) and its model: the
 -- widgets a search can reach, depth first, each before its children.

@@ -10,17 +10,9 @@ local SEEDS = 300
 local NAMES = { [0] = "began", "moved", "ended", "cancelled", "added", "removed" }
 local BEGAN, MOVED, ENDED, CANCELLED, ADDED, REMOVED = 0, 1, 2, 3, 4, 5
 
--- A small generator of its own, so the sequences do not depend on math.random.
+-- A generator of its own, so the sequences do not depend on math.random.
 local function generator(seed)
-  local state = seed * 2654435761 % 4294967296 + 1
-  local g = {}
-  function g.int(lo, hi)
-    state = (state * 1103515245 + 12345) % 2147483648
-    return lo + math.floor(state / 65536) % (hi - lo + 1)
-  end
-  function g.chance(p) return g.int(1, 1000) <= p * 1000 end
-  function g.pick(list) return list[g.int(1, #list)] end
-  return g
+  return require("seeded").generator(seed * 2654435761 % 4294967296 + 1)
 end
 
 -- ---- the scene
