@@ -970,6 +970,24 @@ std::optional<Pixel> expected(const std::vector<Shape>& shapes, const Vec2& q, d
     return Pixel{byte(r), byte(g), byte(b), byte(a)};
 }
 
+// The pixels of a render that differ from the model's by more than 3 in a channel: how many, and
+// the first three described.
+struct PixelTally {
+    int wrong = 0;
+    std::string first;
+
+    void check(const Pixel& got, const Pixel& want, int x, int y) {
+        bool same = true;
+        for (int k = 0; k < 4; ++k) same = same && std::abs(got[k] - want[k]) <= 3;
+        if (same || wrong++ >= 3) return;
+        char text[120];
+        std::snprintf(text, sizeof text,
+                      "\n  pixel (%d,%d from the top): %d,%d,%d,%d, want %d,%d,%d,%d", x, y, got[0],
+                      got[1], got[2], got[3], want[0], want[1], want[2], want[3]);
+        first += text;
+    }
+};
+
 }  // namespace draw_node_model
 
 // Seeded random dots, segments, rectangles, triangles, polygons with borders and ellipses in a
@@ -1103,25 +1121,15 @@ TEST_F(RendererTest, DrawNodeFilledShapesMatchTheModel) {
         };
         Image* image = render({node}, {0, 0, 0, 0});
         ASSERT_NE(image, nullptr);
-        int wrong = 0;
-        std::string first;
+        draw_node_model::PixelTally tally;
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x) {
                 const std::optional<Pixel> want =
                     expected(shapes, toNode(x + 0.5, 31.5 - y), 0.75 / scale);
-                if (!want) continue;
-                const Pixel got = at(image, x, y);
-                bool same = true;
-                for (int k = 0; k < 4; ++k) same = same && std::abs(got[k] - (*want)[k]) <= 3;
-                if (same || wrong++ >= 3) continue;
-                std::snprintf(text, sizeof text,
-                              "\n  pixel (%d,%d from the top): %d,%d,%d,%d, want %d,%d,%d,%d", x, y,
-                              got[0], got[1], got[2], got[3], (*want)[0], (*want)[1], (*want)[2],
-                              (*want)[3]);
-                first += text;
+                if (want) tally.check(at(image, x, y), *want, x, y);
             }
         image->release();
-        EXPECT_EQ(wrong, 0) << "seed " << seed << ":" << steps << first;
+        EXPECT_EQ(tally.wrong, 0) << "seed " << seed << ":" << steps << tally.first;
         PoolManager::getInstance()->getCurrentPool()->clear();
     }
 }
@@ -1289,8 +1297,7 @@ TEST_F(RendererTest, DrawNodeOutlinesMatchTheModel) {
         };
         Image* image = render({node}, {0, 0, 0, 0});
         ASSERT_NE(image, nullptr);
-        int wrong = 0;
-        std::string first;
+        draw_node_model::PixelTally tally;
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x) {
                 const Vec2 q(x + 0.5f, 31.5f - y);
@@ -1313,19 +1320,10 @@ TEST_F(RendererTest, DrawNodeOutlinesMatchTheModel) {
                         want.reset();
                     if (!want) break;
                 }
-                if (!want) continue;
-                const Pixel got = at(image, x, y);
-                bool same = true;
-                for (int k = 0; k < 4; ++k) same = same && std::abs(got[k] - (*want)[k]) <= 3;
-                if (same || wrong++ >= 3) continue;
-                std::snprintf(text, sizeof text,
-                              "\n  pixel (%d,%d from the top): %d,%d,%d,%d, want %d,%d,%d,%d", x, y,
-                              got[0], got[1], got[2], got[3], (*want)[0], (*want)[1], (*want)[2],
-                              (*want)[3]);
-                first += text;
+                if (want) tally.check(at(image, x, y), *want, x, y);
             }
         image->release();
-        EXPECT_EQ(wrong, 0) << "seed " << seed << ":" << steps << first;
+        EXPECT_EQ(tally.wrong, 0) << "seed " << seed << ":" << steps << tally.first;
         PoolManager::getInstance()->getCurrentPool()->clear();
     }
 }
