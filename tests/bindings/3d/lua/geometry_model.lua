@@ -1,7 +1,7 @@
--- cc.AABB, cc.OBB and cc.Ray against a plain model of their geometry, over seeded random boxes,
--- points, rays and rigid matrices (rotation, uniform scale, translation). Every field is read back
--- through the properties; a boolean is compared only where the model's answer is not within
--- rounding of its boundary.
+-- cc.AABB, cc.OBB, cc.Ray and cameras against a plain model of their geometry, over seeded random
+-- boxes, points, rays, rigid matrices (rotation, uniform scale, translation) and cameras. Every
+-- field is read back through the properties; a boolean is compared only where the model's answer
+-- is not within rounding of its boundary.
 
 local t = require("harness")
 local seeded = require("seeded")
@@ -177,6 +177,53 @@ local function random_aabb(g)
   return cc.AABB:new(lo, hi), lo, hi
 end
 
+-- ---- cameras: projection, view, their product, the screen and the view volume
+
+local function mat_mul(a, b)
+  local r = {}
+  for c = 0, 3 do
+    for row = 1, 4 do
+      local sum = 0
+      for k = 0, 3 do sum = sum + a[k * 4 + row] * b[c * 4 + k + 1] end
+      r[c * 4 + row] = sum
+    end
+  end
+  return r
+end
+
+local function perspective(fov, aspect, near, far)
+  local f = 1 / math.tan(fov * math.pi / 360)
+  return { f / aspect, 0, 0, 0, 0, f, 0, 0, 0, 0, (far + near) / (near - far), -1,
+           0, 0, 2 * far * near / (near - far), 0 }
+end
+
+local function orthographic(w, h, near, far)
+  return { 2 / w, 0, 0, 0, 0, 2 / h, 0, 0, 0, 0, 2 / (near - far), 0,
+           -1, -1, (near + far) / (near - far), 1 }
+end
+
+-- The view from eye towards target: the camera's axes as rows, its position moved to the origin.
+local function look_at(eye, target, up)
+  local z = unit(sub(eye, target))
+  local x = unit(cross(unit(up), z))
+  local y = cross(z, x)
+  return { x.x, y.x, z.x, 0, x.y, y.y, z.y, 0, x.z, y.z, z.z, 0,
+           -dot(x, eye), -dot(y, eye), -dot(z, eye), 1 }
+end
+
+local function clip_of(m, p)
+  local c = {}
+  for r = 1, 4 do c[r] = m[r] * p.x + m[4 + r] * p.y + m[8 + r] * p.z + m[12 + r] end
+  return c
+end
+
+local function check_mat(got, want, what)
+  for i = 1, 16 do
+    t.check(t.near(got[i], want[i], EPS * math.max(1, math.abs(want[i]))),
+            what .. " [" .. i .. "]: got " .. tostring(got[i]) .. ", expected " .. want[i])
+  end
+end
+
 local SEEDS = 300
 
 t.run({
@@ -271,6 +318,71 @@ t.run({
         end
         local hit, margin = ray_obb(origin, dir, o)
         check_bool(ray:intersects(box), hit, margin, what .. " intersects")
+      end
+    end },
+  { "Camera: projections, lookAt, view-projection, project and unproject, view volume", function()
+      local g = seeded.generator(31337)
+      local win = cc.Director:getInstance():getWinSize()
+      for seed = 1, SEEDS do
+        local what = "seed " .. seed
+        local camera, projection
+        local near, far = g.int(1, 40) / 4, g.int(60, 400)
+        if g.chance(0.5) then
+          local fov, aspect = g.int(20, 120), g.int(5, 30) / 10
+          camera = cc.Camera:createPerspective(fov, aspect, near, far)
+          projection = perspective(fov, aspect, near, far)
+        else
+          local w, h = g.int(50, 1000), g.int(50, 1000)
+          near = -near
+          camera = cc.Camera:createOrthographic(w, h, near, far)
+          projection = orthographic(w, h, near, far)
+        end
+        check_mat(camera:getProjectionMatrix(), projection, what .. " projection")
+        local eye, target = vec(g, -400, 400), vec(g, -400, 400)
+        local up = g.pick({ v3(0, 1, 0), unit(vec(g, -40, 40)) })
+        if len(sub(eye, target)) < 1 or len(cross(up, sub(eye, target))) < 1e-2 * len(sub(eye, target)) then
+          up = v3(0, 1, 0)
+          target = add(eye, v3(3, 0, 1))
+        end
+        camera:setPosition3D(eye)
+        if up.y == 1 and up.x == 0 then camera:lookAt(target) else camera:lookAt(target, up) end
+        local view = look_at(eye, target, up)
+        check_mat(camera:getViewMatrix(), view, what .. " view")
+        local vp = mat_mul(projection, view)
+        check_mat(camera:getViewProjectionMatrix(), vp, what .. " view-projection")
+        -- A point in front of the camera, on the screen and back.
+        local forward = unit(sub(target, eye))
+        local p = add(add(eye, mul(forward, g.int(2, 50))), vec(g, -20, 20))
+        local c = clip_of(vp, p)
+        if c[4] > 1e-3 then
+          local want = { x = (c[1] / c[4] + 1) / 2 * win.width, y = (1 - (c[2] / c[4] + 1) / 2) * win.height }
+          local got = camera:project(p)
+          t.check(t.near(got.x, want.x, EPS * math.max(1, math.abs(want.x))) and
+                  t.near(got.y, want.y, EPS * math.max(1, math.abs(want.y))),
+                  what .. " project: got " .. t.describe(got) .. ", expected " .. t.describe(want))
+          local back = camera:unproject(v3(want.x, want.y, (c[3] / c[4] + 1) / 2))
+          t.check(len(sub(back, p)) < 1e-2 * math.max(1, len(p)), what .. " unproject: got " ..
+                  t.describe(back) .. ", expected " .. t.describe(p))
+        end
+        -- The view volume: a box wholly inside it is seen, one wholly past one of its planes is not.
+        local lo, hi = min_max(p, p, { add(p, vec(g, -40, 40)) })
+        local inside, outside = true, false
+        local clips = {}
+        for i, corner in ipairs(box_corners(lo, hi)) do clips[i] = clip_of(vp, corner) end
+        for axis = 1, 3 do
+          for _, sign in ipairs({ 1, -1 }) do
+            local all_out = true
+            for _, k in ipairs(clips) do
+              local d = k[4] + sign * k[axis]
+              if d < 1e-2 then inside = false end
+              if d > -1e-2 then all_out = false end
+            end
+            outside = outside or all_out
+          end
+        end
+        if inside or outside then
+          t.equal(camera:isVisibleInFrustum(cc.AABB:new(lo, hi)), inside, what .. " isVisibleInFrustum")
+        end
       end
     end },
 })
