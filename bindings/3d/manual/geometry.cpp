@@ -81,12 +81,13 @@ bool read_vectors(lua_State* L, int first, int count, Vec3* out, const char* lua
 }
 
 // A list of Vec3 tables and a count (clamped to the list): the points of updateMinMax and of the
-// points form of cc.OBB:new. Null stands for no list.
-std::vector<Vec3> read_points(lua_State* L, int list, int count_at, const char* lua_name) {
-    std::vector<Vec3> points;
-    if (!lua_istable(L, list)) return points;
+// points form of cc.OBB:new. False when the list is no table or the count does not read.
+bool read_points(lua_State* L, int list, int count_at, const char* lua_name,
+                 std::vector<Vec3>* out) {
+    std::vector<Vec3>& points = *out;
+    if (!lua_istable(L, list)) return false;
     int count = 0;
-    if (!bindings::read_integer(L, count_at, &count, lua_name)) return points;
+    if (!bindings::read_integer(L, count_at, &count, lua_name)) return false;
     const int n = std::min(count, static_cast<int>(lua_objlen(L, list)));
     for (int i = 1; i <= n; ++i) {
         lua_rawgeti(L, list, i);
@@ -95,7 +96,7 @@ std::vector<Vec3> read_points(lua_State* L, int list, int count_at, const char* 
         lua_pop(L, 1);
         points.push_back(v);
     }
-    return points;
+    return true;
 }
 
 // An object argument that must not be nil (the engine takes it by reference).
@@ -179,8 +180,9 @@ int aabb_updateMinMax(lua_State* L) {
     auto* self = value_self<AABB>(L, "cc.AABB", "lua_cocos2dx_3d_AABB_updateMinMax");
     const int argc = bindings::argument_count(L);
     if (argc != 2) return bindings::wrong_count_member(L, "cc.AABB:updateMinMax", argc, 2);
-    const std::vector<Vec3> points = read_points(L, 2, 3, "cc.AABB:updateMinMax");
-    self->updateMinMax(points.data(), static_cast<ssize_t>(points.size()));
+    std::vector<Vec3> points;
+    if (read_points(L, 2, 3, "cc.AABB:updateMinMax", &points))
+        self->updateMinMax(points.data(), static_cast<ssize_t>(points.size()));
     return 0;
 }
 
@@ -201,9 +203,10 @@ int obb_new(lua_State* L) {
     if (argc == 1) {
         if (AABB* box = read_value<AABB>(L, 2, "cc.AABB"))
             return push_owned(L, new OBB(*box), "cc.OBB");
-    } else if (argc == 2 && lua_istable(L, 2)) {
-        const std::vector<Vec3> points = read_points(L, 2, 3, "cc.OBB:OBB");
-        return push_owned(L, new OBB(points.data(), static_cast<int>(points.size())), "cc.OBB");
+    } else if (argc == 2) {
+        std::vector<Vec3> points;
+        if (read_points(L, 2, 3, "cc.OBB:OBB", &points))
+            return push_owned(L, new OBB(points.data(), static_cast<int>(points.size())), "cc.OBB");
     }
     return bindings::wrong_count_member(L, "cc.OBB:OBB", argc, 2);
 }

@@ -80,7 +80,7 @@ bool OBB::intersects(const OBB& box) const {
         float aLo, aHi, bLo, bHi;
         project_corners(a, axis, &aLo, &aHi);
         project_corners(b, axis, &bLo, &bHi);
-        return aHi < bLo || bHi < aLo;
+        return !(aHi >= bLo && bHi >= aLo);  // a NaN projection separates, too
     };
     for (const Vec3& axis : axes)
         if (separated(axis)) return false;

@@ -24,13 +24,15 @@ bool Ray::intersects(const AABB& aabb, float* distance) const {
     const float dir[3] = {_direction.x, _direction.y, _direction.z};
     const float mins[3] = {aabb._min.x, aabb._min.y, aabb._min.z};
     const float maxs[3] = {aabb._max.x, aabb._max.y, aabb._max.z};
+    // Every test is written so that a NaN (in the ray or in the box) answers no hit.
     for (int i = 0; i < 3; ++i) {
         if (std::fabs(dir[i]) < 1e-12f) {
-            if (origin[i] < mins[i] || origin[i] > maxs[i]) return false;
+            if (!(origin[i] >= mins[i] && origin[i] <= maxs[i])) return false;
             continue;
         }
         float t1 = (mins[i] - origin[i]) / dir[i];
         float t2 = (maxs[i] - origin[i]) / dir[i];
+        if (std::isnan(t1) || std::isnan(t2)) return false;
         if (t1 > t2) std::swap(t1, t2);
         lo = std::max(lo, t1);
         hi = std::min(hi, t2);

@@ -15,6 +15,9 @@ local errors = {
     "cc.OBB:OBB has wrong number of arguments: 3, was expecting 2 \n" },
   { "OBB new with nil for the box", function() cc.OBB:new(nil) end,
     "cc.OBB:OBB has wrong number of arguments: 1, was expecting 2 \n" },
+  { "OBB new from points with a count that is no number",
+    function() cc.OBB:new({ v3(0, 0, 0), v3(2, 2, 2) }, "two") end,
+    "cc.OBB:OBB has wrong number of arguments: 2, was expecting 2 \n" },
   { "OBB getCorners with an empty table", function() cc.OBB:new():getCorners({}) end, "Table's len equal 0" },
   { "AABB reset counts", function() cc.AABB:new():reset(1) end,
     "cc.AABB:reset has wrong number of arguments: 1, was expecting 0 \n" },
@@ -127,6 +130,35 @@ t.run({
       assert(ray:intersects(obb) == true, "on the diagonal")
       ray:transform({ 1, 0, 0, 0,  0, 1, 0, 0,  0, 0, 1, 0,  0, 3, 0, 1 })
       assert(same(ray._origin, 1, 4, -5) and ray:intersects(obb) == false, "moved off by a transform")
+    end },
+  { "degenerate rays and boxes: NaN hits nothing, zero sizes and parallel rays keep their answer", function()
+      local nan = 0 / 0
+      local function obb(center, extents)
+        local box = cc.OBB:new()
+        box:set(center, v3(1, 0, 0), v3(0, 1, 0), v3(0, 0, 1), extents)
+        return box
+      end
+      local unit = obb(v3(0, 0, 0), v3(1, 1, 1))
+      local rays = {
+        { "NaN direction", v3(50, 50, 50), v3(nan, nan, nan), unit, false },
+        { "NaN origin", v3(nan, 0, 0), v3(1, 0, 0), unit, false },
+        { "NaN in one direction axis", v3(-5, 0, 0), v3(1, nan, 0), unit, false },
+        { "NaN box centre", v3(0, 0, -5), v3(0, 0, 1), obb(v3(nan, 0, 0), v3(1, 1, 1)), false },
+        { "NaN box extents", v3(0, 0, -5), v3(0, 0, 1), obb(v3(0, 0, 0), v3(1, nan, 1)), false },
+        { "zero direction from outside", v3(5, 0, 0), v3(0, 0, 0), unit, false },
+        { "zero direction from inside", v3(0.5, 0, 0), v3(0, 0, 0), unit, true },
+        { "parallel beside a face", v3(-5, 2, 0), v3(1, 0, 0), unit, false },
+        { "parallel along a face", v3(-5, 1, 0), v3(1, 0, 0), unit, true },
+        { "through a flat box", v3(0, 0, -5), v3(0, 0, 1), obb(v3(0, 0, 0), v3(1, 1, 0)), true },
+      }
+      for _, r in ipairs(rays) do
+        t.equal(cc.Ray:new(r[2], r[3]):intersects(r[4]), r[5], r[1])
+      end
+      local nan_box = obb(v3(nan, 0, 0), v3(1, 1, 1))
+      t.equal(unit:intersects(nan_box), false, "a box against a NaN box")
+      t.equal(nan_box:intersects(unit), false, "a NaN box against a box")
+      t.equal(nan_box:containPoint(v3(0, 0, 0)), false, "a NaN box holds no point")
+      t.equal(unit:intersects(obb(v3(0, 0, 0), v3(0, 0, 0))), true, "a box holds a point box at its centre")
     end },
   { "owned values are collected", function()
       for _ = 1, 200 do cc.AABB:new() cc.OBB:new() cc.Ray:new() end
