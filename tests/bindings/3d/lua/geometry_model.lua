@@ -320,6 +320,48 @@ t.run({
         check_bool(ray:intersects(box), hit, margin, what .. " intersects")
       end
     end },
+  { "degenerate values: a NaN anywhere answers no containment and no hit, zero sizes keep answering", function()
+      local g = seeded.generator(555)
+      local nan = 0 / 0
+      local specials = { nan, 0, 1 / 0, -1 / 0 }
+      -- A vector with one field replaced by a special value now and then.
+      local function odd(lo, hi)
+        local v = vec(g, lo, hi)
+        if g.chance(0.3) then v[g.pick({ "x", "y", "z" })] = g.pick(specials) end
+        return v
+      end
+      local function has_nan(...)
+        for i = 1, select("#", ...) do
+          local v = select(i, ...)
+          if v.x ~= v.x or v.y ~= v.y or v.z ~= v.z then return true end
+        end
+        return false
+      end
+      for seed = 1, SEEDS do
+        local what = "seed " .. seed
+        local center, extents, p = odd(-40, 40), odd(0, 40), odd(-60, 60)
+        local box = cc.OBB:new()
+        box:set(center, v3(1, 0, 0), v3(0, 1, 0), v3(0, 0, 1), extents)
+        local other = cc.OBB:new()
+        other:set(odd(-40, 40), v3(0, 1, 0), v3(-1, 0, 0), v3(0, 0, 1), odd(0, 40))
+        local ray = cc.Ray:new(odd(-60, 60), odd(-8, 8))
+        local aabb = cc.AABB:new(odd(-40, 0), odd(0, 40))
+        local answers = { box:containPoint(p), box:intersects(other), ray:intersects(box),
+                          aabb:containPoint(p) }
+        for i, a in ipairs(answers) do t.equal(type(a), "boolean", what .. " answer " .. i) end
+        if has_nan(center, extents, p) then t.equal(answers[1], false, what .. " NaN containPoint") end
+        if has_nan(center, extents, other._center, other._extents) then
+          t.equal(answers[2], false, what .. " NaN intersects")
+        end
+        if has_nan(center, extents, ray._origin, ray._direction) then
+          t.equal(answers[3], false, what .. " NaN ray")
+        end
+        if has_nan(aabb._min, aabb._max, p) then t.equal(answers[4], false, what .. " NaN AABB") end
+        aabb:transform(rigid(g, 1))
+        box:transform(rigid(g, 1))
+        ray:transform(rigid(g, 1))
+      end
+    end },
   { "Camera: projections, lookAt, view-projection, project and unproject, view volume", function()
       local g = seeded.generator(31337)
       local win = cc.Director:getInstance():getWinSize()
