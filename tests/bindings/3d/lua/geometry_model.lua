@@ -320,7 +320,7 @@ t.run({
         check_bool(ray:intersects(box), hit, margin, what .. " intersects")
       end
     end },
-  { "degenerate values: a NaN anywhere answers no containment and no hit, zero sizes keep answering", function()
+  { "degenerate values: a NaN gives no containment and no hit; zero sizes keep answering", function()
       local g = seeded.generator(555)
       local nan = 0 / 0
       local specials = { nan, 0, 1 / 0, -1 / 0 }
@@ -395,6 +395,10 @@ t.run({
         -- A point in front of the camera, on the screen and back.
         local forward = unit(sub(target, eye))
         local p = add(add(eye, mul(forward, g.int(2, 50))), vec(g, -20, 20))
+        local depth = dot(forward, sub(p, eye))
+        local got_depth = camera:getDepthInView({ 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, p.x, p.y, p.z, 1 })
+        t.check(t.near(got_depth, depth, EPS * math.max(1, math.abs(depth))),
+                what .. " getDepthInView: got " .. got_depth .. ", expected " .. depth)
         local c = clip_of(vp, p)
         if c[4] > 1e-3 then
           local want = { x = (c[1] / c[4] + 1) / 2 * win.width, y = (1 - (c[2] / c[4] + 1) / 2) * win.height }
