@@ -1,0 +1,297 @@
+-- Layers and container nodes against a model of what they draw and where they put their children
+-- (luarun --frames 6), over seeded cases, one to a 40-pixel cell of the view:
+--   row 0-1: gradient layers of random colours, opacities and vectors, compressed or not, some
+--            under a parent that cascades its opacity: the colour of every pixel;
+--   row 2:   colour layers resized by changeWidth, changeHeight, changeWidthAndHeight or
+--            setContentSize under such parents: the rectangle and its colour;
+--   row 3:   rectangle clipping nodes under scaled parents, clipping on or off;
+--   row 4:   stencil clipping nodes of random rectangles, inverted or not, some nested.
+-- Then parallax children's positions as the parallax node and its parents move, and a
+-- multiplexer's shown layer over a random sequence of switches and adds.
+
+local t = require("harness")
+local seeded = require("seeded")
+
+local W, H, CELL = 320, 200, 40
+local director = cc.Director:getInstance()
+if not t.gl_view(W, H) then return end
+director:setClearColor({ r = 0, g = 0, b = 0, a = 1 })
+
+local g = seeded.generator(241)
+local scene = cc.Scene:create()
+local cells = {} -- each: x, y and expected(i, j) -> {r, g, b} for pixel (i, j) of the cell
+
+local function cell_at(n) return (n % 8) * CELL, math.floor(n / 8) * CELL end
+local function colour4() return { r = g.int(0, 255), g = g.int(0, 255), b = g.int(0, 255), a = g.int(0, 255) } end
+
+-- A parent at the cell's corner that, half the time, cascades a random opacity; answers it and
+-- the factor it puts on its children's opacity.
+local function parent_at(x, y)
+  local p = cc.Node:create()
+  p:setPosition(x, y)
+  scene:addChild(p)
+  if not g.chance(0.5) then return p, 1 end
+  local opacity = g.int(0, 255)
+  p:setCascadeOpacityEnabled(true)
+  p:setOpacity(opacity)
+  return p, opacity / 255
+end
+
+-- Non-premultiplied alpha over black: each channel times the alpha.
+local function over_black(r, gg, b, a) return { r * a, gg * a, b * a } end
+
+-- ---- gradients: the start share at a point runs linearly along the unit vector, from all
+-- start at the rectangle's edge behind the vector to all end at its edge ahead when compressed,
+-- across the square's diagonal otherwise
+local SIZE = 32
+for n = 0, 15 do
+  local x, y = cell_at(n)
+  local start, finish = colour4(), colour4()
+  local vector = g.chance(0.3) and { x = g.pick({ -1, 0, 1 }), y = g.pick({ -1, 1 }) } or
+                   { x = g.int(-100, 100) / 10, y = g.int(-100, 100) / 10 }
+  if vector.x == 0 and vector.y == 0 then vector.x = 1 end
+  local compressed = g.chance(0.5)
+  local parent, factor = parent_at(x, y)
+  local layer = cc.LayerGradient:create(start, finish, vector)
+  layer:setCompressedInterpolation(compressed)
+  layer:changeWidthAndHeight(SIZE, SIZE)
+  if g.chance(0.3) then layer:setOpacity(g.int(0, 255)) end
+  local own = layer:getOpacity() / 255
+  layer:setPosition(4, 4)
+  parent:addChild(layer)
+  local len = math.sqrt(vector.x ^ 2 + vector.y ^ 2)
+  local ux, uy = vector.x / len, vector.y / len
+  local c = math.sqrt(2)
+  if compressed then ux, uy = ux * c / (math.abs(ux) + math.abs(uy)), uy * c / (math.abs(ux) + math.abs(uy)) end
+  local sa, ea = start.a / 255 * own * factor, finish.a / 255 * own * factor
+  cells[#cells + 1] = {
+    x = x, y = y,
+    what = string.format("gradient %d (vector %g,%g, compressed %s)", n, vector.x, vector.y, tostring(compressed)),
+    expected = function(i, j)
+      if i < 4 or j < 4 or i >= 4 + SIZE or j >= 4 + SIZE then return { 0, 0, 0 } end
+      local px, py = (i - 4 + 0.5) / SIZE * 2 - 1, (j - 4 + 0.5) / SIZE * 2 - 1
+      local k = (c - ux * px - uy * py) / (2 * c)
+      local function mix(s, e) return e + (s - e) * k end
+      local a = mix(sa, ea)
+      return over_black(mix(start.r, finish.r), mix(start.g, finish.g), mix(start.b, finish.b), a)
+    end,
+  }
+end
+
+-- ---- colour layers: the resized rectangle, of the layer's colour and cascaded opacity
+local RESIZE = {
+  function(l, w, h) l:changeWidth(w) l:changeHeight(h) end,
+  function(l, w, h) l:changeWidthAndHeight(w, h) end,
+  function(l, w, h) l:setContentSize({ width = w, height = h }) end,
+  function(l, w, h) l:changeHeight(h) l:changeWidth(w) end,
+}
+for n = 16, 23 do
+  local x, y = cell_at(n)
+  local colour = colour4()
+  local parent, factor = parent_at(x, y)
+  local layer = cc.LayerColor:create(colour, g.int(1, 40), g.int(1, 40))
+  local lx, ly, w, h = g.int(0, 10), g.int(0, 10), g.int(1, 30), g.int(1, 30)
+  RESIZE[n % 4 + 1](layer, w, h)
+  layer:setPosition(lx, ly)
+  parent:addChild(layer)
+  local a = colour.a / 255 * factor
+  cells[#cells + 1] = {
+    x = x, y = y, what = string.format("colour layer %d (%d,%d %dx%d)", n, lx, ly, w, h),
+    expected = function(i, j)
+      if i < lx or j < ly or i >= lx + w or j >= ly + h then return { 0, 0, 0 } end
+      return over_black(colour.r, colour.g, colour.b, a)
+    end,
+  }
+end
+
+-- A colour layer filling the cell whose corner lies at (x, y) of its parent's space, scaled by s.
+local function filler(parent, x, y, s, colour)
+  local layer = cc.LayerColor:create(colour, CELL / s, CELL / s)
+  layer:setPosition(x, y)
+  parent:addChild(layer)
+  return layer
+end
+
+-- ---- rectangle clipping: the region, in the clipping node's space, seen through the parents'
+-- scale and position
+for n = 24, 31 do
+  local x, y = cell_at(n)
+  local s = g.pick({ 0.5, 1, 2 })
+  local unit, L = s == 0.5 and 2 or 1, CELL / s
+  local outer = cc.Node:create()
+  outer:setPosition(x, y)
+  outer:setScale(s)
+  scene:addChild(outer)
+  local px, py = unit * g.int(0, L / 4 / unit), unit * g.int(0, L / 4 / unit)
+  local rx, ry = unit * g.int(-px / unit, L / 4 / unit), unit * g.int(-py / unit, L / 4 / unit)
+  local rw, rh = unit * g.int(1, (L - px - rx) / unit), unit * g.int(1, (L - py - ry) / unit)
+  local clip = cc.ClippingRectangleNode:create({ x = rx, y = ry, width = rw, height = rh })
+  local enabled = g.chance(0.75)
+  clip:setClippingEnabled(enabled)
+  clip:setPosition(px, py)
+  outer:addChild(clip)
+  local colour = { r = g.int(60, 255), g = g.int(60, 255), b = g.int(60, 255), a = 255 }
+  filler(clip, -px, -py, s, colour)
+  local x0, y0 = s * (px + rx), s * (py + ry)
+  cells[#cells + 1] = {
+    x = x, y = y,
+    what = string.format("clipping rectangle %d (scale %g, at %d,%d, region %d,%d %dx%d, %s)", n, s, px, py, rx, ry,
+                         rw, rh, enabled and "on" or "off"),
+    expected = function(i, j)
+      if enabled and (i < x0 or j < y0 or i >= x0 + s * rw or j >= y0 + s * rh) then return { 0, 0, 0 } end
+      return { colour.r, colour.g, colour.b }
+    end,
+  }
+end
+
+-- ---- stencil clipping: the content shows where a stencil rectangle covers it (or, inverted,
+-- where none does); a nested clipping node shows only where both let it
+local function stencil_of(rects)
+  local stencil = cc.DrawNode:create()
+  for _, r in ipairs(rects) do
+    stencil:drawSolidRect({ x = r[1], y = r[2] }, { x = r[1] + r[3], y = r[2] + r[4] }, { r = 1, g = 1, b = 1, a = 1 })
+  end
+  return stencil
+end
+local function random_rects()
+  local rects = {}
+  for _ = 1, g.int(1, 3) do
+    local rx, ry = g.int(0, 30), g.int(0, 30)
+    rects[#rects + 1] = { rx, ry, g.int(2, CELL - rx), g.int(2, CELL - ry) }
+  end
+  return rects
+end
+local function lets_through(rects, inverted, i, j)
+  local inside = false
+  for _, r in ipairs(rects) do
+    if i >= r[1] and j >= r[2] and i < r[1] + r[3] and j < r[2] + r[4] then inside = true end
+  end
+  return inside ~= inverted
+end
+for n = 32, 39 do
+  local x, y = cell_at(n)
+  local rects, inverted = random_rects(), g.chance(0.5)
+  local clip = cc.ClippingNode:create(stencil_of(rects))
+  clip:setInverted(inverted)
+  clip:setPosition(x, y)
+  scene:addChild(clip)
+  local colour = { r = g.int(60, 255), g = g.int(60, 255), b = g.int(60, 255), a = 255 }
+  local content, inner = clip, nil
+  if n % 2 == 1 then
+    inner = { rects = random_rects(), inverted = g.chance(0.5) }
+    local nested = cc.ClippingNode:create(stencil_of(inner.rects))
+    nested:setInverted(inner.inverted)
+    clip:addChild(nested)
+    content = nested
+  end
+  filler(content, 0, 0, 1, colour)
+  cells[#cells + 1] = {
+    x = x, y = y,
+    what = string.format("stencil clipping %d (%d rectangles, inverted %s, nested %s)", n, #rects, tostring(inverted),
+                         tostring(inner ~= nil)),
+    expected = function(i, j)
+      local shown = lets_through(rects, inverted, i, j) and (not inner or lets_through(inner.rects, inner.inverted, i, j))
+      return shown and { colour.r, colour.g, colour.b } or { 0, 0, 0 }
+    end,
+  }
+end
+
+-- ---- parallax: each child sits at the parallax node's position (its own and its parents')
+-- times its ratio, plus its offset, relative to the parallax node
+local holder = cc.Node:create()
+scene:addChild(holder)
+local parallax = cc.ParallaxNode:create()
+holder:addChild(parallax)
+local layers = {}
+for i = 1, 6 do
+  local child = cc.Node:create()
+  local ratio = { x = g.int(-20, 20) / 10, y = g.int(-20, 20) / 10 }
+  local offset = { x = g.int(-50, 50), y = g.int(-50, 50) }
+  parallax:addChild(child, i, ratio, offset)
+  layers[i] = { node = child, ratio = ratio, offset = offset }
+end
+local function parallax_step(frame)
+  local hx, hy = holder:getPosition()
+  local px, py = parallax:getPosition()
+  local ax, ay = hx + px, hy + py
+  for i, l in ipairs(layers) do
+    local cx, cy = l.node:getPosition()
+    local wx, wy = -ax + ax * l.ratio.x + l.offset.x, -ay + ay * l.ratio.y + l.offset.y
+    t.later(t.near(cx, wx, 1e-3) and t.near(cy, wy, 1e-3),
+            string.format("frame %d parallax child %d at %g,%g, want %g,%g", frame, i, cx, cy, wx, wy))
+  end
+  -- Moves for the next frame: the node, its parent, or both.
+  if g.chance(0.7) then parallax:setPosition(g.int(-100, 100), g.int(-100, 100)) end
+  if g.chance(0.5) then holder:setPosition(g.int(-100, 100), g.int(-100, 100)) end
+end
+
+-- ---- the multiplexer: one shown layer, the layer of the index switched to; a layer released by
+-- switchToAndReleaseMe is no longer the multiplexer's to show
+do
+  local first = cc.Layer:create()
+  local m = cc.LayerMultiplex:create(first)
+  local model, shown = { first }, 1
+  for step = 1, 40 do
+    local op = g.int(1, 3)
+    local what
+    if op == 1 then
+      local l = cc.Layer:create()
+      m:addLayer(l)
+      model[#model + 1] = l
+      what = "addLayer"
+    else
+      local index = g.int(0, #model - 1)
+      if op == 2 then
+        m:switchTo(index)
+        what = "switchTo " .. index
+      else
+        m:switchToAndReleaseMe(index)
+        if shown ~= index + 1 and model[shown] then model[shown] = false end
+        what = "switchToAndReleaseMe " .. index
+      end
+      shown = index + 1
+    end
+    local want = model[shown]
+    local children = m:getChildren()
+    t.check(#children == (want and 1 or 0) and (not want or children[1] == want),
+            string.format("multiplexer step %d (%s): %d children, want %s", step, what, #children,
+                          want and "layer " .. shown or "none"))
+    for k, l in ipairs(model) do
+      if l and k ~= shown then t.check(l:getParent() == nil, string.format("step %d: layer %d not shown", step, k)) end
+    end
+  end
+end
+
+local shots = t.read_frames(scene, W, H)
+director:runWithScene(scene)
+
+local function compare(shot)
+  for _, cell in ipairs(cells) do
+    local wrong, first = 0, nil
+    for j = 0, CELL - 1 do
+      for i = 0, CELL - 1 do
+        local k = ((cell.y + j) * W + cell.x + i) * 4
+        local got, want = { shot[k + 1], shot[k + 2], shot[k + 3] }, cell.expected(i, j)
+        if not t.same(got, want, 3) then
+          wrong = wrong + 1
+          first = first or string.format("(%d,%d) got %d,%d,%d want %.1f,%.1f,%.1f", i, j, got[1], got[2], got[3],
+                                          want[1], want[2], want[3])
+        end
+      end
+    end
+    t.later(wrong == 0, string.format("%s: %d pixels wrong, first %s", cell.what, wrong, tostring(first)))
+  end
+end
+
+t.at_frames({
+  [2] = function() parallax_step(2) end,
+  [3] = function()
+    parallax_step(3)
+    compare(shots.last)
+  end,
+  [4] = function() parallax_step(4) end,
+  [5] = function()
+    parallax_step(5)
+    t.done()
+  end,
+})
