@@ -5,14 +5,16 @@
 --   row 2:   colour layers resized by changeWidth, changeHeight, changeWidthAndHeight or
 --            setContentSize under such parents: the rectangle and its colour;
 --   row 3:   rectangle clipping nodes under scaled parents, clipping on or off;
---   row 4:   stencil clipping nodes of random rectangles, inverted or not, some nested.
+--   row 4:   stencil clipping nodes of random rectangles, inverted or not, some nested;
+--   row 5:   stencil clipping nodes of a translucent sprite under random alpha thresholds.
 -- Then parallax children's positions as the parallax node and its parents move, and a
 -- multiplexer's shown layer over a random sequence of switches and adds.
 
 local t = require("harness")
 local seeded = require("seeded")
+local zlib = require("zlib")
 
-local W, H, CELL = 320, 200, 40
+local W, H, CELL = 320, 240, 40
 local director = cc.Director:getInstance()
 if not t.gl_view(W, H) then return end
 director:setClearColor({ r = 0, g = 0, b = 0, a = 1 })
@@ -52,6 +54,13 @@ for n = 0, 15 do
   if vector.x == 0 and vector.y == 0 then vector.x = 1 end
   local compressed = g.chance(0.5)
   local parent, factor = parent_at(x, y)
+  -- The start colour is the layer's own colour: a parent cascading its colour tints it.
+  local tint = { r = 255, g = 255, b = 255 }
+  if g.chance(0.3) then
+    tint = { r = g.int(0, 255), g = g.int(0, 255), b = g.int(0, 255) }
+    parent:setCascadeColorEnabled(true)
+    parent:setColor(tint)
+  end
   local layer = cc.LayerGradient:create(start, finish, vector)
   layer:setCompressedInterpolation(compressed)
   layer:changeWidthAndHeight(SIZE, SIZE)
@@ -73,7 +82,8 @@ for n = 0, 15 do
       local k = (c - ux * px - uy * py) / (2 * c)
       local function mix(s, e) return e + (s - e) * k end
       local a = mix(sa, ea)
-      return over_black(mix(start.r, finish.r), mix(start.g, finish.g), mix(start.b, finish.b), a)
+      return over_black(mix(math.floor(start.r * tint.r / 255), finish.r), mix(math.floor(start.g * tint.g / 255), finish.g),
+                        mix(math.floor(start.b * tint.b / 255), finish.b), a)
     end,
   }
 end
@@ -122,23 +132,30 @@ for n = 24, 31 do
   outer:setPosition(x, y)
   outer:setScale(s)
   scene:addChild(outer)
+  local sc = g.pick({ 1, 1, 2 }) -- the clipping node's own scale
   local px, py = unit * g.int(0, L / 4 / unit), unit * g.int(0, L / 4 / unit)
-  local rx, ry = unit * g.int(-px / unit, L / 4 / unit), unit * g.int(-py / unit, L / 4 / unit)
-  local rw, rh = unit * g.int(1, (L - px - rx) / unit), unit * g.int(1, (L - py - ry) / unit)
+  local function span(p)
+    local room = math.floor((L - p) / sc / unit)
+    local r = unit * g.int(-math.floor(p / sc / unit), math.floor(room / 2))
+    return r, unit * g.int(1, room - r / unit)
+  end
+  local rx, rw = span(px)
+  local ry, rh = span(py)
   local clip = cc.ClippingRectangleNode:create({ x = rx, y = ry, width = rw, height = rh })
   local enabled = g.chance(0.75)
   clip:setClippingEnabled(enabled)
   clip:setPosition(px, py)
+  clip:setScale(sc)
   outer:addChild(clip)
   local colour = { r = g.int(60, 255), g = g.int(60, 255), b = g.int(60, 255), a = 255 }
-  filler(clip, -px, -py, s, colour)
-  local x0, y0 = s * (px + rx), s * (py + ry)
+  filler(clip, -px / sc, -py / sc, s * sc, colour)
+  local x0, y0, x1, y1 = s * (px + sc * rx), s * (py + sc * ry), s * (px + sc * (rx + rw)), s * (py + sc * (ry + rh))
   cells[#cells + 1] = {
     x = x, y = y,
-    what = string.format("clipping rectangle %d (scale %g, at %d,%d, region %d,%d %dx%d, %s)", n, s, px, py, rx, ry,
-                         rw, rh, enabled and "on" or "off"),
+    what = string.format("clipping rectangle %d (scales %g and %g, at %d,%d, region %d,%d %dx%d, %s)", n, s, sc, px, py,
+                         rx, ry, rw, rh, enabled and "on" or "off"),
     expected = function(i, j)
-      if enabled and (i < x0 or j < y0 or i >= x0 + s * rw or j >= y0 + s * rh) then return { 0, 0, 0 } end
+      if enabled and (i < x0 or j < y0 or i >= x1 or j >= y1) then return { 0, 0, 0 } end
       return { colour.r, colour.g, colour.b }
     end,
   }
@@ -192,6 +209,57 @@ for n = 32, 39 do
     expected = function(i, j)
       local shown = lets_through(rects, inverted, i, j) and (not inner or lets_through(inner.rects, inner.inverted, i, j))
       return shown and { colour.r, colour.g, colour.b } or { 0, 0, 0 }
+    end,
+  }
+end
+
+-- ---- alpha threshold: a stencil sprite of 8 x 8 texels of random alphas, each drawn 4 x 4,
+-- lets the content through where its texel's alpha is above the threshold (a threshold of 1
+-- draws the whole sprite)
+local ALPHAS = { 0, 40, 100, 160, 220, 255 }
+local function be32(v)
+  return string.char(math.floor(v / 16777216) % 256, math.floor(v / 65536) % 256, math.floor(v / 256) % 256, v % 256)
+end
+local function chunk(kind, data) return be32(#data) .. kind .. data .. be32(zlib.crc32()(kind .. data)) end
+local alphas, rows = {}, {}
+for ty = 0, 7 do -- ty from the top row
+  local row = { "\0" }
+  alphas[ty] = {}
+  for tx = 0, 7 do
+    alphas[ty][tx] = g.pick(ALPHAS)
+    row[#row + 1] = string.char(255, 255, 255, alphas[ty][tx])
+  end
+  rows[#rows + 1] = table.concat(row)
+end
+local path = os.tmpname() .. ".png"
+local file = assert(io.open(path, "wb"))
+file:write("\137PNG\r\n\26\n" .. chunk("IHDR", be32(8) .. be32(8) .. "\8\6\0\0\0") ..
+           chunk("IDAT", zlib.deflate()(table.concat(rows), "finish")) .. chunk("IEND", ""))
+file:close()
+local texture = director:getTextureCache():addImage(path)
+os.remove(path)
+t.check(texture ~= nil, "the stencil texture loads")
+texture:setAliasTexParameters()
+for n = 40, 47 do
+  local x, y = cell_at(n)
+  local threshold, inverted = g.pick({ 0.1, 0.3, 0.5, 0.7, 0.9, 1 }), g.chance(0.3)
+  local stencil = cc.Sprite:createWithTexture(texture)
+  stencil:setAnchorPoint({ x = 0, y = 0 })
+  stencil:setScale(4)
+  stencil:setPosition(4, 4)
+  local clip = cc.ClippingNode:create(stencil)
+  clip:setAlphaThreshold(threshold)
+  clip:setInverted(inverted)
+  clip:setPosition(x, y)
+  scene:addChild(clip)
+  local colour = { r = g.int(60, 255), g = g.int(60, 255), b = g.int(60, 255), a = 255 }
+  filler(clip, 0, 0, 1, colour)
+  cells[#cells + 1] = {
+    x = x, y = y, what = string.format("alpha threshold %d (%g, inverted %s)", n, threshold, tostring(inverted)),
+    expected = function(i, j)
+      local inside = i >= 4 and j >= 4 and i < 36 and j < 36
+      if inside and threshold < 1 then inside = alphas[7 - math.floor((j - 4) / 4)][math.floor((i - 4) / 4)] > threshold * 255 end
+      return inside ~= inverted and { colour.r, colour.g, colour.b } or { 0, 0, 0 }
     end,
   }
 end
