@@ -4,7 +4,7 @@
 --            under a parent that cascades its opacity: the colour of every pixel;
 --   row 2:   colour layers resized by changeWidth, changeHeight, changeWidthAndHeight or
 --            setContentSize under such parents: the rectangle and its colour;
---   row 3:   rectangle clipping nodes under scaled parents, clipping on or off;
+--   row 3:   rectangle clipping nodes under scaled parents, clipping on or off, some nested;
 --   row 4:   stencil clipping nodes of random rectangles, inverted or not, some nested;
 --   row 5:   stencil clipping nodes of a translucent sprite under random alpha thresholds.
 -- Then parallax children's positions as the parallax node and its parents move, and a
@@ -148,14 +148,30 @@ for n = 24, 31 do
   clip:setScale(sc)
   outer:addChild(clip)
   local colour = { r = g.int(60, 255), g = g.int(60, 255), b = g.int(60, 255), a = 255 }
-  filler(clip, -px / sc, -py / sc, s * sc, colour)
+  -- Every other one holds the content in a clipping node of its own region: both clip.
+  local content, inner = clip, nil
+  if n % 2 == 1 then
+    local ix, iw = span(px)
+    local iy, ih = span(py)
+    inner = { enabled = g.chance(0.75) }
+    local nested = cc.ClippingRectangleNode:create({ x = ix, y = iy, width = iw, height = ih })
+    nested:setClippingEnabled(inner.enabled)
+    clip:addChild(nested)
+    content = nested
+    inner.x0, inner.y0, inner.x1, inner.y1 = s * (px + sc * ix), s * (py + sc * iy), s * (px + sc * (ix + iw)),
+                                             s * (py + sc * (iy + ih))
+  end
+  filler(content, -px / sc, -py / sc, s * sc, colour)
   local x0, y0, x1, y1 = s * (px + sc * rx), s * (py + sc * ry), s * (px + sc * (rx + rw)), s * (py + sc * (ry + rh))
   cells[#cells + 1] = {
     x = x, y = y,
     what = string.format("clipping rectangle %d (scales %g and %g, at %d,%d, region %d,%d %dx%d, %s)", n, s, sc, px, py,
-                         rx, ry, rw, rh, enabled and "on" or "off"),
+                         rx, ry, rw, rh, enabled and "on" or "off") .. (inner and (", nested " .. (inner.enabled and "on" or "off")) or ""),
     expected = function(i, j)
       if enabled and (i < x0 or j < y0 or i >= x1 or j >= y1) then return { 0, 0, 0 } end
+      if inner and inner.enabled and (i < inner.x0 or j < inner.y0 or i >= inner.x1 or j >= inner.y1) then
+        return { 0, 0, 0 }
+      end
       return { colour.r, colour.g, colour.b }
     end,
   }
@@ -270,14 +286,16 @@ local holder = cc.Node:create()
 scene:addChild(holder)
 local parallax = cc.ParallaxNode:create()
 holder:addChild(parallax)
+holder:setPosition(30, -20)
 local layers = {}
-for i = 1, 6 do
+local function parallax_child()
   local child = cc.Node:create()
   local ratio = { x = g.int(-20, 20) / 10, y = g.int(-20, 20) / 10 }
   local offset = { x = g.int(-50, 50), y = g.int(-50, 50) }
-  parallax:addChild(child, i, ratio, offset)
-  layers[i] = { node = child, ratio = ratio, offset = offset }
+  parallax:addChild(child, #layers, ratio, offset)
+  layers[#layers + 1] = { node = child, ratio = ratio, offset = offset }
 end
+for _ = 1, 6 do parallax_child() end
 local function parallax_step(frame)
   local hx, hy = holder:getPosition()
   local px, py = parallax:getPosition()
@@ -288,7 +306,10 @@ local function parallax_step(frame)
     t.later(t.near(cx, wx, 1e-3) and t.near(cy, wy, 1e-3),
             string.format("frame %d parallax child %d at %g,%g, want %g,%g", frame, i, cx, cy, wx, wy))
   end
-  -- Moves for the next frame: the node, its parent, or both.
+  -- A child added where the node stands still takes its place from the start; then moves for
+  -- the next frame: the node, its parent, or both.
+  if frame == 2 or g.chance(0.3) then parallax_child() end
+  if frame == 2 then return end
   if g.chance(0.7) then parallax:setPosition(g.int(-100, 100), g.int(-100, 100)) end
   if g.chance(0.5) then holder:setPosition(g.int(-100, 100), g.int(-100, 100)) end
 end
