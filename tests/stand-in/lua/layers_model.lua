@@ -179,10 +179,13 @@ end
 
 -- ---- stencil clipping: the content shows where a stencil rectangle covers it (or, inverted,
 -- where none does); a nested clipping node shows only where both let it
-local function stencil_of(rects)
+-- A stencil of the rectangles (cell pixels) as a node drawn at scale sc; none without any.
+local function stencil_of(rects, sc)
+  if #rects == 0 then return nil end
   local stencil = cc.DrawNode:create()
   for _, r in ipairs(rects) do
-    stencil:drawSolidRect({ x = r[1], y = r[2] }, { x = r[1] + r[3], y = r[2] + r[4] }, { r = 1, g = 1, b = 1, a = 1 })
+    stencil:drawSolidRect({ x = r[1] / sc, y = r[2] / sc }, { x = (r[1] + r[3]) / sc, y = (r[2] + r[4]) / sc },
+                          { r = 1, g = 1, b = 1, a = 1 })
   end
   return stencil
 end
@@ -203,25 +206,29 @@ local function lets_through(rects, inverted, i, j)
 end
 for n = 32, 39 do
   local x, y = cell_at(n)
-  local rects, inverted = random_rects(), g.chance(0.5)
-  local clip = cc.ClippingNode:create(stencil_of(rects))
+  -- The first has no stencil: nothing is inside it.
+  local rects, inverted = n == 32 and {} or random_rects(), g.chance(0.5)
+  local sc = g.pick({ 1, 1, 2, 0.5 }) -- the clipping node's scale; its stencil and content drawn to match
+  local stencil = stencil_of(rects, sc)
+  local clip = stencil and cc.ClippingNode:create(stencil) or cc.ClippingNode:create()
   clip:setInverted(inverted)
+  clip:setScale(sc)
   clip:setPosition(x, y)
   scene:addChild(clip)
   local colour = { r = g.int(60, 255), g = g.int(60, 255), b = g.int(60, 255), a = 255 }
   local content, inner = clip, nil
   if n % 2 == 1 then
     inner = { rects = random_rects(), inverted = g.chance(0.5) }
-    local nested = cc.ClippingNode:create(stencil_of(inner.rects))
+    local nested = cc.ClippingNode:create(stencil_of(inner.rects, sc))
     nested:setInverted(inner.inverted)
     clip:addChild(nested)
     content = nested
   end
-  filler(content, 0, 0, 1, colour)
+  filler(content, 0, 0, sc, colour)
   cells[#cells + 1] = {
     x = x, y = y,
-    what = string.format("stencil clipping %d (%d rectangles, inverted %s, nested %s)", n, #rects, tostring(inverted),
-                         tostring(inner ~= nil)),
+    what = string.format("stencil clipping %d (%d rectangles, scale %g, inverted %s, nested %s)", n, #rects, sc,
+                         tostring(inverted), tostring(inner ~= nil)),
     expected = function(i, j)
       local shown = lets_through(rects, inverted, i, j) and (not inner or lets_through(inner.rects, inner.inverted, i, j))
       return shown and { colour.r, colour.g, colour.b } or { 0, 0, 0 }
