@@ -64,6 +64,25 @@ for n = 0, 15 do
   local layer = cc.LayerGradient:create(start, finish, vector)
   layer:setCompressedInterpolation(compressed)
   layer:changeWidthAndHeight(SIZE, SIZE)
+  -- Some change colours, opacities or the vector after the layer was made.
+  if g.chance(0.4) then
+    local c = colour4()
+    start = { r = c.r, g = c.g, b = c.b, a = start.a }
+    layer:setStartColor(c)
+    finish.a = g.int(0, 255)
+    layer:setEndOpacity(finish.a)
+  end
+  if g.chance(0.4) then
+    local c = colour4()
+    finish = { r = c.r, g = c.g, b = c.b, a = finish.a }
+    layer:setEndColor(c)
+    start.a = g.int(0, 255)
+    layer:setStartOpacity(start.a)
+  end
+  if g.chance(0.3) then
+    vector = { x = g.int(-100, 100) / 10, y = g.int(1, 100) / 10 }
+    layer:setVector(vector)
+  end
   if g.chance(0.3) then layer:setOpacity(g.int(0, 255)) end
   local own = layer:getOpacity() / 255
   layer:setPosition(4, 4)
