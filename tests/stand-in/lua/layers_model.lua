@@ -124,6 +124,10 @@ for n = 16, 23 do
   layer:setPosition(lx, ly)
   parent:addChild(layer)
   local a = colour.a / 255 * factor
+  -- A source factor of one (through either form of setBlendFunc) draws the colour unscaled.
+  local blend = g.int(1, 3)
+  if blend == 2 then layer:setBlendFunc({ src = 1, dst = 771 }) a = 1 end
+  if blend == 3 then layer:setBlendFunc(1, 1) a = 1 end
   cells[#cells + 1] = {
     x = x, y = y, what = string.format("colour layer %d (%d,%d %dx%d)", n, lx, ly, w, h),
     expected = function(i, j)
