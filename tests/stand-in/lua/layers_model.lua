@@ -87,14 +87,24 @@ for n = 0, 15 do
   local own = layer:getOpacity() / 255
   layer:setPosition(4, 4)
   parent:addChild(layer)
-  local len = math.sqrt(vector.x ^ 2 + vector.y ^ 2)
-  local ux, uy = vector.x / len, vector.y / len
-  local c = math.sqrt(2)
-  if compressed then ux, uy = ux * c / (math.abs(ux) + math.abs(uy)), uy * c / (math.abs(ux) + math.abs(uy)) end
+  local c, ux, uy = math.sqrt(2), 0, 0
+  local function along()
+    local len = math.sqrt(vector.x ^ 2 + vector.y ^ 2)
+    ux, uy = vector.x / len, vector.y / len
+    if compressed then ux, uy = ux * c / (math.abs(ux) + math.abs(uy)), uy * c / (math.abs(ux) + math.abs(uy)) end
+  end
+  along()
   local sa, ea = start.a / 255 * own * factor, finish.a / 255 * own * factor
   cells[#cells + 1] = {
     x = x, y = y,
     what = string.format("gradient %d (vector %g,%g, compressed %s)", n, vector.x, vector.y, tostring(compressed)),
+    change = function()
+      compressed = not compressed
+      layer:setCompressedInterpolation(compressed)
+      vector = { x = g.int(-100, 100) / 10, y = g.int(-100, -1) / 10 }
+      layer:setVector(vector)
+      along()
+    end,
     expected = function(i, j)
       if i < 4 or j < 4 or i >= 4 + SIZE or j >= 4 + SIZE then return { 0, 0, 0 } end
       local px, py = (i - 4 + 0.5) / SIZE * 2 - 1, (j - 4 + 0.5) / SIZE * 2 - 1
@@ -130,6 +140,10 @@ for n = 16, 23 do
   if blend == 3 then layer:setBlendFunc(1, 1) a = 1 end
   cells[#cells + 1] = {
     x = x, y = y, what = string.format("colour layer %d (%d,%d %dx%d)", n, lx, ly, w, h),
+    change = function()
+      w, h = g.int(1, 30), g.int(1, 30)
+      RESIZE[(n + 1) % 4 + 1](layer, w, h)
+    end,
     expected = function(i, j)
       if i < lx or j < ly or i >= lx + w or j >= ly + h then return { 0, 0, 0 } end
       return over_black(colour.r, colour.g, colour.b, a)
@@ -188,6 +202,16 @@ for n = 24, 31 do
   local x0, y0, x1, y1 = s * (px + sc * rx), s * (py + sc * ry), s * (px + sc * (rx + rw)), s * (py + sc * (ry + rh))
   cells[#cells + 1] = {
     x = x, y = y,
+    change = function()
+      if g.chance(0.5) then
+        enabled = not enabled
+        clip:setClippingEnabled(enabled)
+      end
+      rx, rw = span(px)
+      ry, rh = span(py)
+      clip:setClippingRegion({ x = rx, y = ry, width = rw, height = rh })
+      x0, y0, x1, y1 = s * (px + sc * rx), s * (py + sc * ry), s * (px + sc * (rx + rw)), s * (py + sc * (ry + rh))
+    end,
     what = string.format("clipping rectangle %d (scales %g and %g, at %d,%d, region %d,%d %dx%d, %s)", n, s, sc, px, py,
                          rx, ry, rw, rh, enabled and "on" or "off") .. (inner and (", nested " .. (inner.enabled and "on" or "off")) or ""),
     expected = function(i, j)
@@ -250,6 +274,14 @@ for n = 32, 39 do
   filler(content, 0, 0, sc, colour)
   cells[#cells + 1] = {
     x = x, y = y,
+    change = function()
+      inverted = not inverted
+      clip:setInverted(inverted)
+      if #rects > 0 and g.chance(0.5) then
+        rects = random_rects()
+        clip:setStencil(stencil_of(rects, sc))
+      end
+    end,
     what = string.format("stencil clipping %d (%d rectangles, scale %g, inverted %s, nested %s)", n, #rects, sc,
                          tostring(inverted), tostring(inner ~= nil)),
     expected = function(i, j)
@@ -301,6 +333,10 @@ for n = 40, 47 do
   local colour = { r = g.int(60, 255), g = g.int(60, 255), b = g.int(60, 255), a = 255 }
   filler(clip, 0, 0, 1, colour)
   cells[#cells + 1] = {
+    change = function()
+      threshold = g.pick({ 0.1, 0.3, 0.5, 0.7, 0.9, 1 })
+      clip:setAlphaThreshold(threshold)
+    end,
     x = x, y = y, what = string.format("alpha threshold %d (%g, inverted %s)", n, threshold, tostring(inverted)),
     expected = function(i, j)
       local inside = i >= 4 and j >= 4 and i < 36 and j < 36
@@ -384,7 +420,7 @@ end
 local shots = t.read_frames(scene, W, H)
 director:runWithScene(scene)
 
-local function compare(shot)
+local function compare(shot, when)
   for _, cell in ipairs(cells) do
     local wrong, first = 0, nil
     for j = 0, CELL - 1 do
@@ -398,7 +434,7 @@ local function compare(shot)
         end
       end
     end
-    t.later(wrong == 0, string.format("%s: %d pixels wrong, first %s", cell.what, wrong, tostring(first)))
+    t.later(wrong == 0, string.format("%s%s: %d pixels wrong, first %s", when, cell.what, wrong, tostring(first)))
   end
 end
 
@@ -406,11 +442,14 @@ t.at_frames({
   [2] = function() parallax_step(2) end,
   [3] = function()
     parallax_step(3)
-    compare(shots.last)
+    compare(shots.last, "")
+    -- Each cell changes: the frames drawn after show the change.
+    for _, cell in ipairs(cells) do cell.change() end
   end,
   [4] = function() parallax_step(4) end,
   [5] = function()
     parallax_step(5)
+    compare(shots.last, "after the changes, ")
     t.done()
   end,
 })
