@@ -366,15 +366,27 @@ local function parallax_step(frame)
   local hx, hy = holder:getPosition()
   local px, py = parallax:getPosition()
   local ax, ay = hx + px, hy + py
+  -- Children taken out are gone with their last reference.
+  local kept = 0
+  for _, l in ipairs(layers) do kept = kept + (l.gone and 0 or 1) end
+  t.later(parallax:getChildrenCount() == kept,
+          string.format("frame %d: %d parallax children, want %d", frame, parallax:getChildrenCount(), kept))
   for i, l in ipairs(layers) do
+    if l.gone then goto next end
     local cx, cy = l.node:getPosition()
     local wx, wy = -ax + ax * l.ratio.x + l.offset.x, -ay + ay * l.ratio.y + l.offset.y
     t.later(t.near(cx, wx, 1e-3) and t.near(cy, wy, 1e-3),
             string.format("frame %d parallax child %d at %g,%g, want %g,%g", frame, i, cx, cy, wx, wy))
+    ::next::
   end
   -- A child added where the node stands still takes its place from the start; then moves for
   -- the next frame: the node, its parent, or both.
   if frame == 2 or g.chance(0.3) then parallax_child() end
+  local out = layers[g.int(1, #layers)]
+  if not out.gone and g.chance(0.5) then
+    out.gone = true
+    if g.chance(0.5) then out.node:removeFromParent() else parallax:removeChild(out.node, true) end
+  end
   if frame == 2 then return end
   if g.chance(0.7) then parallax:setPosition(g.int(-100, 100), g.int(-100, 100)) end
   if g.chance(0.5) then holder:setPosition(g.int(-100, 100), g.int(-100, 100)) end
