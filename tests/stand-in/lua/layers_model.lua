@@ -143,6 +143,10 @@ for n = 16, 23 do
     change = function()
       w, h = g.int(1, 30), g.int(1, 30)
       RESIZE[(n + 1) % 4 + 1](layer, w, h)
+      -- The parent's new opacity reaches the layer only when the parent cascades it.
+      local opacity = g.int(0, 255)
+      parent:setOpacity(opacity)
+      if parent:isCascadeOpacityEnabled() and blend == 1 then a = colour.a / 255 * opacity / 255 end
     end,
     expected = function(i, j)
       if i < lx or j < ly or i >= lx + w or j >= ly + h then return { 0, 0, 0 } end
