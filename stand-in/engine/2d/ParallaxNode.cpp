@@ -31,7 +31,9 @@ void ParallaxNode::addChild(Node* child, int localZOrder, const Vec2& parallaxRa
     }
     child->retain();
     _entries.push_back({child, parallaxRatio, positionOffset});
-    child->setPosition(placeFor(_position, parallaxRatio, positionOffset));
+    // Where the node stands now, its parents' positions included: the next visit moves the
+    // children only when that changes.
+    child->setPosition(placeFor(absolutePosition(), parallaxRatio, positionOffset));
     addChildHelper(child, localZOrder, child->getTag(), std::string(), true);
 }
 
