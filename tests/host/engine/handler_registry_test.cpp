@@ -241,7 +241,7 @@ TEST_F(HandlerRegistryTest, SeededSequencesMatchAModelOfTheRegistry) {
         int kind;
         int handler;
     };
-    const int kinds[] = {0, 1, 4, 5, 7, 10000, 10001};
+    const int kinds[] = {0, 1, 4, 5, 7, 8, 10000, 10001};
     run("objs = {}; mgr = ScriptHandlerMgr:getInstance()");
     for (std::uint32_t seed = 1; seed <= 24; ++seed) {
         std::mt19937 rng(seed);
@@ -278,8 +278,8 @@ TEST_F(HandlerRegistryTest, SeededSequencesMatchAModelOfTheRegistry) {
         // A handler that logs its tag and the first argument, may unregister (object, kind) of
         // another entry, and answers the tag.
         auto script = [&](int tag, int victim, int victimKind) {
-            std::string body =
-                "function(a) calls[#calls + 1] = '" + std::to_string(tag) + ":' .. tostring(a)";
+            std::string body = "function(a) calls[#calls + 1] = '" + std::to_string(tag) +
+                               ":' .. (type(a) == 'userdata' and tolua.type(a) or tostring(a))";
             if (victim >= 0)
                 body += " mgr:unregisterScriptHandler(objs[" + std::to_string(victim + 1) + "], " +
                         std::to_string(victimKind) + ")";
@@ -294,11 +294,11 @@ TEST_F(HandlerRegistryTest, SeededSequencesMatchAModelOfTheRegistry) {
             const int op = pick(7);
             const int i = pick(3);
             Probe* node = nodes[i];
-            const int kind = kinds[pick(7)];
+            const int kind = kinds[pick(8)];
             const std::string where =
                 "seed " + std::to_string(seed) + " step " + std::to_string(step);
             const int tag = step + 1;
-            const Plan plan = pick(3) == 0 ? Plan{pick(3), kinds[pick(7)]} : Plan{-1, 0};
+            const Plan plan = pick(3) == 0 ? Plan{pick(3), kinds[pick(8)]} : Plan{-1, 0};
             if (op == 0) {  // native registration
                 int handler = function(script(tag, plan.victim, plan.kind));
                 drop(node, kind);
@@ -337,27 +337,39 @@ TEST_F(HandlerRegistryTest, SeededSequencesMatchAModelOfTheRegistry) {
                 }
                 for (const Entry& e : model[node]) live.erase(e.handler);
                 model.erase(node);
-            } else {  // a node event: the first lifecycle entry runs and may unregister
-                int runs = 0;
-                for (const Entry& e : model[node])
-                    if (e.kind == 0) {
-                        runs = e.handler;
-                        break;
-                    }
-                const int answer = runs ? tags[runs] : 0;
-                if (runs && plans[runs].victim >= 0)
-                    drop(nodes[plans[runs].victim], plans[runs].kind);
-                int action = 0;
+            } else {  // an event: a node's lifecycle entry, or one control entry per set bit
+                const bool control = pick(2) == 0;
+                const int mask = control ? 1 + pick(3) : 0;  // bit 0, bit 1 or both
+                std::vector<int> eventKinds;
+                if (!control) eventKinds.push_back(0);
+                for (int bit = 0; bit < 2; ++bit)
+                    if (mask & (1 << bit)) eventKinds.push_back(7 + bit);
+                int answer = 0;
+                std::string expected;
+                for (int k : eventKinds) {  // each entry is looked up when its turn comes
+                    int runs = 0;
+                    for (const Entry& e : model[node])
+                        if (e.kind == k) {
+                            runs = e.handler;
+                            break;
+                        }
+                    if (!runs) continue;
+                    answer = tags[runs];
+                    expected += (expected.empty() ? "" : ";") + std::to_string(answer) +
+                                (control ? ":cc.Ref" : ":enter");
+                    if (plans[runs].victim >= 0) drop(nodes[plans[runs].victim], plans[runs].kind);
+                }
+                int value = mask;  // the node action 0 is "enter"
                 int got = balanced([&] {
-                    ScriptTargetPayload payload{node, &action};
-                    ScriptEventPacket packet{kNodeEvent, &payload};
+                    ScriptTargetPayload payload{node, &value};
+                    ScriptEventPacket packet{control ? kControlEvent : kNodeEvent, &payload};
                     return engine->dispatchEngineEvent(&packet);
                 });
                 EXPECT_EQ(got, answer) << where;
-                EXPECT_EQ(takeCalls(), runs ? std::to_string(answer) + ":enter" : "") << where;
+                EXPECT_EQ(takeCalls(), expected) << where;
             }
             for (Probe* n : nodes)
-                for (int k : {0, 1, 4, 5, 7, 10000, 10001, 10002, 10003}) {
+                for (int k : {0, 1, 4, 5, 7, 8, 10000, 10001, 10002, 10003}) {
                     int expected = 0;
                     for (const Entry& e : model[n])
                         if (e.kind == k) {
