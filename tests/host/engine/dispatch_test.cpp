@@ -96,6 +96,8 @@ TEST_F(DispatchTest, EachPacketKindReachesItsHandlerWithItsArguments) {
     acc.y = -0.25;
     acc.z = 1;
     acc.timestamp = 2;
+    const std::string longName(63, 'n');  // a name's room: longer ones are cut
+    const std::string longNameCall = "c(" + longName + ")";
 
     struct Case {
         const char* name;
@@ -177,6 +179,12 @@ TEST_F(DispatchTest, EachPacketKindReachesItsHandlerWithItsArguments) {
              return send(SCRIPT_EVENT_COMMON, &p);
          },
          "c(failed)"},
+        {"common event with a name past 63 characters",
+         [&] {
+             CommonEventPayload p(common, (longName + "cut").c_str());
+             return send(SCRIPT_EVENT_COMMON, &p);
+         },
+         longNameCall.c_str()},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.fire(), 1) << c.name;
