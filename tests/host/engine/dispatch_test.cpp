@@ -96,6 +96,8 @@ TEST_F(DispatchTest, EachPacketKindReachesItsHandlerWithItsArguments) {
     acc.y = -0.25;
     acc.z = 1;
     acc.timestamp = 2;
+    const std::string longName(63, 'n');  // a name's room: longer ones are cut
+    const std::string longNameCall = "c(" + longName + ")";
 
     struct Case {
         const char* name;
@@ -177,6 +179,12 @@ TEST_F(DispatchTest, EachPacketKindReachesItsHandlerWithItsArguments) {
              return send(SCRIPT_EVENT_COMMON, &p);
          },
          "c(failed)"},
+        {"common event with a name past 63 characters",
+         [&] {
+             CommonEventPayload p(common, (longName + "cut").c_str());
+             return send(SCRIPT_EVENT_COMMON, &p);
+         },
+         longNameCall.c_str()},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.fire(), 1) << c.name;
@@ -463,6 +471,73 @@ TEST_F(DispatchTest, CopiedHandlersCallTheSameFunctionAndLiveOnTheirOwn) {
     EXPECT_EQ(balanced([&] { return engine->runScheduleHandler(copy, 1.0f, nullptr); }), 2);
     EXPECT_EQ(takeCalls(), "h(1)");
     EXPECT_EQ(balanced([&] { return engine->copyHandler(original); }), -1);
+}
+
+// Calls made from inside handlers: a runner or a dispatch nested in a handler answers on its own,
+// an error in the inner call or in the traceback hook ends only that call, and every level keeps
+// its own stack and the call depth (an assert outside any call is refused again afterwards).
+TEST_F(DispatchTest, NestedCallsAndFailingTracebacksEndOnlyTheirOwnCall) {
+    lua_pushcfunction(L, [](lua_State* state) -> int {
+        std::string code = luaL_checkstring(state, 1);
+        lua_pushinteger(state, cocos2d::LuaEngine::getInstance()->runString(code.c_str()));
+        return 1;
+    });
+    lua_setglobal(L, "nativeRun");
+    lua_pushcfunction(L, [](lua_State* state) -> int {
+        cocos2d::LuaEngine::getInstance()->reportAssert("inner");
+        lua_pushliteral(state, "assert came back");
+        return 1;
+    });
+    lua_setglobal(L, "nativeAssert");
+    Probe* inner = probe("inner");
+    lua_pushlightuserdata(L, inner);
+    lua_setglobal(L, "innerNode");
+    lua_CFunction nativeEnter = [](lua_State* state) -> int {
+        int enter = 0;
+        ScriptTargetPayload payload{lua_touserdata(state, 1), &enter};
+        ScriptEventPacket packet{SCRIPT_EVENT_NODE, &payload};
+        lua_pushinteger(state, cocos2d::LuaEngine::getInstance()->dispatchEngineEvent(&packet));
+        return 1;
+    };
+    lua_pushcfunction(L, nativeEnter);
+    lua_setglobal(L, "nativeEnter");
+
+    struct Case {
+        const char* traceback;  // Lua text run before the case
+        const char* innerHandler;
+        const char* code;  // run by runString; its answer is compared
+        int answer;
+        const char* reported;  // the hook's log, joined by "|"
+    } cases[] = {
+        {"", "", "return nativeRun('return 5') + 1", 6, ""},
+        {"", "", "local a = nativeRun('error(1)'); return a + 2", 2, "1"},
+        {"", "", "local a = nativeRun('return ('); return a + 3", 3, ""},
+        {"", "function() error('deep', 0) end", "return nativeEnter(innerNode) + 4", 4, "deep"},
+        {"", "function(w) return nativeRun('return 8') end", "return nativeEnter(innerNode)", 8,
+         ""},
+        {"", "function(w) return select('#', nativeAssert()) end", "return nativeEnter(innerNode)",
+         0, "ASSERT FAILED ON LUA EXECUTE: inner"},
+        {"__G__TRACKBACK__ = function(m) log[#log + 1] = 'hook'; error('hook broke') end", "",
+         "return nativeRun('error(0)') + 9", 9, "hook"},
+        {"__G__TRACKBACK__ = function(m) log[#log + 1] = 'hook'; error('hook broke') end", "",
+         "error('outer')", 0, "hook"},
+        {"__G__TRACKBACK__ = function(m) log[#log + 1] = 'hook'; return nil end", "",
+         "error('no message')", 0, "hook"},
+    };
+    for (const Case& c : cases) {
+        run("log = {}; __G__TRACKBACK__ = function(m) log[#log + 1] = tostring(m):gsub('^.-:%d+: "
+            "', "
+            "''); return m end");
+        run(c.traceback);
+        ScriptHandlerMgr::getInstance()->unregisterScriptHandler(inner, K::HANDLER_NODE_LIFECYCLE);
+        if (*c.innerHandler) handle(inner, K::HANDLER_NODE_LIFECYCLE, function(c.innerHandler));
+        EXPECT_EQ(balanced([&] { return engine->runString(c.code); }), c.answer) << c.code;
+        run("reported = table.concat(log, '|')");
+        lua_getglobal(L, "reported");
+        EXPECT_STREQ(lua_tostring(L, -1), c.reported) << c.code;
+        lua_settop(L, 0);
+        EXPECT_FALSE(engine->reportAssert("outside")) << c.code;
+    }
 }
 
 }  // namespace

@@ -6,9 +6,13 @@
 
 #include "base/AutoreleasePool.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <initializer_list>
+#include <map>
+#include <random>
+#include <set>
 
 namespace enginetest {
 namespace {
@@ -225,6 +229,163 @@ TEST_F(HandlerRegistryTest, ACloneOfAScriptCallFuncIsAWorkingCopy) {
     EXPECT_EQ(takeCalls(), "");
     unregistered->retain();
     unregistered->release();
+}
+
+// Seeded sequences of registrations, removals and node events checked against a plain model of
+// the registry: per object an ordered list of (kind, handler); registering a kind replaces its
+// first entry, a custom kind lies above every kind the object has, and a handler is alive exactly
+// while some entry holds it. Handlers run by node events may unregister entries of any object,
+// their own included, while they run.
+TEST_F(HandlerRegistryTest, SeededSequencesMatchAModelOfTheRegistry) {
+    struct Entry {
+        int kind;
+        int handler;
+    };
+    const int kinds[] = {0, 1, 4, 5, 7, 8, 10000, 10001};
+    run("objs = {}; mgr = ScriptHandlerMgr:getInstance()");
+    for (std::uint32_t seed = 1; seed <= 24; ++seed) {
+        std::mt19937 rng(seed);
+        auto pick = [&](std::uint32_t n) { return static_cast<int>(rng() % n); };
+        std::vector<Probe*> nodes;
+        std::map<Probe*, std::vector<Entry>> model;
+        std::vector<int> handlers;
+        std::set<int> live;
+        auto box = [&](int i) {  // objs[i] in Lua is the box of node i
+            engine->stack()->pushRefObject(nodes[i], "cc.Ref");
+            lua_getglobal(L, "objs");
+            lua_pushvalue(L, -2);
+            lua_rawseti(L, -2, i + 1);
+            lua_settop(L, 0);
+        };
+        for (int i = 0; i < 3; ++i) {
+            nodes.push_back(probe("n" + std::to_string(i)));
+            box(i);
+        }
+        auto drop = [&](Probe* node, int kind) {
+            auto& entries = model[node];
+            for (auto e = entries.begin(); e != entries.end(); ++e)
+                if (e->kind == kind) {
+                    live.erase(e->handler);
+                    entries.erase(e);
+                    return;
+                }
+        };
+        auto add = [&](Probe* node, int kind, int handler) {
+            model[node].push_back({kind, handler});
+            handlers.push_back(handler);
+            live.insert(handler);
+        };
+        // A handler that logs its tag and the first argument, may unregister (object, kind) of
+        // another entry, and answers the tag.
+        auto script = [&](int tag, int victim, int victimKind) {
+            std::string body = "function(a) calls[#calls + 1] = '" + std::to_string(tag) +
+                               ":' .. (type(a) == 'userdata' and tolua.type(a) or tostring(a))";
+            if (victim >= 0)
+                body += " mgr:unregisterScriptHandler(objs[" + std::to_string(victim + 1) + "], " +
+                        std::to_string(victimKind) + ")";
+            return body + " return " + std::to_string(tag) + " end";
+        };
+        struct Plan {
+            int victim, kind;
+        };
+        std::map<int, Plan> plans;  // what each handler unregisters when it runs
+        std::map<int, int> tags;    // what each handler logs and answers
+        for (int step = 0; step < 120; ++step) {
+            const int op = pick(7);
+            const int i = pick(3);
+            Probe* node = nodes[i];
+            const int kind = kinds[pick(8)];
+            const std::string where =
+                "seed " + std::to_string(seed) + " step " + std::to_string(step);
+            const int tag = step + 1;
+            const Plan plan = pick(3) == 0 ? Plan{pick(3), kinds[pick(8)]} : Plan{-1, 0};
+            if (op == 0) {  // native registration
+                int handler = function(script(tag, plan.victim, plan.kind));
+                drop(node, kind);
+                registry->registerScriptHandler(node, handler, kind);
+                add(node, kind, handler);
+                plans[handler] = plan;
+                tags[handler] = tag;
+            } else if (op == 1) {  // registration by a script
+                run(("mgr:registerScriptHandler(objs[" + std::to_string(i + 1) + "], " +
+                     script(tag, plan.victim, plan.kind) + ", " + std::to_string(kind) + ")")
+                        .c_str());
+                drop(node, kind);
+                int handler = registry->findScriptHandler(node, kind);
+                EXPECT_EQ(std::count(handlers.begin(), handlers.end(), handler), 0) << where;
+                add(node, kind, handler);
+                plans[handler] = plan;
+                tags[handler] = tag;
+            } else if (op == 2) {  // unregistration by a script
+                run(("mgr:unregisterScriptHandler(objs[" + std::to_string(i + 1) + "], " +
+                     std::to_string(kind) + ")")
+                        .c_str());
+                drop(node, kind);
+            } else if (op == 3) {  // a custom kind
+                int expected = ScriptHandlerKind::HANDLER_CUSTOM_FIRST;
+                for (const Entry& e : model[node]) expected = std::max(expected, e.kind + 1);
+                int handler = function(script(tag, -1, 0));
+                EXPECT_EQ(registry->registerCustomScriptHandler(node, handler), expected) << where;
+                add(node, expected, handler);
+            } else if (op == 4) {  // all of one object's handlers, by a script or by its death
+                if (pick(2) == 0) {
+                    run(("mgr:removeObjectAllHandlers(objs[" + std::to_string(i + 1) + "])")
+                            .c_str());
+                } else {
+                    engine->forgetScriptObject(node);
+                    box(i);
+                }
+                for (const Entry& e : model[node]) live.erase(e.handler);
+                model.erase(node);
+            } else {  // an event: a node's lifecycle entry, or one control entry per set bit
+                const bool control = pick(2) == 0;
+                const int mask = control ? 1 + pick(3) : 0;  // bit 0, bit 1 or both
+                std::vector<int> eventKinds;
+                if (!control) eventKinds.push_back(0);
+                for (int bit = 0; bit < 2; ++bit)
+                    if (mask & (1 << bit)) eventKinds.push_back(7 + bit);
+                int answer = 0;
+                std::string expected;
+                for (int k : eventKinds) {  // each entry is looked up when its turn comes
+                    int runs = 0;
+                    for (const Entry& e : model[node])
+                        if (e.kind == k) {
+                            runs = e.handler;
+                            break;
+                        }
+                    if (!runs) continue;
+                    answer = tags[runs];
+                    expected += (expected.empty() ? "" : ";") + std::to_string(answer) +
+                                (control ? ":cc.Ref" : ":enter");
+                    if (plans[runs].victim >= 0) drop(nodes[plans[runs].victim], plans[runs].kind);
+                }
+                int value = mask;  // the node action 0 is "enter"
+                int got = balanced([&] {
+                    ScriptTargetPayload payload{node, &value};
+                    ScriptEventPacket packet{control ? kControlEvent : kNodeEvent, &payload};
+                    return engine->dispatchEngineEvent(&packet);
+                });
+                EXPECT_EQ(got, answer) << where;
+                EXPECT_EQ(takeCalls(), expected) << where;
+            }
+            for (Probe* n : nodes)
+                for (int k : {0, 1, 4, 5, 7, 8, 10000, 10001, 10002, 10003}) {
+                    int expected = 0;
+                    for (const Entry& e : model[n])
+                        if (e.kind == k) {
+                            expected = e.handler;
+                            break;
+                        }
+                    EXPECT_EQ(registry->findScriptHandler(n, k), expected)
+                        << where << " kind " << k;
+                }
+            for (int handler : handlers)
+                EXPECT_EQ(handlerAlive(handler), live.count(handler) == 1)
+                    << where << " handler " << handler;
+            if (HasFailure()) return;
+        }
+        for (Probe* n : nodes) registry->removeObjectAllHandlers(n);
+    }
 }
 
 }  // namespace
