@@ -267,12 +267,42 @@ TEST_F(AssetsManagerExTest, SearchPathsLeavingTheStorageAreRefused) {
               prefix + "res/ " + prefix);
 }
 
+// Versions compare part by dot-separated part, as numbers of any length where both parts are
+// digits (a missing part counts as 0), else as text.
 TEST_F(AssetsManagerExTest, ABundledManifestNewerThanTheCacheWins) {
-    write(local, manifest("2.0.0"));
-    write(storage / "project.manifest", manifest("1.0.1"));
-    ASSERT_EQ(run(start()), "");
-    EXPECT_EQ(eval("return am:getLocalManifest():getVersion()"), "2.0.0");
-    EXPECT_FALSE(fs::exists(storage / "project.manifest"));
+    const struct {
+        const char* bundled;
+        const char* cached;
+        bool bundledWins;
+    } cases[] = {
+        {"2.0.0", "1.0.1", true},
+        {"1.0.1", "1.0.1", false},
+        {"1.0.0", "2.0.0", false},
+        {"1.10", "1.9", true},
+        {"1.9", "1.10", false},
+        {"10", "9", true},
+        {"01.2", "1.10", false},
+        {"1.0", "1.0.0", false},
+        {"1.0.0.1", "1.0", true},
+        {"", "1.0", false},
+        {"1.0b", "1.0a", true},
+        {"2026121709300000001", "2026121709300000000", true},
+        {"1.99999999999999999999", "1.99999999999999999998", true},
+        {"1.100000000000000000000", "1.99999999999999999999", true},
+        {"1.099", "1.100", false},
+    };
+    for (const auto& c : cases) {
+        write(local, manifest(c.bundled));
+        write(storage / "project.manifest", manifest(c.cached));
+        ASSERT_EQ(run(start()), "");
+        EXPECT_EQ(eval("return am:getLocalManifest():getVersion()"),
+                  c.bundledWins ? c.bundled : c.cached)
+            << c.bundled << " against " << c.cached;
+        EXPECT_EQ(fs::exists(storage / "project.manifest"), !c.bundledWins) << c.bundled;
+        ASSERT_EQ(run("cc.Director:getInstance():getEventDispatcher():removeEventListener(listener)"
+                      " listener = nil am:release() am = nil"),
+                  "");
+    }
 }
 
 TEST_F(AssetsManagerExTest, ReportsEachFailureWithItsCodeAndLeavesNoFileBehind) {
