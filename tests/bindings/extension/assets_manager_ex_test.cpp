@@ -267,6 +267,51 @@ TEST_F(AssetsManagerExTest, SearchPathsLeavingTheStorageAreRefused) {
               prefix + "res/ " + prefix);
 }
 
+// What a script reads of a local manifest, every key present, missing, of the wrong kind or in a
+// file that is no JSON object, and the search paths it puts first (relative to its folder, "@").
+TEST_F(AssetsManagerExTest, ALocalManifestReadsAsItsKeysSay) {
+    const struct {
+        const char* text;
+        const char*
+            read;  // loaded|version loaded|version|package|manifest|version file|paths|first
+    } cases[] = {
+        {R"({"packageUrl": "http://h/p", "remoteManifestUrl": "http://h/m",
+             "remoteVersionUrl": "http://h/v", "version": "1.2", "engineVersion": "3",
+             "searchPaths": ["a", "b/"], "assets": {}})",
+         "true|true|1.2|http://h/p/|http://h/m|http://h/v|a;b/|@a/"},
+        {"{}", "true|true||||||@"},
+        {R"({"packageUrl": "http://h/p/"})", "true|true||http://h/p/||||@"},
+        {R"({"version": 3, "packageUrl": false, "remoteManifestUrl": null,
+             "remoteVersionUrl": ["x"], "searchPaths": "a", "assets": 1})",
+         "true|true||||||@"},
+        {R"({"searchPaths": [1, "a", null, "b", {}, "../x", "/etc/"]})", "true|true|||||a;b|@a/"},
+        {R"({"assets": {"x": 1, "y": {"md5": 2}}, "version": "4"})", "true|true|4|||||@"},
+        {"not json", "false|false||||||unchanged"},
+        {"[1, 2]", "false|false||||||unchanged"},
+        {R"({"version": "1")", "false|false||||||unchanged"},
+        {"", "false|false||||||unchanged"},
+    };
+    const std::string folder = (root / "local").string() + "/";
+    for (const auto& c : cases) {
+        write(local, c.text);
+        ASSERT_EQ(run("cc.FileUtils:getInstance():setSearchPaths(savedPaths)\n" + start()), "");
+        EXPECT_EQ(eval(R"(
+            local m, root = am:getLocalManifest(), ')" +
+                       folder + R"('
+            local first = cc.FileUtils:getInstance():getSearchPaths()[1]
+            if first == savedPaths[1] then first = 'unchanged'
+            elseif first:sub(1, #root) == root then first = '@' .. first:sub(#root + 1) end
+            return table.concat({tostring(m:isLoaded()), tostring(m:isVersionLoaded()),
+              m:getVersion(), m:getPackageUrl(), m:getManifestFileUrl(), m:getVersionFileUrl(),
+              table.concat(m:getSearchPaths(), ';'), first}, '|'))"),
+                  c.read)
+            << c.text;
+        ASSERT_EQ(run("cc.Director:getInstance():getEventDispatcher():removeEventListener(listener)"
+                      " listener = nil am:release() am = nil"),
+                  "");
+    }
+}
+
 // Versions compare part by dot-separated part, as numbers of any length where both parts are
 // digits (a missing part counts as 0), else as text.
 TEST_F(AssetsManagerExTest, ABundledManifestNewerThanTheCacheWins) {
