@@ -218,7 +218,7 @@ function modelCheck(runs)
   for i, r in ipairs(runs) do
     local c, q = r.expect, r.req
     local where = ('request %d (%s)'):format(i, r.url)
-    assert(r.final == c.final and finalIsLast(r), where .. ': final ' .. tostring(r.final))
+    assert(r.final == c.final and finalIsLast(r) and r.sameBox, where .. ': final ' .. tostring(r.final))
     for j = 1, #r.events - 1 do assert(r.events[j] == 'progress', where) end
     assert(q:getState() == states[c.final], where .. ': state ' .. q:getState())
     assert(q:getResponseStatusCode() == c.status, where .. ': status ' .. q:getResponseStatusCode())
