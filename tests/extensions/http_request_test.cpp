@@ -141,6 +141,115 @@ TEST_F(HttpRequest, SendsWhatTheScriptSetUp) {
     std::remove(upload.c_str());
 }
 
+// Seeded runs of requests at once, each a random case, compared with a model of what a script
+// should see: the events (progress only, then one final event), the state, the status, the body
+// and, for /echo, the method and body that went out (POST values in the keys' byte order, each
+// escaped, every pair followed by "&"; POST data replacing the values; an empty POST data
+// leaving what was set before).
+const char* const kRequestModel = R"(
+local seed
+local function rnd(n) seed = (seed * 1103515245 + 12345) % 2147483648 return seed % n + 1 end
+local function pick(t) return t[rnd(#t)] end
+local bytes = {'a', 'Z', '0', '-', '.', '_', '~', ' ', '&', '=', '%', '+', '/', '\0', '\255', '\n'}
+local function text(most) local t = {} for i = 1, rnd(most + 1) - 1 do t[i] = pick(bytes) end return table.concat(t) end
+local function escape(s)
+  return (s:gsub('[^%w%-%._~]', function(c) return ('%%%02X'):format(c:byte()) end))
+end
+local function before(a, b)  -- byte order, zero bytes included
+  for i = 1, math.min(#a, #b) do if a:byte(i) ~= b:byte(i) then return a:byte(i) < b:byte(i) end end
+  return #a < #b
+end
+-- A request set up by random calls, and the method and body the model expects on the wire.
+local function echoCase()
+  local method, values, data = rnd(2) - 1, {}, nil
+  local calls = {}
+  for i = 1, rnd(5) - 1 do
+    if rnd(3) == 1 then
+      local d = text(6) calls[#calls + 1] = {'setPOSTData', d}
+      values = {}
+      if #d > 0 then data = d end
+    else
+      local k, v = text(3), text(4) calls[#calls + 1] = {'addPOSTValue', k, v}
+      values[k] = v
+    end
+  end
+  local keys = {} for k in pairs(values) do keys[#keys + 1] = k end
+  table.sort(keys, before)
+  local body
+  if #keys > 0 then
+    local t = {} for _, k in ipairs(keys) do t[#t + 1] = escape(k) .. '=' .. escape(values[k]) .. '&' end
+    body = table.concat(t)
+  else
+    body = data or ''
+  end
+  local post = method == 1 or #keys > 0 or data ~= nil
+  return method, calls, {status = 200, method = post and 'POST' or 'GET', sent = body}
+end
+function modelRun(s, base, closed)
+  seed = s
+  local runs = {}
+  for i = 1, 10 do
+    local kind, c = rnd(7), {}
+    local url, method, calls, cancelAt = base .. '/ok', 0, {}, nil
+    if kind == 1 then c = {final = 'completed', status = 200, body = 'hello'}
+    elseif kind == 2 then url, c = base .. '/missing', {final = 'completed', status = 404, body = 'no'}
+    elseif kind == 3 then url, c = base .. '/redirect', {final = 'completed', status = 200, body = 'hello'}
+    elseif kind == 4 then url, c = base .. '/zero', {final = 'completed', status = 200, body = 'ab\0cd'}
+    elseif kind == 5 then url, c = closed, {final = 'failed', status = 0, body = '', error = 7}
+    elseif kind == 6 then url, c, cancelAt = base .. '/stall', {final = 'cancelled', status = 0, body = ''}, rnd(3)
+    else url = base .. '/echo' method, calls, c = echoCase() c.final = 'completed' end
+    local r = fetch(url, method, function(q) for _, call in ipairs(calls) do q[call[1]](q, call[2], call[3]) end end)
+    r.expect, r.cancelAt, r.url = c, cancelAt, url
+    runs[i] = r
+  end
+  return runs
+end
+-- Cancels the requests whose frame has come; true once every request had its final event.
+function modelStep(runs)
+  local done = true
+  for _, r in ipairs(runs) do
+    if r.cancelAt then r.cancelAt = r.cancelAt - 1 if r.cancelAt == 0 then r.req:cancel() r.cancelAt = nil end end
+    done = done and r.final ~= nil
+  end
+  return done
+end
+local states = {completed = 3, cancelled = 4, failed = 5}
+function modelCheck(runs)
+  for i, r in ipairs(runs) do
+    local c, q = r.expect, r.req
+    local where = ('request %d (%s)'):format(i, r.url)
+    assert(r.final == c.final and finalIsLast(r) and r.sameBox, where .. ': final ' .. tostring(r.final))
+    for j = 1, #r.events - 1 do assert(r.events[j] == 'progress', where) end
+    assert(q:getState() == states[c.final], where .. ': state ' .. q:getState())
+    assert(q:getResponseStatusCode() == c.status, where .. ': status ' .. q:getResponseStatusCode())
+    if c.error then assert(q:getErrorCode() == c.error and #q:getErrorMessage() > 0, where) end
+    if c.final == 'completed' then assert(q:getErrorCode() == 0 and q:getErrorMessage() == '', where) end
+    local b = q:getResponseData()
+    assert(#b == q:getResponseDataLength(), where)
+    if c.sent then
+      assert(b:sub(1, #c.method + 1) == c.method .. '\n', where .. ': method ' .. b:sub(1, 5))
+      assert(b:sub(-(#c.sent + 4)) == '\r\n\r\n' .. c.sent, where .. ': sent ' .. ('%q'):format(b))
+    elseif c.final ~= 'cancelled' then
+      assert(b == c.body and q:getResponseString() == c.body:match('^[^%z]*'), where)
+    end
+  end
+end
+)";
+
+TEST_F(HttpRequest, SeededRunsMatchTheModel) {
+    ASSERT_EQ(run(kRequestModel), "");
+    const std::string closed =
+        "http://127.0.0.1:" + std::to_string(LoopbackServer::closedPort()) + "/ok";
+    for (int seed = 1; seed <= 6; ++seed) {
+        ASSERT_EQ(run("runs = modelRun(" + std::to_string(seed) + ", '" + server.url("") + "', '" +
+                      closed + "')"),
+                  "");
+        ASSERT_TRUE(waitFor("modelStep(runs)")) << seed;
+        settle();
+        EXPECT_EQ(run("modelCheck(runs)"), "") << "seed " << seed;
+    }
+}
+
 // POST data that finds no memory leaves the request without POST data: the earlier data goes
 // and the transport, which reads it in place, sends an empty body instead of freed memory.
 TEST_F(HttpRequest, PostDataWithoutMemorySendsAnEmptyBody) {

@@ -267,12 +267,87 @@ TEST_F(AssetsManagerExTest, SearchPathsLeavingTheStorageAreRefused) {
               prefix + "res/ " + prefix);
 }
 
+// What a script reads of a local manifest, every key present, missing, of the wrong kind or in a
+// file that is no JSON object, and the search paths it puts first (relative to its folder, "@").
+TEST_F(AssetsManagerExTest, ALocalManifestReadsAsItsKeysSay) {
+    const struct {
+        const char* text;
+        const char*
+            read;  // loaded|version loaded|version|package|manifest|version file|paths|first
+    } cases[] = {
+        {R"({"packageUrl": "http://h/p", "remoteManifestUrl": "http://h/m",
+             "remoteVersionUrl": "http://h/v", "version": "1.2", "engineVersion": "3",
+             "searchPaths": ["a", "b/"], "assets": {}})",
+         "true|true|1.2|http://h/p/|http://h/m|http://h/v|a;b/|@a/"},
+        {"{}", "true|true||||||@"},
+        {R"({"packageUrl": "http://h/p/"})", "true|true||http://h/p/||||@"},
+        {R"({"version": 3, "packageUrl": false, "remoteManifestUrl": null,
+             "remoteVersionUrl": ["x"], "searchPaths": "a", "assets": 1})",
+         "true|true||||||@"},
+        {R"({"searchPaths": [1, "a", null, "b", {}, "../x", "/etc/"]})", "true|true|||||a;b|@a/"},
+        {R"({"assets": {"x": 1, "y": {"md5": 2}}, "version": "4"})", "true|true|4|||||@"},
+        {"not json", "false|false||||||unchanged"},
+        {"[1, 2]", "false|false||||||unchanged"},
+        {R"({"version": "1")", "false|false||||||unchanged"},
+        {"", "false|false||||||unchanged"},
+    };
+    const std::string folder = (root / "local").string() + "/";
+    for (const auto& c : cases) {
+        write(local, c.text);
+        ASSERT_EQ(run("cc.FileUtils:getInstance():setSearchPaths(savedPaths)\n" + start()), "");
+        EXPECT_EQ(eval(R"(
+            local m, root = am:getLocalManifest(), ')" +
+                       folder + R"('
+            local first = cc.FileUtils:getInstance():getSearchPaths()[1]
+            if first == savedPaths[1] then first = 'unchanged'
+            elseif first:sub(1, #root) == root then first = '@' .. first:sub(#root + 1) end
+            return table.concat({tostring(m:isLoaded()), tostring(m:isVersionLoaded()),
+              m:getVersion(), m:getPackageUrl(), m:getManifestFileUrl(), m:getVersionFileUrl(),
+              table.concat(m:getSearchPaths(), ';'), first}, '|'))"),
+                  c.read)
+            << c.text;
+        ASSERT_EQ(run("cc.Director:getInstance():getEventDispatcher():removeEventListener(listener)"
+                      " listener = nil am:release() am = nil"),
+                  "");
+    }
+}
+
+// Versions compare part by dot-separated part, as numbers of any length where both parts are
+// digits (a missing part counts as 0), else as text.
 TEST_F(AssetsManagerExTest, ABundledManifestNewerThanTheCacheWins) {
-    write(local, manifest("2.0.0"));
-    write(storage / "project.manifest", manifest("1.0.1"));
-    ASSERT_EQ(run(start()), "");
-    EXPECT_EQ(eval("return am:getLocalManifest():getVersion()"), "2.0.0");
-    EXPECT_FALSE(fs::exists(storage / "project.manifest"));
+    const struct {
+        const char* bundled;
+        const char* cached;
+        bool bundledWins;
+    } cases[] = {
+        {"2.0.0", "1.0.1", true},
+        {"1.0.1", "1.0.1", false},
+        {"1.0.0", "2.0.0", false},
+        {"1.10", "1.9", true},
+        {"1.9", "1.10", false},
+        {"10", "9", true},
+        {"01.2", "1.10", false},
+        {"1.0", "1.0.0", false},
+        {"1.0.0.1", "1.0", true},
+        {"", "1.0", false},
+        {"1.0b", "1.0a", true},
+        {"2026121709300000001", "2026121709300000000", true},
+        {"1.99999999999999999999", "1.99999999999999999998", true},
+        {"1.100000000000000000000", "1.99999999999999999999", true},
+        {"1.099", "1.100", false},
+    };
+    for (const auto& c : cases) {
+        write(local, manifest(c.bundled));
+        write(storage / "project.manifest", manifest(c.cached));
+        ASSERT_EQ(run(start()), "");
+        EXPECT_EQ(eval("return am:getLocalManifest():getVersion()"),
+                  c.bundledWins ? c.bundled : c.cached)
+            << c.bundled << " against " << c.cached;
+        EXPECT_EQ(fs::exists(storage / "project.manifest"), !c.bundledWins) << c.bundled;
+        ASSERT_EQ(run("cc.Director:getInstance():getEventDispatcher():removeEventListener(listener)"
+                      " listener = nil am:release() am = nil"),
+                  "");
+    }
 }
 
 TEST_F(AssetsManagerExTest, ReportsEachFailureWithItsCodeAndLeavesNoFileBehind) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,110 @@ TEST_F(AssetsManagerTest, ReportsTheErrorsOfTheNetworkAndOfThePackage) {
         ASSERT_EQ(run("am:deleteVersion() am:release() am = nil"), "");
     }
     fs::remove(huge);
+}
+
+// Seeded sequences of updates and checks against a served version file and package that change
+// between steps, compared with a model: a missing version file is a network error (1), the
+// recorded version is no new version (2), a missing package a network error, a damaged one an
+// unpacking error (3) that records nothing, so the next update takes the same version again;
+// a good package gives rising percents ending at 100 and then success, records the version and
+// puts the storage folder first among the search paths. A check answers at once and only hears
+// errors.
+TEST_F(AssetsManagerTest, SeededSequencesMatchTheModel) {
+    const fs::path remote = storage.string() + "_remote";
+    fs::create_directories(remote);
+    server.serveFolder("/files", remote.string());
+    std::string good;
+    {
+        std::ifstream in(kFixtures + "/package.zip", std::ios::binary);
+        good.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string damaged = good;  // the first entry's compressed bytes changed
+    const std::size_t data =
+        30 + 9 +
+        (static_cast<unsigned char>(damaged[28]) | static_cast<unsigned char>(damaged[29]) << 8);
+    damaged[data] = static_cast<char>(damaged[data] ^ 0x5a);
+    damaged[data + 1] = static_cast<char>(damaged[data + 1] ^ 0x5a);
+    const auto put = [&](const char* name, const std::string* bytes) {
+        if (!bytes) {
+            fs::remove(remote / name);
+            return;
+        }
+        std::ofstream(remote / name, std::ios::binary) << *bytes;
+    };
+    const std::string folder = storage.string() + "/";
+    ASSERT_EQ(run("savedPaths = cc.FileUtils:getInstance():getSearchPaths()\n" +
+                  managerScript(server.url("/files/package.zip"), server.url("/files/version.txt"),
+                                storage.string())),
+              "");
+    const std::string versions[] = {"v1", "v2", "v3"};
+    const std::string* packages[] = {&good, &damaged, nullptr};
+    int steps = 0;
+    for (unsigned seed = 1; seed <= 5; ++seed) {
+        unsigned state = seed;
+        const auto rnd = [&state](unsigned n) {
+            state = state * 1103515245u + 12345u;
+            return (state >> 16) % n;
+        };
+        std::string recorded;
+        ASSERT_EQ(run("am:deleteVersion()"), "");
+        for (int step = 0; step < 6; ++step, ++steps) {
+            const unsigned v = rnd(4), p = rnd(3);
+            const std::string* version = v < 3 ? &versions[v] : nullptr;
+            put("version.txt", version);
+            put("package.zip", packages[p]);
+            const std::string where = "seed " + std::to_string(seed) + " step " +
+                                      std::to_string(step) + " version " +
+                                      (version ? *version : "none") + " package " +
+                                      std::to_string(p) + " recorded '" + recorded + "'";
+            std::string expected;
+            if (!version) {
+                expected = "e1";
+            } else if (*version == recorded) {
+                expected = "e2";
+            }
+            if (rnd(3) == 0) {  // a check
+                ASSERT_EQ(run("events = {} checked = am:checkUpdate()"), "") << where;
+                EXPECT_EQ(eval("return tostring(checked)"), expected.empty() ? "true" : "false")
+                    << where;
+                EXPECT_EQ(events(), expected) << where;
+                continue;
+            }
+            if (expected.empty()) expected = p == 0 ? "ok" : p == 1 ? "e3" : "e1";
+            ASSERT_EQ(run("events = {} am:update()"), "") << where;
+            ASSERT_TRUE(waitFor("events[#events] == 'ok' or (events[#events] or ''):find('^e')"))
+                << where << ": " << events();
+            // Percents rise, and only success follows the last one, 100.
+            EXPECT_EQ(eval(R"(
+                local last, heard = -1, {}
+                for _, e in ipairs(events) do
+                  local p = tonumber(e:match('^p(%d+)$'))
+                  if p then
+                    if p <= last or #heard > 0 then return 'bad percent ' .. e end
+                    last = p
+                  else
+                    heard[#heard + 1] = e
+                  end
+                end
+                if heard[1] == 'ok' and last ~= 100 then return 'success without 100' end
+                return table.concat(heard, ','))"),
+                      expected)
+                << where << ": " << events();
+            if (expected == "ok") {
+                recorded = *version;
+                std::ifstream hello(storage / "hello.txt");
+                std::string text;
+                std::getline(hello, text);
+                EXPECT_EQ(text, "updated") << where;
+                EXPECT_EQ(eval("return cc.FileUtils:getInstance():getSearchPaths()[1]"), folder)
+                    << where;
+            }
+            EXPECT_EQ(eval("return am:getVersion()"), recorded) << where;
+        }
+    }
+    EXPECT_EQ(steps, 30);
+    EXPECT_EQ(run("cc.FileUtils:getInstance():setSearchPaths(savedPaths)"), "");
+    fs::remove_all(remote);
 }
 
 // A manager whose script dropped it still runs its update to the end; one whose fetch is still

@@ -5,7 +5,6 @@
 #include <rapidjson/writer.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "base/JsonParse.h"
 #include "base/Log.h"
@@ -26,7 +25,24 @@ std::string with_slash(std::string path) {
     return path;
 }
 
-// -1, 0 or 1 as a is before, the same as or after b, part by dot-separated part.
+bool all_digits(const std::string& part) {
+    return !part.empty() &&
+           std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Two parts of digits compare as numbers of any length, others as text: -1, 0 or 1.
+int compare_parts(const std::string& a, const std::string& b) {
+    if (all_digits(a) && all_digits(b)) {
+        const std::string na = a.substr(std::min(a.find_first_not_of('0'), a.size()));
+        const std::string nb = b.substr(std::min(b.find_first_not_of('0'), b.size()));
+        if (na.size() != nb.size()) return na.size() < nb.size() ? -1 : 1;
+        return na.compare(nb) < 0 ? -1 : na.compare(nb) > 0 ? 1 : 0;
+    }
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+
+// -1, 0 or 1 as a is before, the same as or after b, part by dot-separated part; a missing part
+// counts as 0.
 int compare_versions(const std::string& a, const std::string& b) {
     size_t i = 0, j = 0;
     while (i < a.size() || j < b.size()) {
@@ -34,15 +50,7 @@ int compare_versions(const std::string& a, const std::string& b) {
         const size_t eb = std::min(b.find('.', j), b.size());
         const std::string pa = i < a.size() ? a.substr(i, ea - i) : "0";
         const std::string pb = j < b.size() ? b.substr(j, eb - j) : "0";
-        char* enda = nullptr;
-        char* endb = nullptr;
-        const long na = std::strtol(pa.c_str(), &enda, 10);
-        const long nb = std::strtol(pb.c_str(), &endb, 10);
-        if (*enda == '\0' && *endb == '\0' && !pa.empty() && !pb.empty()) {
-            if (na != nb) return na < nb ? -1 : 1;
-        } else if (pa != pb) {
-            return pa < pb ? -1 : 1;
-        }
+        if (const int order = compare_parts(pa, pb)) return order;
         i = ea + 1;
         j = eb + 1;
     }
