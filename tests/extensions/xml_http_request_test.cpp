@@ -336,18 +336,24 @@ function model_start(seed)
   math.randomseed(seed)
   m = {x = cc.XMLHttpRequest:new(), heard = 0, calls = 0, rs = 0, status = 0, text = '',
        data = '', rtype = 0, err = false, headers = {}, sent = {}, timeout = 0, cred = true}
-  m.x:registerScriptHandler(function(arg) m.heard, m.arg = m.heard + 1, arg end)
+  m.listen = function(arg) m.heard, m.arg = m.heard + 1, arg end
+  m.x:registerScriptHandler(m.listen)
+  m.listening = true
 end
 
 local function pick(t) return t[math.random(#t)] end
 
--- Runs one exchange's calls on the host and on the model; answers whether a handler call is due.
+-- Runs one exchange's calls on the host and on the model.
 function model_step()
   local x = m.x
   m.step = (m.step or 0) + 1
   if math.random() < 0.3 then m.rtype = math.random(0, 4) x.responseType = m.rtype end
   if math.random() < 0.2 then m.cred = math.random() < 0.5 x.withCredentials = m.cred end
   if math.random() < 0.2 then m.timeout = math.random(0, 5000) x.timeout = m.timeout end
+  if math.random() < 0.15 then
+    if m.listening then x:unregisterScriptHandler() else x:registerScriptHandler(m.listen) end
+    m.listening = not m.listening
+  end
   for _ = 1, math.random(0, 2) do
     local name, value = pick({'X-A', 'X-B'}), pick({'1', 'b c'})
     x:setRequestHeader(name, value)
@@ -362,9 +368,7 @@ function model_step()
   if m.body then x:send(m.body) else x:send() end
   m.headers, m.err = {}, false
   if math.random() < 0.12 then x:abort() m.rs, m.aborted = 0, true end
-  if m.aborted then return false end
-  m.calls = m.calls + 1
-  return true
+  if not m.aborted and m.listening then m.calls = m.calls + 1 end
 end
 
 -- The model's side of the answer, once the handler was called (or the exchange was aborted).
@@ -444,15 +448,14 @@ TEST_F(XmlHttpRequest, OneObjectOverASeededRunOfExchangesFollowsItsModel) {
     ASSERT_EQ(run("base_url = '" + server.url("") + "' closed_url = 'http://127.0.0.1:" +
                   std::to_string(LoopbackServer::closedPort()) + "/ok'"),
               "");
-    for (int seed = 1; seed <= 2; ++seed) {
+    for (int seed = 1; seed <= 4; ++seed) {
         ASSERT_EQ(run("model_start(" + std::to_string(seed) + ")"), "");
         for (int step = 0; step < 25; ++step) {
-            const std::string due = eval("return tostring(model_step())");
-            if (due == "true") {
-                ASSERT_TRUE(waitFor("m.heard >= m.calls")) << "seed " << seed;
-            } else {
-                settle();
-            }
+            ASSERT_EQ(run("model_step()"), "") << "seed " << seed;
+            // Every exchange over, the unheard ones too.
+            ASSERT_TRUE(waitUntil([] {
+                return cocos2d::network::HttpClient::getInstance()->getPendingCount() == 0;
+            }));
             ASSERT_EQ(run("model_check()"), "") << "seed " << seed;
         }
     }
