@@ -399,6 +399,112 @@ TEST_F(WebSocket, SocketsDroppedWithoutHandlersLeaveLaterSocketsFreeToGo) {
               "");
 }
 
+// A seeded random run of sockets compared with a model of what their script sees: the ready state
+// after each call and once the notifications came, and each socket's notifications in order (open,
+// text and binary echoes, close, error) through text and zero-holding sends, a close from the
+// script, from inside a message handler and from the server, a refused connection, sends after
+// the close, and a message handler that unregisters itself and is registered again.
+const char* const kSocketModel = R"(
+local function heard(s, m)
+  s.log[#s.log + 1] = type(m) == 'table' and 'bin:' .. table.concat(m, ',') or 'msg:' .. m
+  if s.closeNext then s.closeNext = false s.ws:close() end
+  if s.dropNext then s.dropNext = false s.ws:unregisterScriptHandler(1) end
+end
+
+local function fresh(url, want)
+  w = open(url)
+  w.ws:registerScriptHandler(function(m) heard(w, m) end, 1)
+  w.want, w.state, w.listening = want, want[1] == 'open' and 1 or 3, true
+  local state = w.ws:getReadyState()  -- connecting, unless the service thread was quicker
+  assert(state == 0 or state == w.state, 'a new socket: ' .. state)
+end
+
+local function expect(...)
+  for _, entry in ipairs({...}) do w.want[#w.want + 1] = entry end
+end
+
+-- Runs one call on the current socket and on the model; answers 'wait' when notifications are
+-- due, 'settle' when none is.
+function socket_step()
+  if not w or w.state == 3 and math.random() < 0.7 then
+    if math.random() < 0.15 then
+      fresh(refused_url, {'error:connection failure', 'close'})
+    else
+      fresh(echo_url, {'open'})
+    end
+    return 'wait'
+  end
+  local roll = math.random()
+  if w.state == 3 then  -- a closed socket sends nothing and stays closed
+    w.ws:sendString('late')
+    return 'settle'
+  elseif roll < 0.45 then
+    local bytes, zero = {}, math.random() < 0.4
+    for i = 1, math.random(zero and 1 or 0, 6) do
+      bytes[i] = zero and math.random(0, 255) or math.random(97, 122)
+    end
+    if zero then bytes[math.random(#bytes)] = 0 end
+    w.ws:sendString(string.char(unpack(bytes)))
+    if not w.listening then return 'settle' end
+    expect((zero and 'bin:' .. table.concat(bytes, ',')) or 'msg:' .. string.char(unpack(bytes)))
+  elseif roll < 0.55 then
+    w.closeNext = w.listening
+    w.ws:sendString('x')
+    if not w.listening then return 'settle' end
+    expect('msg:x', 'close')
+    w.state = 3
+  elseif roll < 0.65 then
+    w.ws:close()
+    assert(w.ws:getReadyState() >= 2, 'closing once close is called')
+    expect('close')
+    w.state = 3
+  elseif roll < 0.72 then
+    w.ws:sendString('close')  -- the server closes
+    expect('close')
+    w.state = 3
+  elseif roll < 0.85 then
+    if w.listening then
+      w.dropNext, w.listening = true, false
+      w.ws:sendString('last')
+      expect('msg:last')
+    else
+      w.ws:registerScriptHandler(function(m) heard(w, m) end, 1)
+      w.listening = true
+      return 'settle'
+    end
+  else
+    return 'settle'  -- nothing sent: nothing heard
+  end
+  return 'wait'
+end
+
+function socket_check()
+  local got, want = table.concat(w.log, ' '), table.concat(w.want, ' ')
+  assert(got == want, 'heard: ' .. got .. ', model: ' .. want)
+  assert(w.ws:getReadyState() == w.state, 'state ' .. w.ws:getReadyState() .. ', model ' .. w.state)
+end
+)";
+
+TEST_F(WebSocket, ASeededRunOfSocketsFollowsItsModel) {
+    ASSERT_EQ(run(kSocketModel), "");
+    ASSERT_EQ(run("echo_url = '" + server.url("/echo") + "' refused_url = 'ws://127.0.0.1:" +
+                  std::to_string(http_test::LoopbackServer::closedPort()) + "/'"),
+              "");
+    for (int seed = 1; seed <= 2; ++seed) {
+        ASSERT_EQ(run("math.randomseed(" + std::to_string(seed) + ") w = nil"), "");
+        for (int step = 0; step < 30; ++step) {
+            const std::string next = eval("return socket_step()");
+            ASSERT_TRUE(next == "wait" || next == "settle") << next;
+            if (next == "wait") {
+                ASSERT_TRUE(waitFor("#w.log >= #w.want")) << eval("return logged(w)");
+            } else {
+                settle();  // time for anything that should not come
+            }
+            ASSERT_EQ(run("socket_check()"), "") << "seed " << seed << " step " << step;
+        }
+    }
+}
+
 TEST_F(WebSocket, RefusalsAndMissingSockets) {
     const struct {
         const char* code;

@@ -311,6 +311,156 @@ TEST_F(XmlHttpRequest, AHandlerThatRefersToItsRequestLetsItGoOnceScriptsDo) {
               "");
 }
 
+// What a script observes of one XMLHttpRequest carrying a seeded random run of exchanges, compared
+// step by step with a model of the object's rules: states, status and its text, the body by each
+// response type, the response headers, the request as the server saw it, the handler's calls, and
+// abort before and after send. Request headers pile up on the object from one exchange to the next.
+const char* const kXhrModel = R"(
+local answers = {  -- what the loopback server answers, by path
+  ['/ok'] = {'200 OK', 'hello'},
+  ['/missing'] = {'404 Not Found', 'no'},
+  ['/zero'] = {'200 OK', 'ab\0cd'},
+  ['/data.json'] = {'200 OK', '{"a":[1,2]}', {['Content-Type'] = ' application/json'}},
+  ['/redirect'] = {'200 OK', 'hello', {Location = ' /ok'}},
+  ['/echo'] = {'200 OK'},
+}
+local paths = {'/ok', '/missing', '/zero', '/data.json', '/redirect', '/echo', 'closed'}
+local methods = {'GET', 'POST', 'PUT', 'DELETE', 'post', 'get', 'Post'}
+local bodies = {false, '', 'abc', 'k\0v', 42}
+local known = {GET = 'GET', get = 'GET', POST = 'POST', post = 'POST', PUT = 'PUT',
+               DELETE = 'DELETE'}
+local carries = {POST = true, post = true, PUT = true}
+local names = {'Content-Length', 'Connection', 'Content-Type', 'Location', 'content-length'}
+
+function model_start(seed)
+  math.randomseed(seed)
+  m = {x = cc.XMLHttpRequest:new(), heard = 0, calls = 0, rs = 0, status = 0, text = '',
+       data = '', rtype = 0, err = false, headers = {}, sent = {}, timeout = 0, cred = true}
+  m.listen = function(arg) m.heard, m.arg = m.heard + 1, arg end
+  m.x:registerScriptHandler(m.listen)
+  m.listening = true
+end
+
+local function pick(t) return t[math.random(#t)] end
+
+-- Runs one exchange's calls on the host and on the model.
+function model_step()
+  local x = m.x
+  m.step = (m.step or 0) + 1
+  if math.random() < 0.3 then m.rtype = math.random(0, 4) x.responseType = m.rtype end
+  if math.random() < 0.2 then m.cred = math.random() < 0.5 x.withCredentials = m.cred end
+  if math.random() < 0.2 then m.timeout = math.random(0, 5000) x.timeout = m.timeout end
+  if math.random() < 0.15 then
+    if m.listening then x:unregisterScriptHandler() else x:registerScriptHandler(m.listen) end
+    m.listening = not m.listening
+  end
+  for _ = 1, math.random(0, 2) do
+    local name, value = pick({'X-A', 'X-B'}), pick({'1', 'b c'})
+    x:setRequestHeader(name, value)
+    m.sent[name] = m.sent[name] and m.sent[name] .. ',' .. value or value
+  end
+  m.path, m.method, m.body = pick(paths), pick(methods), pick(bodies)
+  x:open(m.method, m.path == 'closed' and closed_url or base_url .. m.path)
+  m.rs, m.status = 1, 0
+  if m.path == '/data.json' then m.rtype = 4 end
+  m.aborted = math.random() < 0.08
+  if m.aborted then x:abort() m.rs = 0 end
+  if m.body then x:send(m.body) else x:send() end
+  m.headers, m.err = {}, false
+  if math.random() < 0.12 then x:abort() m.rs, m.aborted = 0, true end
+  if not m.aborted and m.listening then m.calls = m.calls + 1 end
+end
+
+-- The model's side of the answer, once the handler was called (or the exchange was aborted).
+local function answer()
+  if m.aborted then return end
+  if m.path == 'closed' or not known[m.method] then
+    m.err, m.status, m.text = true, 0, ''
+    return
+  end
+  local a = answers[m.path]
+  local body = a[2]
+  if m.path == '/echo' then
+    body = m.x.responseText  -- the server's echo: checked here, then taken as the body
+    local sent = m.body and carries[m.method] and tostring(m.body) or ''
+    assert(body:sub(1, #known[m.method] + 1) == known[m.method] .. '\n', body)
+    assert(body:sub(-(#sent + 4)) == '\r\n\r\n' .. sent, 'body sent: ' .. body)
+    for name, value in pairs(m.sent) do
+      assert(body:find('\r\n' .. name .. ': ' .. value .. '\r\n', 1, true), name .. ' in ' .. body)
+    end
+  end
+  m.headers = {['Content-Length'] = ' ' .. #body, Connection = ' close'}
+  for k, v in pairs(a[3] or {}) do m.headers[k] = v end
+  if m.path == '/redirect' then m.headers['Content-Length'] = ' 5' end
+  m.rs, m.status, m.text, m.data = 4, tonumber(a[1]:sub(1, 3)), a[1], body
+end
+
+local function bytes(s)
+  local t = {}
+  for i = 1, #s do t[i] = s:byte(i) end
+  return t
+end
+
+local function same(a, b)
+  if type(a) ~= 'table' or type(b) ~= 'table' then return a == b end
+  if #a ~= #b then return false end
+  for i = 1, #a do if a[i] ~= b[i] then return false end end
+  return true
+end
+
+-- Compares everything a script reads; raises with the first difference.
+function model_check()
+  answer()
+  local x = m.x
+  local where = 'step ' .. m.step .. ' ' .. m.method .. ' ' .. m.path .. ' '
+  local function eq(what, got, want)
+    if not same(got, want) then
+      error(where .. what .. ': host ' .. tostring(got) .. ', model ' .. tostring(want), 2)
+    end
+  end
+  eq('calls', m.heard, m.calls)
+  if m.calls > 0 then eq('argument', m.arg, '') end
+  eq('readyState', x.readyState, m.rs)
+  eq('status', x.status, m.status)
+  eq('statusText', x.statusText, m.text)
+  eq('responseText', x.responseText, m.data)
+  eq('responseType', x.responseType, m.rtype)
+  eq('withCredentials', x.withCredentials, m.cred)
+  eq('timeout', x.timeout, m.timeout)
+  local complete = m.rs == 4 and not m.err
+  local want = m.data
+  if m.rtype == 1 then want = complete and bytes(m.data) or nil end
+  if m.rtype == 4 then want = complete and m.data or nil end
+  eq('response', x.response, want)
+  local keys, all = {}, ''
+  for k in pairs(m.headers) do keys[#keys + 1] = k end
+  table.sort(keys)
+  for _, k in ipairs(keys) do all = all .. k .. ': ' .. m.headers[k] .. '\n' end
+  eq('all headers', x:getAllResponseHeaders(), all)
+  for _, name in ipairs(names) do
+    eq(name, x:getResponseHeader(name), m.headers[name])  -- nil for a name not answered
+  end
+end
+)";
+
+TEST_F(XmlHttpRequest, OneObjectOverASeededRunOfExchangesFollowsItsModel) {
+    ASSERT_EQ(run(kXhrModel), "");
+    ASSERT_EQ(run("base_url = '" + server.url("") + "' closed_url = 'http://127.0.0.1:" +
+                  std::to_string(LoopbackServer::closedPort()) + "/ok'"),
+              "");
+    for (int seed = 1; seed <= 4; ++seed) {
+        ASSERT_EQ(run("model_start(" + std::to_string(seed) + ")"), "");
+        for (int step = 0; step < 25; ++step) {
+            ASSERT_EQ(run("model_step()"), "") << "seed " << seed;
+            // Every exchange over, the unheard ones too.
+            ASSERT_TRUE(waitUntil([] {
+                return cocos2d::network::HttpClient::getInstance()->getPendingCount() == 0;
+            }));
+            ASSERT_EQ(run("model_check()"), "") << "seed " << seed;
+        }
+    }
+}
+
 }  // namespace
 
 namespace {
