@@ -2,9 +2,9 @@
 -- streak a row, led right by a random step a frame from a random start, with a random minimum
 -- segment and stroke. A point is added where the streak came at least the minimum segment from
 -- the last point, so once it stands still the ribbon runs from its first point to its last, a
--- stroke wide; nothing else on screen is lit. Then the rows are tinted (the whole ribbon takes
+-- stroke wide; nothing else on screen is lit. Then one row is tinted (its whole ribbon takes
 -- the colour), one is reset (nothing left to draw), and once the fade time has passed standing
--- still every ribbon is gone.
+-- still every ribbon is gone, but that of a streak marked not started, which stays as it was.
 
 local t = require("harness")
 local seeded = require("seeded")
@@ -83,13 +83,16 @@ t.every_frame(function(frame)
     rows[1].streak:tintWithColor({ r = 0, g = 255, b = 0 })
     rows[2].streak:reset()
     rows[2].drawn = false
+    -- Not started any more: the ribbon neither grows nor fades until the streak is placed again.
+    rows[3].streak:setStartingPositionInitialized(false)
   elseif frame == 7 + MOVES then
     compare("tinted and reset", function(r, red, green, blue)
       if r == rows[1] then return red == 0 and green > 0 and blue == 0 end
       return reds(r, red, green, blue)
     end)
   elseif frame == 2 + MOVES + 40 then
-    for _, r in ipairs(rows) do r.drawn = false end
+    for _, r in ipairs(rows) do r.drawn = r == rows[3] end
+    check(rows[3].streak:isStartingPositionInitialized() == false, "stopped until placed again")
     compare("after the fade time standing still", reds)
     t.done()
   end

@@ -3,7 +3,7 @@
 -- begin over what is there, a begin under the window's matrix kept, or B begun and ended inside
 -- A's begin), and the frame after, what A's and B's sprites show upright on screen must be the
 -- model's pixels. Target C draws its child itself (auto draw) over its clear colour. At the end A
--- is saved and read back, and its new image shown: the same pixels.
+-- is saved and read back, and its new image shown: the same pixels (upside down unflipped).
 
 local t = require("harness")
 local seeded = require("seeded")
@@ -204,6 +204,21 @@ t.every_frame(function(frame)
   end
   if frame == LAST + 2 then
     compare(shot, "saved", "the new image")
+    -- Unflipped, the image holds the rows bottom up: shown, it is upside down.
+    local flipped = {}
+    for j = 0, S - 1 do flipped[j] = model[A][S - 1 - j] end
+    model.saved = flipped
+    local image = A:newImage(false)
+    local texture = cc.Texture2D:new()
+    texture:initWithImage(image)
+    local shown = cc.Sprite:createWithTexture(texture)
+    shown:setAnchorPoint(0, 0)
+    shown:setPosition(76, 4)
+    holder:addChild(shown)
+    return
+  end
+  if frame == LAST + 3 then
+    compare(shot, "saved", "the new image unflipped")
     t.done()
     return
   end
