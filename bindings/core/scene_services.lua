@@ -38,7 +38,7 @@ return {
     getSprite() -> "cc.Sprite"
     setSprite(sprite: "cc.Sprite")
     setVirtualViewport(rtBegin: Vec2, fullRect: Rect, fullViewport: Rect)
-    newImage([flipImage: boolean = true]) -> "cc.Image" => bindings::autoreleased(self->newImage(lua_gettop(L) < 2 || lua_toboolean(L, 2)))
+    newImage([flipImage: boolean = true]) -> "cc.Image" => bindings::owned_by_box(L, "cc.Image", self->newImage(lua_gettop(L) < 2 || lua_toboolean(L, 2)))
     saveToFile(file: string, format: integer) -> boolean | (file: string, isRGBA: boolean) -> boolean | (file: string, format: integer, isRGBA: boolean) -> boolean | (file: string, isRGBA: boolean, callback: any) -> boolean => self->saveToFile(a0, a1, cocos2d::RenderTexture::SaveCallback()) | (file: string, format: integer, isRGBA: boolean, callback: any) -> boolean | (file: string) -> boolean
   ]],
 

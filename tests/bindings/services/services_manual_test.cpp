@@ -452,13 +452,14 @@ TEST_F(ServiceManual, SingletonBoxAfterDestroyInstanceIsRefused) {
     });
 }
 
+// The new image belongs to the script's box: it lives while the box is held, past the frame,
+// and the script gives it back with release, as it would the image it was handed.
 TEST_F(ServiceManual, RenderTextureNewImageDoesNotLeak) {
-    ASSERT_EQ(run("kept = cc.RenderTexture:create(4, 4):newImage(); kept:retain(); dropped = "
-                  "cc.RenderTexture:create(4, 4):newImage()"),
-              "");
+    ASSERT_EQ(run("kept = cc.RenderTexture:create(4, 4):newImage()"), "");
     frames(1);
-    EXPECT_EQ(eval("return tostring(tolua.isnull(dropped)) .. kept:getReferenceCount()"), "true1");
+    EXPECT_EQ(eval("return tostring(tolua.isnull(kept)) .. kept:getReferenceCount()"), "false1");
     ASSERT_EQ(run("kept:release()"), "");
+    EXPECT_EQ(eval("return tostring(tolua.isnull(kept))"), "true");
 }
 
 }  // namespace
