@@ -118,6 +118,9 @@ void register_gl_node_class(lua_State* L) {
     tolua_add_function(L, "create", create);
     tolua_add_function(L, "setShaderProgram", setShaderProgram);
     tolua_leave_module(L);
+    // Its type rows, so that a GL node reached through another object (a parent's children, a
+    // search by tag or name) is pushed as one, not left out or typed as a plain node.
+    bindings::add_type_rows(typeid(GLNode), "GLNode", kType);
 }
 
 int lua_cocos2dx_GLNode_extend(lua_State* L) {

@@ -19,6 +19,17 @@ t.later(pcall(t.fails_starting, "error in function 'setShaderProgram'.", node.se
 t.later(pcall(t.fails_starting, "error in function 'setShaderProgram'.", node.setShaderProgram, cc.Node:create(), nil))
 node:setShaderProgram(nil)
 
+-- Reached through its parent, a GL node is one: among the children (once left out), by tag and by name.
+local holder = cc.Node:create()
+holder:addChild(cc.Node:create())
+holder:addChild(node, 0, 7)
+node:setName("drawn")
+local kids = holder:getChildren()
+check(#kids == 2 and kids[2] == node, "a GL node among its parent's children: " .. #kids)
+check(holder:getChildByTag(7) == node and tolua.type(holder:getChildByName("drawn")) == "cc.GLNode",
+      "a GL node found by tag and by name")
+node:removeFromParent()
+
 -- "cc.DrawPrimitives" checks its arguments first.
 local D = cc.DrawPrimitives
 local bad = {
