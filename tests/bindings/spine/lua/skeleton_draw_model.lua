@@ -1,7 +1,7 @@
 -- Seeded random node settings against a model of what the hero skeleton (see
 -- skeleton_animation.lua) hands to the renderer: per slot, the vertex colour from node colour,
 -- opacity, slot colour and premultiplied alpha, and the blend function (GL_ONE as destination for
--- the additive slot); and the bounding box from the setup quads, the node's scale and position.
+-- the additive slot), each corner's position and texture coordinates; and the bounding box from the setup quads, the node's scale and position.
 -- Run with --frames 50.
 local SKELETON, ATLAS = "../../skeletal-animation/fixtures/hero.json", "../../skeletal-animation/fixtures/hero.atlas"
 
@@ -18,11 +18,22 @@ end
 local function byte(x) return x ~= x and 0 or x <= 0 and 0 or x >= 255 and 255 or math.floor(x) end
 
 -- Draw order: body (hip, 32 x 32, slot alpha 0x80), glow (head, 16 x 16, additive), head.
+-- Each quad's corners in skeleton space and the texture rect (u, v, u2, v2) of its atlas region.
 local SLOTS = {
-  { alpha = f32(128 / 255), additive = false, quad = { -16, -6, 16, 26 } },
-  { alpha = 1, additive = true, quad = { -8, 22, 8, 38 } },
-  { alpha = 1, additive = false, quad = { -8, 22, 8, 38 } },
+  { alpha = f32(128 / 255), additive = false, quad = { -16, -6, 16, 26 }, rect = { 0, 0, 0.5, 1 } },
+  { alpha = 1, additive = true, quad = { -8, 22, 8, 38 }, rect = { 0, 0, 1, 1 } },
+  { alpha = 1, additive = false, quad = { -8, 22, 8, 38 }, rect = { 0.5, 0, 0.75, 0.5 } },
 }
+
+-- Corners in the order (x, y), (x, y2), (x2, y2), (x2, y); unrotated regions put (u, v2) on
+-- the first, (u, v) on the second, (u2, v) on the third and (u2, v2) on the fourth.
+local function expected_vertices(slot)
+  local q, r = slot.quad, slot.rect
+  return {
+    { q[1], q[2], r[1], r[4] }, { q[1], q[4], r[1], r[2] },
+    { q[3], q[4], r[3], r[2] }, { q[3], q[2], r[3], r[4] },
+  }
+end
 
 local function expected_colour(s, slot)
   local alpha = byte(f32(f32(f32(f32(s.opacity / 255) * slot.alpha) * 1) * 255))
@@ -93,6 +104,14 @@ local function compare(s)
       local got = { v[3], v[4], v[5], v[6] }
       check(table.concat(got, " ") == table.concat(want, " "),
             string.format("%s: slot %d colour %s, want %s", describe(s), i, table.concat(got, " "), table.concat(want, " ")))
+    end
+    for k, want_vertex in ipairs(expected_vertices(slot)) do
+      local v = batch.vertices[k] or {}
+      local got = { v[1], v[2], v[7], v[8] }
+      local same = #got == 4
+      for j = 1, 4 do same = same and t.near(got[j], want_vertex[j], 1e-4) end
+      check(same, string.format("%s: slot %d corner %d (x y u v) %s, want %s", describe(s), i, k,
+                                table.concat(got, " "), table.concat(want_vertex, " ")))
     end
     local dst = slot.additive and 1 or s.dst
     check(batch.src == s.src and batch.dst == dst,
