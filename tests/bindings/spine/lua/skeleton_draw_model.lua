@@ -1,8 +1,8 @@
 -- Seeded random node settings against a model of what the hero skeleton (see
 -- skeleton_animation.lua) hands to the renderer: per slot, the vertex colour from node colour,
--- opacity, slot colour and premultiplied alpha, and the blend function (GL_ONE as destination for
--- the additive slot), each corner's position and texture coordinates; and the bounding box from the setup quads, the node's scale and position.
--- Run with --frames 50.
+-- opacity, slot colour and premultiplied alpha, the blend function (GL_ONE as destination for the
+-- additive slot) and each corner's position and texture coordinates; and the bounding box from
+-- the setup quads, the node's scale and position. Run with --frames 50.
 local SKELETON, ATLAS = "../../skeletal-animation/fixtures/hero.json", "../../skeletal-animation/fixtures/hero.atlas"
 
 local t = require("harness")
