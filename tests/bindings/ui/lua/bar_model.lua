@@ -1,0 +1,123 @@
+-- A loading bar and a slider against a small model of their rules, over seeded random settings:
+-- the percent kept (clamped to 0..100), the part of the bar image shown for it (cut from the
+-- image's start, or nine-sliced to the percent of the bar's length), the side the bar starts
+-- from; and a slider's percent and events over seeded touches (run with luarun --frames 4).
+local t = require("harness")
+
+local PANEL = "fixtures/panel.png" -- 24 x 16
+local TEX = { width = 24, height = 16 }
+
+local function clamp(v, lo, hi) return math.max(lo, math.min(hi, v)) end
+
+-- What the bar's renderer shows for one setting.
+local function bar_model(s)
+  local p = clamp(s.percent, 0, 100) / 100
+  local size = s.custom and s.size or TEX
+  if s.scale9 then
+    return { shown = { width = size.width * p, height = size.height }, scale = { 1, 1 }, size = size }
+  end
+  local scale = s.custom and { size.width / TEX.width, size.height / TEX.height } or { 1, 1 }
+  return { shown = { width = TEX.width * p, height = TEX.height }, scale = scale, size = size }
+end
+
+local function random_setting()
+  local percents = { -20, 0, 0.5, 1, 33.3, 50, 99.9, 100, 150, math.random() * 100 }
+  return {
+    percent = percents[math.random(#percents)],
+    direction = math.random(0, 1),
+    scale9 = math.random() < 0.5,
+    custom = math.random() < 0.5,
+    size = { width = math.random(10, 200), height = math.random(8, 60) },
+  }
+end
+
+t.run({
+  { "a loading bar shows the part of its image its percent asks for", function()
+      math.randomseed(245)
+      for i = 1, 200 do
+        local s = random_setting()
+        local name = ("case %d (percent %g, direction %d, scale9 %s, custom %s)"):format(i,
+          s.percent, s.direction, tostring(s.scale9), tostring(s.custom))
+        local bar = ccui.LoadingBar:create(PANEL)
+        -- Settings in a random order: the result must not depend on it.
+        local steps = {
+          function() bar:setPercent(s.percent) end,
+          function() bar:setDirection(s.direction) end,
+          function()
+            bar:setScale9Enabled(s.scale9)
+            if s.custom then
+              bar:ignoreContentAdaptWithSize(false)
+              bar:setContentSize(s.size)
+            end
+          end,
+        }
+        for k = #steps, 2, -1 do
+          local j = math.random(k)
+          steps[k], steps[j] = steps[j], steps[k]
+        end
+        for _, step in ipairs(steps) do step() end
+        local want = bar_model(s)
+        t.close(bar:getPercent(), clamp(s.percent, 0, 100), name .. ": percent")
+        t.close(bar:getContentSize(), want.size, name .. ": bar size")
+        local r = bar:getVirtualRenderer()
+        t.close(r:getContentSize(), want.shown, name .. ": shown part")
+        t.close({ r:getScaleX(), r:getScaleY() }, want.scale, name .. ": shown scale")
+        local right = s.direction == 1
+        t.close(r:getAnchorPoint(), { x = right and 1 or 0, y = 0.5 }, name .. ": anchor")
+        t.close({ r:getPositionX(), r:getPositionY() },
+          { right and want.size.width or 0, want.size.height / 2 }, name .. ": start side")
+      end
+    end },
+})
+
+-- A slider of random size, scale and anchor takes seeded drags: a touch that begins on it sets
+-- the percent under the touch (the whole part of the distance along the bar, clamped to 0..100)
+-- and reports it; each move does the same wherever it goes; the end reports nothing more.
+local director = cc.Director:getInstance()
+local scene = cc.Scene:create()
+director:runWithScene(scene)
+local winHeight = director:getWinSize().height
+local function touch(phase, x, y) luarun.touch(phase, { { id = 1, x = x, y = winHeight - y } }) end
+
+local function slider_cases()
+  math.randomseed(2450)
+  for i = 1, 100 do
+    local w, h = math.random(40, 300), math.random(10, 40)
+    local scale, ax, ay = ({ 0.5, 1, 2 })[math.random(3)], math.random(0, 4) / 4, math.random(0, 4) / 4
+    local slider = ccui.Slider:create()
+    slider:loadBarTexture(PANEL)
+    slider:setScale9Enabled(true)
+    slider:setContentSize({ width = w, height = h })
+    slider:setAnchorPoint(ax, ay)
+    slider:setScale(scale)
+    slider:setPosition(400, 300)
+    scene:addChild(slider)
+    local left, bottom = 400 - ax * w * scale, 300 - ay * h * scale
+    local function percent_at(x) return clamp(math.floor((x - left) / scale / w * 100), 0, 100) end
+    local heard = {}
+    slider:addEventListener(function(sender, event) heard[#heard + 1] = sender:getPercent() .. ":" .. event end)
+    local start = slider:getPercent()
+    local want = {}
+    local x0 = left + math.random() * w * scale
+    local inside = math.random() < 0.8
+    local y0 = inside and bottom + (0.1 + 0.8 * math.random()) * h * scale or bottom - 5
+    touch("began", x0, y0)
+    local held = inside
+    if held then start = percent_at(x0) want[#want + 1] = start .. ":0" end
+    for _ = 1, math.random(0, 4) do
+      local x, y = left + (math.random() * 1.6 - 0.3) * w * scale, y0 + math.random(-60, 60)
+      touch("moved", x, y)
+      if held then start = percent_at(x) want[#want + 1] = start .. ":0" end
+    end
+    touch(math.random() < 0.8 and "ended" or "cancelled", x0, y0)
+    local name = ("case %d (%gx%g, scale %g, anchor %g,%g)"):format(i, w, h, scale, ax, ay)
+    t.equal(table.concat(heard, ","), table.concat(want, ","), name .. ": events")
+    t.equal(slider:getPercent(), start, name .. ": percent")
+    slider:removeFromParent()
+  end
+end
+
+t.at_frames({ [2] = function()
+  slider_cases()
+  t.done()
+end })
