@@ -1,7 +1,8 @@
 -- A loading bar and a slider against a small model of their rules, over seeded random settings:
 -- the percent kept (clamped to 0..100), the part of the bar image shown for it (cut from the
 -- image's start, or nine-sliced to the percent of the bar's length), the side the bar starts
--- from; and a slider's percent and events over seeded touches (run with luarun --frames 4).
+-- from; and a slider's percent and a check box's selection and events over seeded touches (run
+-- with luarun --frames 4).
 local t = require("harness")
 
 local PANEL = "fixtures/panel.png" -- 24 x 16
@@ -117,7 +118,60 @@ local function slider_cases()
   end
 end
 
+-- A check box takes seeded touches that begin inside or outside, move across its edge and back,
+-- and end or are cancelled: its touch listener hears began, each move, and ended when the touch
+-- ends on it (cancelled when it ends off it or is cancelled); a touch ending on it toggles the
+-- selection, and the listener hears selected (0) or unselected (1) after the ended.
+local function check_box_cases()
+  math.randomseed(24500)
+  local box = ccui.CheckBox:create(PANEL, PANEL)
+  box:ignoreContentAdaptWithSize(false)
+  box:setContentSize({ width = 60, height = 40 })
+  box:setPosition(200, 200) -- x 170..230, y 180..220
+  scene:addChild(box)
+  local heard = {}
+  box:addTouchEventListener(function(_, event) heard[#heard + 1] = "t" .. event end)
+  box:addEventListener(function(sender, event)
+    heard[#heard + 1] = "s" .. event .. (sender:isSelected() and "+" or "-")
+  end)
+  local selected = box:isSelected()
+  local function point(on)
+    if on then return 170 + math.random() * 60, 180 + math.random() * 40 end
+    return ({ 100, 300 })[math.random(2)], 180 + math.random() * 40
+  end
+  for i = 1, 200 do
+    local want, steps = {}, {}
+    local on = math.random() < 0.7
+    touch("began", point(on))
+    steps[#steps + 1] = on and "in" or "out"
+    if on then want[#want + 1] = "t0" end
+    for _ = 1, math.random(0, 3) do
+      on = math.random() < 0.5
+      touch("moved", point(on))
+      steps[#steps + 1] = on and "+" or "-"
+    end
+    local ended = math.random() < 0.8
+    if #want > 0 then
+      for _ = 2, #steps do want[#want + 1] = "t1" end
+      if ended and on then
+        selected = not selected
+        want[#want + 1] = "t2"
+        want[#want + 1] = (selected and "s0+" or "s1-")
+      else
+        want[#want + 1] = "t3"
+      end
+    end
+    touch(ended and "ended" or "cancelled", point(on))
+    local name = ("touch %d (%s, %s)"):format(i, table.concat(steps, " "), ended and "ended" or "cancelled")
+    t.equal(table.concat(heard, ","), table.concat(want, ","), name .. ": events")
+    t.equal(box:isSelected(), selected, name .. ": selected")
+    heard = {}
+  end
+  box:removeFromParent()
+end
+
 t.at_frames({ [2] = function()
   slider_cases()
+  check_box_cases()
   t.done()
 end })
