@@ -1,8 +1,8 @@
 -- A loading bar and a slider against a small model of their rules, over seeded random settings:
 -- the percent kept (clamped to 0..100), the part of the bar image shown for it (cut from the
 -- image's start, or nine-sliced to the percent of the bar's length), the side the bar starts
--- from; and a slider's percent and a check box's selection and events over seeded touches (run
--- with luarun --frames 4).
+-- from; and a button's zoom on press, a slider's percent and a check box's selection and events
+-- over seeded touches (run with luarun --frames 4).
 local t = require("harness")
 
 local PANEL = "fixtures/panel.png" -- 24 x 16
@@ -170,7 +170,52 @@ local function check_box_cases()
   box:removeFromParent()
 end
 
+-- A button pressed and let go, over seeded settings: without a pressed image its normal image and
+-- its title grow by the zoom scale at once; with one the pressed image shows at its fitted scale
+-- (no pressed action); letting go brings back the normal image at its fitted scale and the title
+-- at 1.
+local function button_cases()
+  math.randomseed(245000)
+  for i = 1, 100 do
+    local pressedImage, scale9, custom = math.random() < 0.5, math.random() < 0.5, math.random() < 0.5
+    local zoom = ({ 0, 0.1, 0.25, -0.2 })[math.random(4)]
+    local w, h = math.random(30, 120), math.random(20, 60)
+    local button = ccui.Button:create(PANEL, pressedImage and PANEL or "")
+    button:setScale9Enabled(scale9)
+    if custom then
+      button:ignoreContentAdaptWithSize(false)
+      button:setContentSize({ width = w, height = h })
+    end
+    button:setZoomScale(zoom)
+    button:setPressedActionEnabled(false)
+    button:setTitleText("ok")
+    button:setPosition(400, 300)
+    scene:addChild(button)
+    local size = button:getContentSize()
+    local base = (custom and not scale9) and { w / TEX.width, h / TEX.height } or { 1, 1 }
+    local name = ("case %d (pressed image %s, scale9 %s, custom %s, zoom %g)"):format(i,
+      tostring(pressedImage), tostring(scale9), tostring(custom), zoom)
+    local normal = button:getVirtualRenderer()
+    local title = button:getTitleRenderer()
+    local function scales(node) return { node:getScaleX(), node:getScaleY() } end
+    touch("began", 400 + (math.random() - 0.5) * size.width * 0.8, 300)
+    if pressedImage then
+      t.close(scales(button:getVirtualRenderer()), base, name .. ": pressed image scale")
+      t.close(scales(title), { 1, 1 }, name .. ": title scale while pressed")
+    else
+      t.close(scales(normal), { base[1] + zoom, base[2] + zoom }, name .. ": grown normal image")
+      t.close(scales(title), { 1 + zoom, 1 + zoom }, name .. ": grown title")
+    end
+    touch("ended", 400, 300)
+    t.check(button:getVirtualRenderer() == normal, name .. ": the normal image is back")
+    t.close(scales(normal), base, name .. ": normal image scale after")
+    t.close(scales(title), { 1, 1 }, name .. ": title scale after")
+    button:removeFromParent()
+  end
+end
+
 t.at_frames({ [2] = function()
+  button_cases()
   slider_cases()
   check_box_cases()
   t.done()
