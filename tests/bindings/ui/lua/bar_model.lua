@@ -141,10 +141,20 @@ local function check_box_cases()
   end
   for i = 1, 200 do
     local want, steps = {}, {}
+    -- Untouchable, disabled or hidden before the touch, it hears nothing and keeps its state;
+    -- setSelected by the script reports nothing either.
+    local state = ({ "open", "open", "open", "untouchable", "disabled", "hidden", "set" })[math.random(7)]
+    box:setTouchEnabled(state ~= "untouchable")
+    box:setEnabled(state ~= "disabled")
+    box:setVisible(state ~= "hidden")
+    if state == "set" then
+      selected = math.random() < 0.5
+      box:setSelected(selected)
+    end
     local on = math.random() < 0.7
     touch("began", point(on))
-    steps[#steps + 1] = on and "in" or "out"
-    if on then want[#want + 1] = "t0" end
+    steps[#steps + 1] = state .. (on and " in" or " out")
+    if on and (state == "open" or state == "set") then want[#want + 1] = "t0" end
     for _ = 1, math.random(0, 3) do
       on = math.random() < 0.5
       touch("moved", point(on))
