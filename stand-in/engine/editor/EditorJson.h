@@ -28,8 +28,10 @@ inline int integer(const Value& object, const char* key, int fallback) {
     return d > -2147483649.0 && d < 2147483648.0 ? static_cast<int>(d) : fallback;
 }
 
+// A boolean may also be written as a number: 0 is false, any other number true.
 inline bool boolean(const Value& object, const char* key, bool fallback) {
     const Value* v = field(object, key);
+    if (v && v->IsNumber()) return v->GetDouble() != 0;
     return v && v->IsBool() ? v->GetBool() : fallback;
 }
 
@@ -39,5 +41,11 @@ inline std::string text(const Value& object, const char* key) {
 }
 
 inline bool has(const Value& object, const char* key) { return field(object, key) != nullptr; }
+
+// Whether the member is present as a text: one of another kind reads as left out.
+inline bool hasText(const Value& object, const char* key) {
+    const Value* v = field(object, key);
+    return v && v->IsString();
+}
 
 }  // namespace cocostudio::editor_json

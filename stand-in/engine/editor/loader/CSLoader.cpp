@@ -135,7 +135,7 @@ void applyTextEffects(ui::Text* label, const json::Value& j) {
 // What only some classes carry: textures, texts, percents and the check state.
 void applyClassContent(Node* node, const json::Value& j, const std::string& file) {
     const bool hasFile = !file.empty();
-    const bool hasText = json::has(j, "text");
+    const bool hasText = json::hasText(j, "text");
     const std::string text = json::text(j, "text");
     const ui::Widget::TextureResType type = resourceTypeOf(j);
     if (auto* sprite = dynamic_cast<Sprite*>(node)) {
@@ -151,7 +151,7 @@ void applyClassContent(Node* node, const json::Value& j, const std::string& file
         if (hasText) button->setTitleText(text);
         if (json::has(j, "fontSize"))
             button->setTitleFontSize(json::number(j, "fontSize", button->getTitleFontSize()));
-        if (json::has(j, "fontName")) button->setTitleFontName(json::text(j, "fontName"));
+        if (json::hasText(j, "fontName")) button->setTitleFontName(json::text(j, "fontName"));
     } else if (auto* bar = dynamic_cast<ui::LoadingBar*>(node)) {
         if (hasFile) bar->loadTexture(file, type);
         if (json::has(j, "percent")) bar->setPercent(json::number(j, "percent", 0));
@@ -163,7 +163,7 @@ void applyClassContent(Node* node, const json::Value& j, const std::string& file
         if (hasText) label->setString(text);
         if (json::has(j, "fontSize"))
             label->setFontSize(json::integer(j, "fontSize", label->getFontSize()));
-        if (json::has(j, "fontName")) label->setFontName(json::text(j, "fontName"));
+        if (json::hasText(j, "fontName")) label->setFontName(json::text(j, "fontName"));
         if (json::has(j, "textColor"))
             label->setTextColor(rgbaOf(j, "textColor", label->getTextColor()));
         applyTextEffects(label, j);
@@ -176,7 +176,7 @@ void applyClassContent(Node* node, const json::Value& j, const std::string& file
         if (hasText) field->setString(text);
         if (json::has(j, "fontSize"))
             field->setFontSize(json::integer(j, "fontSize", field->getFontSize()));
-        if (json::has(j, "fontName")) field->setFontName(json::text(j, "fontName"));
+        if (json::hasText(j, "fontName")) field->setFontName(json::text(j, "fontName"));
     }
     if (auto* sprite = dynamic_cast<Sprite*>(node); sprite && json::has(j, "blendFunc")) {
         const BlendFunc current = sprite->getBlendFunc();
@@ -261,14 +261,14 @@ void applyWidgetOptions(ui::Widget* widget, const json::Value& j, const std::str
             label->setTextVerticalAlignment(
                 static_cast<TextVAlignment>(std::clamp(json::integer(j, "vAlignment", 0), 0, 2)));
     } else if (auto* field = dynamic_cast<ui::TextField*>(widget)) {
-        if (json::has(j, "placeHolder")) field->setPlaceHolder(json::text(j, "placeHolder"));
+        if (json::hasText(j, "placeHolder")) field->setPlaceHolder(json::text(j, "placeHolder"));
         if (json::has(j, "maxLength")) {
             field->setMaxLengthEnabled(true);
             field->setMaxLength(json::integer(j, "maxLength", 0));
         }
         if (json::has(j, "passwordEnable"))
             field->setPasswordEnabled(json::boolean(j, "passwordEnable", false));
-        if (json::has(j, "passwordStyleText"))
+        if (json::hasText(j, "passwordStyleText"))
             field->setPasswordStyleText(json::text(j, "passwordStyleText").c_str());
         if (json::has(j, "textColor"))
             field->setTextColor(rgbaOf(j, "textColor", field->getTextColor()));
@@ -356,7 +356,7 @@ void applyWidgetOptions(ui::Widget* widget, const json::Value& j, const std::str
 // Name, tag, geometry, look and the action tag every node carries.
 void applyNodeProperties(Node* node, const json::Value& j) {
     auto* widget = dynamic_cast<ui::Widget*>(node);
-    if (json::has(j, "name")) node->setName(json::text(j, "name"));
+    if (json::hasText(j, "name")) node->setName(json::text(j, "name"));
     if (json::has(j, "tag")) node->setTag(json::integer(j, "tag", node->getTag()));
     if (json::has(j, "size")) {
         const Size current = node->getContentSize();
@@ -444,8 +444,10 @@ void applyNodeProperties(Node* node, const json::Value& j) {
         if (json::has(j, "positionPercent"))
             widget->setPositionPercent(
                 pairOf(j, "positionPercent", "x", "y", widget->getPositionPercent()));
-        if (json::has(j, "callBackName")) widget->setCallbackName(json::text(j, "callBackName"));
-        if (json::has(j, "callBackType")) widget->setCallbackType(json::text(j, "callBackType"));
+        if (json::hasText(j, "callBackName"))
+            widget->setCallbackName(json::text(j, "callBackName"));
+        if (json::hasText(j, "callBackType"))
+            widget->setCallbackType(json::text(j, "callBackType"));
     }
 }
 

@@ -84,6 +84,11 @@ public:
     }
     std::string text(const char* key) const { return jf::text(_options, key); }
     bool has(const char* key) const { return jf::has(_options, key); }
+    // Present as a text: a member of another kind reads as left out.
+    bool hasText(const char* key) const {
+        const Json* v = jf::member(_options, key);
+        return v && v->IsString();
+    }
     bool hasAny(std::initializer_list<const char*> keys) const {
         return std::any_of(keys.begin(), keys.end(), [this](const char* key) { return has(key); });
     }
@@ -137,9 +142,9 @@ private:
 };
 
 void readWidget(Widget* w, const OptionReader& o) {
-    if (o.has("name")) w->setName(o.text("name"));
-    if (o.has("tag")) w->setTag(o.integer("tag"));
-    if (o.has("actionTag")) w->setActionTag(o.integer("actionTag"));
+    if (o.hasText("name")) w->setName(o.text("name"));
+    if (o.has("tag")) w->setTag(o.integer("tag", w->getTag()));
+    if (o.has("actionTag")) w->setActionTag(o.integer("actionTag", w->getActionTag()));
     if (o.has("ignoreSize")) w->ignoreContentAdaptWithSize(o.boolean("ignoreSize"));
     if (o.has("width") || o.has("height"))
         w->setContentSize(cocos2d::Size(o.number("width"), o.number("height")));
@@ -147,17 +152,19 @@ void readWidget(Widget* w, const OptionReader& o) {
     if (o.has("anchorPointX") || o.has("anchorPointY"))
         w->setAnchorPoint(cocos2d::Vec2(o.number("anchorPointX", w->getAnchorPoint().x),
                                         o.number("anchorPointY", w->getAnchorPoint().y)));
-    if (o.has("scaleX")) w->setScaleX(o.number("scaleX", 1));
-    if (o.has("scaleY")) w->setScaleY(o.number("scaleY", 1));
-    if (o.has("rotation")) w->setRotation(o.number("rotation"));
-    if (o.has("visible")) w->setVisible(o.boolean("visible", true));
-    if (o.has("touchAble")) w->setTouchEnabled(o.boolean("touchAble"));
-    if (o.has("ZOrder")) w->setLocalZOrder(o.integer("ZOrder"));
+    if (o.has("scaleX")) w->setScaleX(o.number("scaleX", w->getScaleX()));
+    if (o.has("scaleY")) w->setScaleY(o.number("scaleY", w->getScaleY()));
+    if (o.has("rotation")) w->setRotation(o.number("rotation", w->getRotation()));
+    if (o.has("visible")) w->setVisible(o.boolean("visible", w->isVisible()));
+    if (o.has("touchAble")) w->setTouchEnabled(o.boolean("touchAble", w->isTouchEnabled()));
+    if (o.has("ZOrder")) w->setLocalZOrder(o.integer("ZOrder", w->getLocalZOrder()));
     if (o.has("opacity")) w->setOpacity(o.byte("opacity"));
-    if (o.has("skewX")) w->setSkewX(o.number("skewX"));
-    if (o.has("skewY")) w->setSkewY(o.number("skewY"));
-    if (o.has("rotationSkewX")) w->setRotationSkewX(o.number("rotationSkewX"));
-    if (o.has("rotationSkewY")) w->setRotationSkewY(o.number("rotationSkewY"));
+    if (o.has("skewX")) w->setSkewX(o.number("skewX", w->getSkewX()));
+    if (o.has("skewY")) w->setSkewY(o.number("skewY", w->getSkewY()));
+    if (o.has("rotationSkewX"))
+        w->setRotationSkewX(o.number("rotationSkewX", w->getRotationSkewX()));
+    if (o.has("rotationSkewY"))
+        w->setRotationSkewY(o.number("rotationSkewY", w->getRotationSkewY()));
     if (o.has("ignoreAnchorPoint")) w->ignoreAnchorPointForPosition(o.boolean("ignoreAnchorPoint"));
     if (o.has("cascadeColorEnabled")) w->setCascadeColorEnabled(o.boolean("cascadeColorEnabled"));
     if (o.has("cascadeOpacityEnabled"))
@@ -172,8 +179,8 @@ void readWidget(Widget* w, const OptionReader& o) {
         w->setColor(o.color("colorR", "colorG", "colorB"));
     if (o.has("flipX")) w->setFlippedX(o.boolean("flipX"));
     if (o.has("flipY")) w->setFlippedY(o.boolean("flipY"));
-    if (o.has("callBackType")) w->setCallbackType(o.text("callBackType"));
-    if (o.has("callBackName")) w->setCallbackName(o.text("callBackName"));
+    if (o.hasText("callBackType")) w->setCallbackType(o.text("callBackType"));
+    if (o.hasText("callBackName")) w->setCallbackName(o.text("callBackName"));
     if (o.has("sizeType"))
         w->setSizeType(o.integer("sizeType") == 1 ? Widget::SizeType::PERCENT
                                                   : Widget::SizeType::ABSOLUTE);
@@ -195,9 +202,9 @@ void readWidget(Widget* w, const OptionReader& o) {
 void readButton(Button* b, const OptionReader& o) {
     if (o.has("scale9Enable")) b->setScale9Enabled(o.boolean("scale9Enable"));
     b->loadTextures(o.file("normal"), o.file("pressed"), o.file("disabled"), o.resourceType());
-    if (o.has("text")) b->setTitleText(o.text("text"));
+    if (o.hasText("text")) b->setTitleText(o.text("text"));
     if (o.has("fontSize")) b->setTitleFontSize(o.number("fontSize"));
-    if (o.has("fontName")) b->setTitleFontName(o.text("fontName"));
+    if (o.hasText("fontName")) b->setTitleFontName(o.text("fontName"));
     if (o.hasAny({"textColorR", "textColorG", "textColorB"}))
         b->setTitleColor(o.color("textColorR", "textColorG", "textColorB"));
     if (o.hasCapInsets()) b->setCapInsets(o.capInsets());
@@ -225,7 +232,7 @@ void readImageView(ImageView* i, const OptionReader& o) {
 }
 
 void readText(Text* t, const OptionReader& o) {
-    if (o.has("fontName")) t->setFontName(o.text("fontName"));
+    if (o.hasText("fontName")) t->setFontName(o.text("fontName"));
     if (o.has("fontSize")) t->setFontSize(o.integer("fontSize"));
     if (o.has("touchScaleEnable")) t->setTouchScaleChangeEnabled(o.boolean("touchScaleEnable"));
     if (o.has("areaWidth") || o.has("areaHeight"))
@@ -245,7 +252,7 @@ void readText(Text* t, const OptionReader& o) {
                         cocos2d::Size(o.number("shadowOffsetX", 2), o.number("shadowOffsetY", -2)),
                         std::max(o.integer("shadowBlurRadius"), 0));
     if (o.boolean("glowEnabled")) t->enableGlow(o.color4("glowColor", cocos2d::Color4B::WHITE));
-    if (o.has("text")) t->setString(o.text("text"));
+    if (o.hasText("text")) t->setString(o.text("text"));
 }
 
 void readTextAtlas(TextAtlas* t, const OptionReader& o) {
@@ -256,7 +263,7 @@ void readTextAtlas(TextAtlas* t, const OptionReader& o) {
 
 void readTextBMFont(TextBMFont* t, const OptionReader& o) {
     if (o.has("fileName")) t->setFntFile(o.file("fileName"));
-    if (o.has("text")) t->setString(o.text("text"));
+    if (o.hasText("text")) t->setString(o.text("text"));
 }
 
 void readLoadingBar(LoadingBar* l, const OptionReader& o) {
@@ -284,13 +291,14 @@ void readSlider(Slider* s, const OptionReader& o) {
 }
 
 void readTextField(TextField* t, const OptionReader& o) {
-    if (o.has("placeHolder")) t->setPlaceHolder(o.text("placeHolder"));
-    if (o.has("fontName")) t->setFontName(o.text("fontName"));
+    if (o.hasText("placeHolder")) t->setPlaceHolder(o.text("placeHolder"));
+    if (o.hasText("fontName")) t->setFontName(o.text("fontName"));
     if (o.has("fontSize")) t->setFontSize(o.integer("fontSize"));
     if (o.has("maxLengthEnable")) t->setMaxLengthEnabled(o.boolean("maxLengthEnable"));
     if (o.has("maxLength")) t->setMaxLength(o.integer("maxLength"));
     if (o.has("passwordEnable")) t->setPasswordEnabled(o.boolean("passwordEnable"));
-    if (o.has("passwordStyleText")) t->setPasswordStyleText(o.text("passwordStyleText").c_str());
+    if (o.hasText("passwordStyleText"))
+        t->setPasswordStyleText(o.text("passwordStyleText").c_str());
     if (o.hasColor4("textColor")) t->setTextColor(o.color4("textColor", t->getTextColor()));
     if (o.hasColor4("placeHolderColor"))
         t->setPlaceHolderColor(o.color4("placeHolderColor", t->getPlaceHolderColor()));
@@ -299,7 +307,7 @@ void readTextField(TextField* t, const OptionReader& o) {
     if (o.has("hAlignment"))
         t->setTextHorizontalAlignment(std::clamp(o.integer("hAlignment"), 0, 2));
     if (o.has("vAlignment")) t->setTextVerticalAlignment(std::clamp(o.integer("vAlignment"), 0, 2));
-    if (o.has("text")) t->setString(o.text("text"));
+    if (o.hasText("text")) t->setString(o.text("text"));
 }
 
 void readLayout(Layout* l, const OptionReader& o) {
