@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "skeletal-animation/Bone.h"
-#include "skeletal-animation/HashIndex.h"
 #include "skeletal-animation/BoneData.h"
+#include "skeletal-animation/HashIndex.h"
 #include "skeletal-animation/IkConstraint.h"
 #include "skeletal-animation/IkConstraintData.h"
 #include "skeletal-animation/SkeletonData.h"
