@@ -94,15 +94,31 @@ const std::string* FileUtils::resolve(const std::string& name, Kind kind) const 
     auto looked = _filenameLookup.find(name);
     const std::string filename = looked != _filenameLookup.end() ? looked->second.asString() : name;
     if (filename.empty()) return nullptr;  // an entry naming nothing (or no text) finds nothing
-    auto found = [&](const std::string& p) -> const std::string* {
-        if (!(kind == kFile ? isRegularFile(p) : isDirectory(p))) return nullptr;
-        if (cache.size() >= kMaxRemembered) {
-            cache.clear();
+    // One look at each place answers both kinds: the first file and the first folder met on the
+    // way are remembered, so that asking for the other kind next (as fullPathForFilename does
+    // after a miss) walks no place twice.
+    const std::string* answer = nullptr;
+    bool met[2] = {_fullPathCache[kFile].count(name) != 0,
+                   _fullPathCache[kDirectory].count(name) != 0};
+    auto found = [&](const std::string& p) -> bool {
+        struct stat st {};
+        if (::stat(p.c_str(), &st) != 0) return false;
+        if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return false;
+        const Kind is = S_ISREG(st.st_mode) ? kFile : kDirectory;
+        if (met[is]) return false;
+        met[is] = true;
+        auto& kept = _fullPathCache[is];
+        if (kept.size() >= kMaxRemembered) {
+            kept.clear();
         }
-        return &cache.insert_or_assign(name, p).first->second;
+        const std::string* path = &kept.insert_or_assign(name, p).first->second;
+        if (is != kind) return false;
+        answer = path;
+        return true;
     };
     if (isAbsolutePath(filename)) {
-        return found(filename);
+        found(filename);
+        return answer;
     }
     // Each folder in turn, and in each the resolution folders in their order, placed between the
     // name's own folder and its file name ("ui/a.png" in "hd/" is "ui/hd/a.png"); a name ending in
@@ -111,30 +127,27 @@ const std::string* FileUtils::resolve(const std::string& name, Kind kind) const 
     const std::size_t slash = last == std::string::npos ? last : filename.rfind('/', last);
     const std::string folder = slash == std::string::npos ? "" : filename.substr(0, slash + 1);
     const std::string file = filename.substr(folder.size());
-    auto inFolder = [&](const std::string& dir) -> const std::string* {
+    auto inFolder = [&](const std::string& dir) {
         for (const std::string& resolution : _resolutionsOrder) {
-            if (const std::string* f = found(dir + folder + resolution + file)) {
-                return f;
-            }
+            if (found(dir + folder + resolution + file)) return true;
         }
-        return nullptr;
+        return false;
     };
     for (const std::string& dir : _searchPaths) {
-        if (const std::string* f = inFolder(dir)) {
-            return f;
-        }
+        if (inFolder(dir)) return answer;
     }
-    if (!_defaultResRootPath.empty()) {
-        if (const std::string* f = inFolder(_defaultResRootPath)) {
-            return f;
-        }
-    }
-    return inFolder("");
+    if (!_defaultResRootPath.empty() && inFolder(_defaultResRootPath)) return answer;
+    inFolder("");
+    return answer;
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     const std::string* found = resolve(name, kFile);
-    if (!found) found = resolve(name, kDirectory);
+    if (!found) {
+        // The walk for a file remembered the first folder it met, if any.
+        auto& folders = _fullPathCache[kDirectory];
+        if (auto folder = folders.find(name); folder != folders.end()) found = &folder->second;
+    }
     return found ? *found : std::string();
 }
 
