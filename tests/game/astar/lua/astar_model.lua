@@ -430,17 +430,15 @@ function ops.findPath(world, g)
   same(cell(grid:getStartNode()), modelCell(model.start), "start node")
   same(cell(grid:getEndNode()), modelCell(model.goal), "end node")
   local k = g.int(1, 2)
-  world.last = k
   same(world.astars[k]:findPath(grid), findPath(world.finders[k], model),
     string.format("findPath from %d,%d to %d,%d found", sx, sy, ex, ey))
   comparePath(world, k, "path")
   compareParents(world)
 end
 
--- Goes on from the lists of the finder that searched last: a finder whose nodes another finder
--- has searched over since is left out here.
-function ops.search(world)
-  local k = world.last or 1
+-- Goes on from a finder's lists, also after the other finder has searched the same nodes.
+function ops.search(world, g)
+  local k = g.int(1, 2)
   same(world.astars[k]:search(), search(world.finders[k]), "search again")
   comparePath(world, k, "path of the search again")
   compareParents(world)
@@ -613,9 +611,33 @@ local function run(s)
   end
 end
 
+-- The two single-precision measures a script reads directly: the distance between two nodes
+-- and the slope between two points.
+local function measures(s)
+  seed, step = s, 0
+  local g = seeded.generator(s)
+  for _ = 1, 20 do
+    local big = g.chance(0.3) and 100000 or 20
+    local x1, y1, x2, y2 = g.int(-big, big), g.int(-big, big), g.int(-big, big), g.int(-big, big)
+    local dx, dy = F(x2 - x1), F(y2 - y1)
+    local want = F(math.sqrt(F(F(dx * dx) + F(dy * dy))))
+    same(ANode:create(x1, y1):getDistanceTo(ANode:create(x2, y2)), want,
+      string.format("distance from %d,%d to %d,%d", x1, y1, x2, y2))
+    local a = { x = x1 / 4, y = y1 / 3 }
+    local b = { x = g.chance(0.1) and a.x or x2 / 4, y = g.chance(0.1) and a.y or y2 / 3 }
+    local slope = F(F(F(b.y) - F(a.y)) / F(F(b.x) - F(a.x)))
+    local got = AStarMathUtil:getSlope(a, b)
+    if not (got ~= got and slope ~= slope) then
+      same(got, slope, string.format("slope from %s,%s to %s,%s", a.x, a.y, b.x, b.y))
+    end
+  end
+end
+
 local only = tonumber(os.getenv("ASTAR_SEED") or "")
 if only then
   run(only)
+  measures(only)
 else
   for s = 1, 250 do run(s) end
+  for s = 1, 20 do measures(s) end
 end

@@ -219,10 +219,11 @@ end
 
 local function run(seed)
   local g = seeded.generator(seed)
-  local finder = NewAStar:new()
+  local finders = { NewAStar:new() }
   model.reset()
-  randomGrid(g, finder)
+  randomGrid(g, finders[1])
   for query = 1, 6 do
+    local finder = g.pick(finders) -- every finder searches the one shared grid
     local x1, y1 = coordinate(g, ROWS), coordinate(g, COLUMNS)
     local x2, y2 = coordinate(g, ROWS), coordinate(g, COLUMNS)
     if g.chance(0.1) then x2, y2 = x1 + g.int(-15, 15), y1 end -- often the same cell
@@ -251,12 +252,20 @@ local function run(seed)
       model.walkable(points)
       finder:setWalkableGrid(points, nil)
     elseif change == 2 then -- a new finder blocks the shared grid again
-      finder = NewAStar:new()
+      finders[#finders + 1] = NewAStar:new()
       model.reset()
-      randomGrid(g, finder)
+      randomGrid(g, g.pick(finders))
     elseif change == 3 then -- the search fields go, the walkable cells stay
       finder:resetMap()
       finder:initData()
+    elseif change == 4 and g.chance(0.3) then -- blocked again, whatever the numbers
+      if g.chance(0.5) then
+        t.equal(finder:initMap(), finder, "initMap")
+      else
+        t.equal(finder:setGridNums(g.int(-5, 200), g.int(-5, 200)), finder, "setGridNums")
+      end
+      model.reset()
+      randomGrid(g, finder)
     end
   end
 end
