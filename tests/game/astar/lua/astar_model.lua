@@ -462,6 +462,12 @@ function ops.setWalkable(world, g)
   end
 end
 
+function ops.initFinder(world, g)
+  local k = g.int(1, 2)
+  same(world.astars[k]:init(), true, "a finder's init")
+  world.finders[k].path = nil
+end
+
 function ops.initNode(world, g)
   local x, y = randomCell(world, g)
   local n = nodeAt(world.model, x, y)
@@ -503,6 +509,10 @@ function ops.replacer(world, g)
     if g.chance(0.2) then -- a node of no grid, anywhere near it
       fx, fy = randomCell(world, g, 4)
       from, mFrom = ANode:create(fx, fy), newNode(fx, fy)
+    end
+    if g.chance(0.15) then -- a blocked goal of no grid, measured where it lies
+      tx, ty = randomCell(world, g, 3)
+      to, mTo = ANode:create(tx, ty), newNode(tx, ty)
     end
     local got = grid:findReplacer(from, to)
     local want = findReplacer(model, mFrom, mTo)
@@ -582,7 +592,7 @@ function ops.heap(world, g)
 end
 
 local weights = {
-  { "findPath", 6 }, { "search", 1 }, { "floyd", 3 }, { "setWalkable", 3 }, { "initNode", 1 },
+  { "findPath", 6 }, { "search", 1 }, { "initFinder", 1 }, { "floyd", 3 }, { "setWalkable", 3 }, { "initNode", 1 },
   { "setParent", 1 }, { "resize", 1 }, { "depths", 1 }, { "replacer", 2 }, { "barrier", 2 },
   { "underPoint", 1 }, { "heap", 2 },
 }
