@@ -462,6 +462,22 @@ function ops.setWalkable(world, g)
   end
 end
 
+-- Scripts may edit the path array they are given: the finder smooths what it then holds.
+function ops.editPath(world, g)
+  local k = g.int(1, 2)
+  local path, array = world.finders[k].path, world.astars[k]:getFloydPath()
+  if path == nil or #path < 2 then return end
+  if g.chance(0.5) then
+    local i = g.int(0, #path - 1)
+    array:removeObjectAtIndex(i, true)
+    table.remove(path, i + 1)
+  else
+    local i, j = g.int(0, #path - 1), g.int(0, #path - 1)
+    array:exchangeObjectAtIndex(i, j)
+    path[i + 1], path[j + 1] = path[j + 1], path[i + 1]
+  end
+end
+
 function ops.initFinder(world, g)
   local k = g.int(1, 2)
   same(world.astars[k]:init(), true, "a finder's init")
@@ -592,7 +608,7 @@ function ops.heap(world, g)
 end
 
 local weights = {
-  { "findPath", 6 }, { "search", 1 }, { "initFinder", 1 }, { "floyd", 3 }, { "setWalkable", 3 }, { "initNode", 1 },
+  { "findPath", 6 }, { "search", 1 }, { "initFinder", 1 }, { "editPath", 1 }, { "floyd", 3 }, { "setWalkable", 3 }, { "initNode", 1 },
   { "setParent", 1 }, { "resize", 1 }, { "depths", 1 }, { "replacer", 2 }, { "barrier", 2 },
   { "underPoint", 1 }, { "heap", 2 },
 }
