@@ -358,7 +358,7 @@ local function hostPath(astar)
 end
 
 local function comparePath(world, k, what)
-  same(hostPath(world.astars[k]), modelCells(world.finders[k].path) , what)
+  same(hostPath(world.astars[k]), modelCells(world.finders[k].path), what)
 end
 
 local function compareParents(world)
