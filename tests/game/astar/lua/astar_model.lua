@@ -5,7 +5,7 @@
 -- buried depths, and heaps of searched nodes, while the grid changes between searches (cells
 -- opened and closed, nodes reset by "init", the grid rebuilt by "setSize").
 -- Replay one seed with ASTAR_SEED=N.
-local t = require("harness")
+require("harness") -- the shared test setup (temporary files in the test's folder)
 local seeded = require("seeded")
 local ffi = require("ffi")
 
