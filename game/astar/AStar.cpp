@@ -49,12 +49,21 @@ bool AStar::findPath(AStarNodeGrid* grid) {
     startNode_->g = 0.0f;
     startNode_->h = octile(startNode_->x - endNode_->x, startNode_->y - endNode_->y);
     startNode_->f = startNode_->g + startNode_->h;
-    return search();
+    return expand<false>();
 }
 
 bool AStar::search() {
     if (!prepared_ || grid_->layout_ != gridLayout_)
         return false;  // no findPath, or the grid was rebuilt since
+    // Since the lists were left, another finder's search over the same grid may have rewritten
+    // the listed nodes: the lists go on with the f the nodes hold now.
+    for (OpenEntry& entry : open_)
+        entry.key = ANode::inBlock(grid_->nodes_, static_cast<std::size_t>(entry.cell))->f;
+    return expand<true>();
+}
+
+template <bool kNodesMayDiffer>
+bool AStar::expand() {
     const int columns = grid_->getNumCols();
     const int rows = grid_->getNumRows();
     const std::ptrdiff_t cellCount = static_cast<std::ptrdiff_t>(grid_->cellCount());
@@ -105,14 +114,25 @@ bool AStar::search() {
                     heapSiftUp(open_, static_cast<int>(open_.size()) - 1, place);
                     continue;
                 }
-                // A listed node changes only for a strictly smaller f. Its f is its g plus the
-                // same h, and float addition keeps order, so a g that is not smaller cannot
-                // give one. Decide on the packed copies and touch the node only then.
-                const float g = s.multiplier * step + p->g;
-                if (!(g < s.g)) continue;
-                const float h = estimate(x, y);
-                if (!(g + h < s.g + h)) continue;
-                ANode* r = node(at);
+                // A listed node changes only for a strictly smaller f. Within one search its f
+                // is its g plus the same h, and float addition keeps order, so a g that is not
+                // smaller cannot give one: decide on the packed copies and touch the node only
+                // then. Lists taken up again decide on what the node holds.
+                ANode* r = nullptr;
+                float g = 0.0f;
+                float h = 0.0f;
+                if constexpr (kNodesMayDiffer) {
+                    r = node(at);
+                    g = r->costMultiplier * step + p->g;
+                    h = estimate(x, y);
+                    if (!(g + h < r->f)) continue;
+                } else {
+                    g = s.multiplier * step + p->g;
+                    if (!(g < s.g)) continue;
+                    h = estimate(x, y);
+                    if (!(g + h < s.g + h)) continue;
+                    r = node(at);
+                }
                 r->g = g;
                 r->f = g + h;
                 r->h = h;

@@ -46,6 +46,10 @@ private:
         const float m = std::min(ax, ay);
         return straightCost_ * (ax + ay - 2.0f * m) + diagonalCost_ * m;
     }
+    // The search loop; kNodesMayDiffer when the nodes' f, g and cost multiplier may no longer
+    // be those the lists recorded (lists taken up again by search).
+    template <bool kNodesMayDiffer>
+    bool expand();
     void buildPath();
     void setPath(const std::vector<ANode*>& nodes);
     // The path's nodes; empty when the array holds anything else.

@@ -74,6 +74,9 @@ int AStarNodeGrid::measureBuriedDepth(const ANode* node, int limit) const {
     auto walkable = [this](long long x, long long y) {
         return isWalkable(static_cast<int>(x), static_cast<int>(y));
     };
+    // The rings leave out the middle cell. It is the node itself when the node is the grid's,
+    // but a node of no grid may lie on a free cell, which every square holds from half-width 1.
+    if (limit >= 1 && getNode(node->x, node->y) != node && walkable(node->x, node->y)) return 1;
     for (long long i = 1; i <= limit; ++i) {
         const long long x0 = node->x - i, x1 = node->x + i, y0 = node->y - i, y1 = node->y + i;
         const long long yBegin = std::max(y0, 0LL), yEnd = std::min(y1, lastRow);

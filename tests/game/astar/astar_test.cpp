@@ -135,6 +135,23 @@ TEST_F(GridAStar, SearchAgainAfterAFoundPathReachesTheEndAgain) {
     }
 }
 
+// Taken up again, the lists compare with the f the nodes hold now: here another finder's search
+// left node (1, 0) with f 4, so this finder's step onto it (f 2) rewrites it, though closed.
+TEST_F(GridAStar, SearchAgainGoesOnFromWhatAnotherFinderLeftInTheNodes) {
+    AStarNodeGrid* grid = drawGrid({"......"});
+    ASSERT_EQ(find(grid, {0, 0}, {2, 0}).size(), 3u);
+    AStar* other = AStar::create();
+    grid->setStartNode(5, 0);
+    grid->setEndNode(1, 0);
+    ASSERT_TRUE(other->findPath(grid));
+    ANode* node = grid->getNode(1, 0);
+    ASSERT_EQ(node->getParent(), grid->getNode(2, 0));
+    EXPECT_FALSE(astar->search());  // nothing new to open
+    EXPECT_EQ(node->getParent(), grid->getNode(0, 0));
+    EXPECT_FLOAT_EQ(node->f, 2.0f);
+    EXPECT_FLOAT_EQ(node->g, 1.0f);
+}
+
 TEST_F(GridAStar, InitLeavesNoPath) {
     ASSERT_EQ(find(drawGrid({"..."}), {0, 0}, {2, 0}).size(), 3u);
     EXPECT_TRUE(astar->init());

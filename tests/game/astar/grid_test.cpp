@@ -128,6 +128,15 @@ TEST_F(NodeGrid, FindReplacerKeepsTheFirstOfTheNearestFreeCells) {
     EXPECT_EQ(solid->findReplacer(solid->getNode(0, 0), solid->getNode(1, 1)), nullptr);
 }
 
+// A target of no grid lying on a free cell is one step from free ground: the square of
+// half-width 1 around it holds that cell, so the replacer is taken from that square alone.
+TEST_F(NodeGrid, TargetOfNoGridOnAFreeCellHasDepthOne) {
+    AStarNodeGrid* grid = drawGrid({".#....", "##....", "##...."});
+    ANode* target = ANode::create(0, 0);
+    EXPECT_EQ(grid->findReplacer(grid->getNode(5, 2), target), grid->getNode(0, 0));
+    EXPECT_EQ(target->buriedDepth, 1);
+}
+
 // Script-made nodes may lie anywhere an int reaches: no arithmetic on them may overflow.
 TEST_F(NodeGrid, NodesAtTheEndsOfTheIntRangeMeasureWithoutOverflow) {
     constexpr int kMax = std::numeric_limits<int>::max();
