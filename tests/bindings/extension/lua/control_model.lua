@@ -388,6 +388,56 @@ local function colour_case(seed)
   end
 end
 
+-- Touches on the colour picker's hue and saturation parts: whichever part takes a touch, the
+-- picker's colour follows its hue, saturation and brightness, and its value change comes before
+-- the part's own; a disabled picker takes no touch.
+local function picker_touch_case(seed)
+  local g = seeded.generator(seed)
+  local picker = cc.ControlColourPicker:create()
+  picker:setPosition(CX, CY)
+  scene:addChild(picker)
+  local hue, sb = picker:getHuePicker(), picker:getcolourPicker()
+  local log = {}
+  picker:registerControlEventHandler(function() log[#log + 1] = "C" end, CHANGED)
+  hue:registerControlEventHandler(function() log[#log + 1] = "H" end, CHANGED)
+  sb:registerControlEventHandler(function() log[#log + 1] = "S" end, CHANGED)
+  picker:setColor({ r = g.int(0, 255), g = g.int(0, 255), b = g.int(0, 255) })
+  for step = 1, 6 do
+    local what = ("picker seed %d step %d"):format(seed, step)
+    local disabled = g.chance(0.15)
+    picker:setEnabled(not disabled)
+    local x, y = point(g, 75, 75)
+    touch("began", x, y)
+    for _ = 1, g.int(0, 2) do
+      x, y = point(g, 75, 75)
+      touch("moved", x, y)
+    end
+    touch("ended", x, y)
+    local events = drain(log)
+    t.equal((events == "" and "" or events .. ","):gsub("C,[HS],", ""), "", what .. ": events " .. events)
+    if disabled then t.equal(events, "", what .. ": disabled") end
+    if events ~= "" then
+      local r, gr, b = rgb_of(hue:getHue(), sb:getSaturation(), sb:getBrightness())
+      t.close(picker:getColor(), { r = r * 255, g = gr * 255, b = b * 255 }, what .. ": colour", 1)
+    end
+  end
+  picker:setEnabled(true)
+  scene:removeChild(picker)
+end
+
+local function angle_case(seed)
+  local g = seeded.generator(seed)
+  local dial = cc.ControlPotentiometer:new()
+  local function p() return { x = g.int(-100, 100) / 4, y = g.int(-100, 100) / 4 } end
+  for _ = 1, 10 do
+    local a1, a2, b1, b2 = p(), p(), p(), p()
+    t.close(dial:angleInDegreesBetweenLineFromPoint_toPoint_toLineFromPoint_toPoint(a1, a2, b1, b2),
+      angle_between(a1, a2, b1, b2), "angle, seed " .. seed, 1e-3)
+    t.close(dial:distanceBetweenPointAndPoint(a1, a2), math.sqrt((a2.x - a1.x) ^ 2 + (a2.y - a1.y) ^ 2),
+      "distance, seed " .. seed, 1e-3)
+  end
+end
+
 -- ---- stepper: 30 x 30 minus and plus, at the middle (minus on the left); waits frames
 local function wait(frames) for _ = 1, frames do coroutine.yield() end end
 -- Frames held: a repeat fires 0.45 s after the press, then every 0.15 s (27 and 9 frames); holds
@@ -512,6 +562,8 @@ local driver = coroutine.create(function()
     { "potentiometer", function() for seed = 1, 60 do dial_case(seed) end end },
     { "button", function() for seed = 1, 60 do button_case(seed) end end },
     { "colour maths", function() for seed = 1, 60 do colour_case(seed) end end },
+    { "colour picker touches", function() for seed = 1, 40 do picker_touch_case(seed) end end },
+    { "potentiometer angles", function() for seed = 1, 20 do angle_case(seed) end end },
     { "stepper", function()
         -- held on plus from 0: firings 0, 3, 6 and 9 step, then every one from the 12th on
         local host = cc.ControlStepper:create(sprite(30, 30), sprite(30, 30))
