@@ -440,8 +440,9 @@ end
 
 -- ---- stepper: 30 x 30 minus and plus, at the middle (minus on the left); waits frames
 local function wait(frames) for _ = 1, frames do coroutine.yield() end end
--- Frames held: a repeat fires 0.45 s after the press, then every 0.15 s (27 and 9 frames); holds
--- end well between two firings, so a frame more or less at the start changes nothing.
+-- Frames held: a repeat fires 0.45 s after the press, then every 0.15 s (27 and 9 frames, the
+-- first firing on the 28th frame); holds end well between two firings, so a frame more or less at
+-- the start changes nothing.
 local function repeats(frames) return frames < 28 and 0 or math.floor((frames - 28) / 9) + 1 end
 local function stepper_case(seed)
   local g = seeded.generator(seed)
@@ -521,22 +522,31 @@ local function stepper_case(seed)
       touch("began", x, y)
       local took = inside(x, y) and not disabled and not hidden
       local direction = took and part(x) or 0
-      local held = g.chance(0.4) and g.int(1, 20) or 32 + 9 * g.pick({ 0, 1, 2, 4 })
-      wait(held)
-      fire(0, repeats(held), direction)
-      what = what .. (" touch %s at %s held %d"):format(tostring(took), x, held)
+      -- frames held since the repeating began (it begins again when the touch comes back in)
+      local held, repeating = 0, took
+      local function hold(frames)
+        wait(frames)
+        if repeating then fire(repeats(held), repeats(held + frames) - repeats(held), direction) end
+        held = held + frames
+      end
+      -- 4 to 6 frames past a multiple of 9: between two firings, also after 9 frames more
+      local function safe_hold() return 9 * g.pick({ 0, 1, 2, 3, 5 }) + g.int(4, 6) end
+      local first = safe_hold()
+      hold(first)
+      what = what .. (" touch %s at %s held %d"):format(tostring(took), x, first)
       check(what, direction)
-      local repeating = took
-      if g.chance(0.4) then
+      for _ = 1, g.pick({ 0, 0, 1, 2 }) do
         x, y = point(g, 30, 15)
         touch("moved", x, y)
-        if took then
-          if inside(x, y) then direction = part(x) else direction, repeating = 0, false end
+        local frames = 9 * g.int(0, 2)
+        if took and inside(x, y) then
+          direction = part(x)
+          if not repeating then repeating, held, frames = true, 0, safe_hold() end
+        elseif took then
+          direction, repeating = 0, false
         end
-        local more = 9 * g.int(0, 2)
-        wait(more)
-        if repeating then fire(repeats(held), repeats(held + more) - repeats(held), direction) end
-        what = what .. (" moved to %s held %d"):format(x, more)
+        hold(frames)
+        what = what .. (" moved to %s held %d"):format(x, frames)
         check(what, direction)
       end
       local phase = g.chance(0.8) and "ended" or "cancelled"
@@ -581,6 +591,15 @@ local driver = coroutine.create(function()
         wait(40)
         t.equal(host:getValue(), 14, "let go on plus")
         t.equal(#log, 14, "a value change for each step")
+        -- out and back in: the repeating stops outside and starts over when the touch comes back
+        touch("began", CX + 15.5, CY)
+        for _, c in ipairs({ { 32, 15 }, { "out", 40, 15 }, { "in", 32, 16 }, { 27, 17 } }) do
+          if c[1] == "out" then touch("moved", CX + 100.5, CY) table.remove(c, 1)
+          elseif c[1] == "in" then touch("moved", CX + 15.5, CY) table.remove(c, 1) end
+          wait(c[1])
+          t.equal(host:getValue(), c[2], "out and back in: after " .. c[1] .. " frames")
+        end
+        touch("ended", CX + 15.5, CY)
         scene:removeChild(host)
         for seed = 1, 6 do stepper_case(seed) end
       end },
