@@ -291,6 +291,22 @@ TEST_F(ExtensionNodesTest, SliderDrawsItsProgressUpToTheThumb) {
     }
 }
 
+// Made without a selected thumb, a slider draws its thumb in grey while touched.
+TEST_F(ExtensionNodesTest, SliderDarkensItsThumbWhileTouched) {
+    ControlSlider* slider =
+        ControlSlider::create(sprite(kBlue, 32), sprite(kRed, 32), sprite(kGreen, 8));
+    ASSERT_NE(slider, nullptr);
+    slider->setPosition(16, 16);  // x 0..32
+    slider->setValue(0.5f);       // the thumb over x 12..20
+    auto* touch = new Touch();
+    touchAt(touch, 16, 16);
+    ASSERT_TRUE(slider->onTouchBegan(touch, nullptr));
+    expectDrawn(slider, {{16, 16, Pixel{0, 166, 0, 255}}}, "touched");
+    slider->onTouchEnded(touch, nullptr);
+    expectDrawn(slider, {{16, 16, kGreen}}, "let go");
+    touch->release();
+}
+
 // A highlighted button zooms to its scale ratio over 0.05 s, and back when it is not.
 TEST_F(ExtensionNodesTest, ButtonZoomsOverFramesWhileHighlighted) {
     ControlButton* button = ControlButton::create();

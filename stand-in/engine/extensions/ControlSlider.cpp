@@ -24,13 +24,16 @@ ControlSlider* made_slider(Sprite* bg, Sprite* progress, Sprite* thumb, Sprite* 
 
 Sprite* sprite_of(const char* file) { return Sprite::create(file ? file : ""); }
 
-// A sprite showing what the thumb shows: the selected thumb when none is given.
-Sprite* copy_of_sprite(Sprite* thumb) {
+// The selected thumb when none is given: what the thumb shows, in grey, so that a touched thumb
+// darkens.
+Sprite* greyed_copy_of(Sprite* thumb) {
     if (!thumb) return nullptr;
-    if (thumb->getTexture())
-        return Sprite::createWithTexture(thumb->getTexture(), thumb->getTextureRect());
-    Sprite* copy = Sprite::create();
-    if (copy) copy->setTextureRect(thumb->getTextureRect());
+    Sprite* copy = thumb->getTexture()
+                       ? Sprite::createWithTexture(thumb->getTexture(), thumb->getTextureRect())
+                       : Sprite::create();
+    if (!copy) return nullptr;
+    if (!thumb->getTexture()) copy->setTextureRect(thumb->getTextureRect());
+    copy->setColor(Color3B::GRAY);
     return copy;
 }
 
@@ -38,8 +41,8 @@ Sprite* copy_of_sprite(Sprite* thumb) {
 
 ControlSlider* ControlSlider::create(const char* bgFile, const char* progressFile,
                                      const char* thumbFile) {
-    return made_slider(sprite_of(bgFile), sprite_of(progressFile), sprite_of(thumbFile),
-                       sprite_of(thumbFile));
+    Sprite* thumb = sprite_of(thumbFile);
+    return made_slider(sprite_of(bgFile), sprite_of(progressFile), thumb, greyed_copy_of(thumb));
 }
 
 ControlSlider* ControlSlider::create(const char* bgFile, const char* progressFile,
@@ -49,7 +52,7 @@ ControlSlider* ControlSlider::create(const char* bgFile, const char* progressFil
 }
 
 ControlSlider* ControlSlider::create(Sprite* background, Sprite* progress, Sprite* thumb) {
-    Sprite* selected = copy_of_sprite(thumb);
+    Sprite* selected = greyed_copy_of(thumb);
     return made_slider(background, progress, thumb, selected);
 }
 
@@ -66,7 +69,7 @@ ControlSlider::~ControlSlider() {
 }
 
 bool ControlSlider::initWithSprites(Sprite* background, Sprite* progress, Sprite* thumb) {
-    Sprite* selected = copy_of_sprite(thumb);
+    Sprite* selected = greyed_copy_of(thumb);
     return initWithSprites(background, progress, thumb, selected);
 }
 

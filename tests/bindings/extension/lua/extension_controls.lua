@@ -126,6 +126,26 @@ t.run({
       assert(changed >= 2, "value changes are sent")
       assert(cc.ControlSlider:new():getValue() == 0, "new runs no init")
     end },
+  { "a slider made without a selected thumb darkens a copy of its thumb to grey while touched", function()
+      local sheet = "../services/fixtures/sheet.png"
+      local grey, white = { r = 166, g = 166, b = 166 }, { r = 255, g = 255, b = 255 }
+      local bare = cc.ControlSlider:new()
+      assert(bare:initWithSprites(sprite(200, 20), sprite(200, 20), sprite(20, 20)))
+      local given = sprite(20, 20)
+      given:setColor({ r = 10, g = 20, b = 30 })
+      for what, case in pairs({
+        sprites = { cc.ControlSlider:create(sprite(200, 20), sprite(200, 20), sprite(20, 20)), grey },
+        files = { cc.ControlSlider:create(sheet, sheet, sheet), grey },
+        init = { bare, grey },
+        given = { cc.ControlSlider:create(sprite(200, 20), sprite(200, 20), sprite(20, 20), given),
+          { r = 10, g = 20, b = 30 } },
+      }) do
+        local slider, want = case[1], case[2]
+        t.close(slider:getSelectedThumbSprite():getColor(), want, what .. ": selected thumb")
+        t.close(slider:getThumbSprite():getColor(), white, what .. ": thumb")
+        t.check(slider:getSelectedThumbSprite() ~= slider:getThumbSprite(), what .. ": a sprite of its own")
+      end
+    end },
   { "slider create from three numbers takes the file form", function()
       assert(cc.ControlSlider:create(1, 2, 3) == nil, "files that do not exist give no slider")
     end },
