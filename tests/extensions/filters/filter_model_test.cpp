@@ -1,0 +1,572 @@
+// A model of every shader filter, computed here from the filters' formulas on small seeded
+// images, compared pixel by pixel with what a filtered sprite draws on the headless GL context.
+// The sources are opaque, so what is read back is the filter's colour itself, clamped to 0..1
+// and rounded to 8 bits. Tolerances: 2 for a filter of one texel (the rounding of the texel and
+// of the result, and single-precision arithmetic); 3 for the filters that sample between texels
+// (the GL's bilinear weights have a few bits of fraction only).
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "2d/SpriteFrame.h"
+#include "extensions/filters/BlurFilters.h"
+#include "extensions/filters/ColorFilters.h"
+#include "extensions/filters/FilteredSprite.h"
+#include "extensions/filters/MaskAndCustomFilters.h"
+#include "tests/extensions/gl_readback_fixture.h"
+
+namespace gl_readback {
+namespace {
+
+using namespace cocos2d;
+using namespace cocos2d::extension;
+
+constexpr double kPi = 3.141592653589793;
+constexpr int kView = 64;  // the fixture's view, and the side of the target read back
+
+struct Colour {
+    double r = 0, g = 0, b = 0, a = 0;
+    Colour operator+(const Colour& o) const { return {r + o.r, g + o.g, b + o.b, a + o.a}; }
+    Colour operator*(double k) const { return {r * k, g * k, b * k, a * k}; }
+};
+
+// An image of W x H texels, its top row first, as the texture holds it.
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<Pixel> px;
+    Colour texel(int x, int y) const {
+        const Pixel& p = px[std::clamp(y, 0, h - 1) * w + std::clamp(x, 0, w - 1)];
+        return {p[0] / 255.0, p[1] / 255.0, p[2] / 255.0, p[3] / 255.0};
+    }
+    // Linear sampling with clamped edges at texture coordinates (u, v), v from the top row.
+    Colour sample(double u, double v) const {
+        const double fx = u * w - 0.5, fy = v * h - 0.5;
+        const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
+        const double ax = fx - x0, ay = fy - y0;
+        return (texel(x0, y0) * (1 - ax) + texel(x0 + 1, y0) * ax) * (1 - ay) +
+               (texel(x0, y0 + 1) * (1 - ax) + texel(x0 + 1, y0 + 1) * ax) * ay;
+    }
+};
+
+// Where a pixel is: its texture coordinates and its window position (origin bottom left).
+struct At {
+    double u, v, fragX, fragY;
+};
+
+using Model = std::function<Colour(const Picture&, const At&)>;
+
+struct Case {
+    std::string what;
+    Filter* filter;
+    Model model;
+    int tolerance;
+};
+
+double clamped(double v, double lo, double hi) { return v < lo ? lo : (v < hi ? v : hi); }
+double dot3(const Colour& c, double r, double g, double b) { return c.r * r + c.g * g + c.b * b; }
+
+Colour perTexel(const Picture& s, const At& at) { return s.sample(at.u, at.v); }
+
+// The taps of a blur along (du, dv) with weights w[0] (the centre) and w[k] at k steps each side.
+Colour taps(const Picture& s, const At& at, double du, double dv, const std::vector<double>& w) {
+    Colour sum = s.sample(at.u, at.v) * w[0];
+    for (std::size_t k = 1; k < w.size(); ++k)
+        sum = sum +
+              (s.sample(at.u - k * du, at.v - k * dv) + s.sample(at.u + k * du, at.v + k * dv)) *
+                  w[k];
+    return sum;
+}
+
+const std::vector<double> kLineWeights = {0.159576912161,   0.147308056121,       0.115876621105,
+                                          0.0776744219933,  0.0443683338718,      0.0215963866053,
+                                          0.00895781211794, 0.0044299121055113265};
+const std::vector<double> kFiveTaps = {0.18, 0.15, 0.12, 0.09, 0.05};
+
+Colour sepiaOf(Colour c) {
+    const double gray = dot3(c, 0.299, 0.587, 0.114);
+    return {c.r * 0.25 + gray * 1.2 * 0.75, c.g * 0.25 + gray * 0.75,
+            c.b * 0.25 + gray * 0.8 * 0.75, c.a};
+}
+
+// Each kind of shader filter with seeded parameters (some beyond their bounds), its model, and
+// the size of the picture it is applied to.
+Case makeCase(int kind, std::mt19937& rng, int w, int h) {
+    auto uniform = [&](double lo, double hi) {
+        return static_cast<float>(std::uniform_real_distribution<double>(lo, hi)(rng));
+    };
+    std::ostringstream what;
+    switch (kind) {
+        case 0: {
+            const float s = uniform(-0.5, 2.5);
+            what << "saturation " << s;
+            const double k = clamped(s, 0, 2);
+            return {what.str(), SaturationFilter::create(s),
+                    [k](const Picture& p, const At& at) {
+                        Colour c = perTexel(p, at);
+                        const double l = dot3(c, 0.2125, 0.7154, 0.0721);
+                        return Colour{l + (c.r - l) * k, l + (c.g - l) * k, l + (c.b - l) * k, c.a};
+                    },
+                    2};
+        }
+        case 1: {
+            const float e = uniform(-3, 3);
+            what << "exposure " << e;
+            const double k = std::pow(2.0, clamped(e, -10, 10));
+            return {what.str(), ExposureFilter::create(e),
+                    [k](const Picture& p, const At& at) {
+                        Colour c = perTexel(p, at);
+                        return Colour{c.r * k, c.g * k, c.b * k, c.a};
+                    },
+                    2};
+        }
+        case 2: {
+            const float g = uniform(0.1, 4);
+            what << "gamma " << g;
+            const double k = clamped(g, 0, 3);
+            return {what.str(), GammaFilter::create(g),
+                    [k](const Picture& p, const At& at) {
+                        Colour c = perTexel(p, at);
+                        return Colour{std::pow(c.r, k), std::pow(c.g, k), std::pow(c.b, k), c.a};
+                    },
+                    2};
+        }
+        case 3: {
+            const float v = uniform(-1, 5);
+            what << "contrast " << v;
+            const double k = clamped(v, 0, 4);
+            return {what.str(), ContrastFilter::create(v),
+                    [k](const Picture& p, const At& at) {
+                        Colour c = perTexel(p, at);
+                        return Colour{(c.r - 0.5) * k + 0.5, (c.g - 0.5) * k + 0.5,
+                                      (c.b - 0.5) * k + 0.5, c.a};
+                    },
+                    2};
+        }
+        case 4: {
+            const float v = uniform(-1.5, 1.5);
+            what << "brightness " << v;
+            const double k = clamped(v, -1, 1);
+            return {what.str(), BrightnessFilter::create(v),
+                    [k](const Picture& p, const At& at) {
+                        Colour c = perTexel(p, at);
+                        return Colour{c.r + k, c.g + k, c.b + k, c.a};
+                    },
+                    2};
+        }
+        case 5: {
+            const float degrees = uniform(-720, 720);
+            what << "hue " << degrees;
+            const double adjust = static_cast<float>(
+                static_cast<float>(std::fmod(double(degrees), 360.0)) * kPi / 180);
+            return {what.str(), HueFilter::create(degrees),
+                    [adjust](const Picture& p, const At& at) {
+                        Colour c = perTexel(p, at);
+                        const double y = dot3(c, 0.299, 0.587, 0.114);
+                        double i = dot3(c, 0.595716, -0.274453, -0.321263);
+                        double q = dot3(c, 0.211456, -0.522591, 0.31135);
+                        const double hue = std::atan2(q, i) - adjust;
+                        const double chroma = std::sqrt(i * i + q * q);
+                        q = chroma * std::sin(hue);
+                        i = chroma * std::cos(hue);
+                        return Colour{y + 0.9563 * i + 0.6210 * q, y - 0.2721 * i - 0.6474 * q,
+                                      y - 1.1070 * i + 1.7046 * q, c.a};
+                    },
+                    2};
+        }
+        case 6:
+            return {"sepia", SepiaFilter::create(1),
+                    [](const Picture& p, const At& at) { return sepiaOf(perTexel(p, at)); }, 2};
+        case 7: {
+            const float r = uniform(-0.5, 1.5), g = uniform(-0.5, 1.5), b = uniform(-0.5, 1.5);
+            const bool four = rng() % 2;
+            const float a = four ? uniform(-0.5, 0.5) : 0;
+            what << "gray " << r << ", " << g << ", " << b << (four ? ", " : "")
+                 << (four ? std::to_string(a) : "");
+            return {what.str(), four ? GrayFilter::create(r, g, b, a) : GrayFilter::create(r, g, b),
+                    [=](const Picture& p, const At& at) {
+                        Colour c = perTexel(p, at);
+                        const double grey = dot3(c, r, g, b) + c.a * a;
+                        return Colour{grey, grey, grey, c.a};
+                    },
+                    2};
+        }
+        case 8: {
+            const float r = uniform(0, 2), g = uniform(0, 2), b = uniform(0, 2);
+            what << "rgb " << r << ", " << g << ", " << b;
+            return {what.str(), RGBFilter::create(r, g, b),
+                    [=](const Picture& p, const At& at) {
+                        Colour c = perTexel(p, at);
+                        return Colour{c.r * r, c.g * g, c.b * b, c.a};
+                    },
+                    2};
+        }
+        case 9: {
+            const float distance = uniform(-0.8, 0.8), slope = uniform(-0.8, 0.8);
+            what << "haze " << distance << ", " << slope;
+            const double dist = clamped(distance, -0.5, 0.5), sl = clamped(slope, -0.5, 0.5);
+            return {what.str(), HazeFilter::create(distance, slope),
+                    [=](const Picture& p, const At& at) {
+                        Colour c = perTexel(p, at);
+                        const double d = at.v * sl + dist;
+                        return Colour{(c.r - d) / (1 - d), (c.g - d) / (1 - d), (c.b - d) / (1 - d),
+                                      (c.a - d) / (1 - d)};
+                    },
+                    2};
+        }
+        case 10:
+        case 11: {
+            const bool across = kind == 10;
+            const float radius = uniform(0, 0.5);
+            what << (across ? "h" : "v") << "blur " << radius;
+            return {what.str(),
+                    across ? static_cast<Filter*>(HBlurFilter::create(radius))
+                           : static_cast<Filter*>(VBlurFilter::create(radius)),
+                    [=](const Picture& p, const At& at) {
+                        const double step = radius / 7.0;
+                        return taps(p, at, across ? step : 0, across ? 0 : step, kLineWeights);
+                    },
+                    3};
+        }
+        case 12:
+        case 13: {
+            const bool across = kind == 12;
+            const float radius = uniform(0, 300);
+            what << "gaussian " << (across ? "h" : "v") << "blur " << radius;
+            return {what.str(),
+                    across ? static_cast<Filter*>(GaussianHBlurFilter::create(radius))
+                           : static_cast<Filter*>(GaussianVBlurFilter::create(radius)),
+                    [=](const Picture& p, const At& at) {
+                        const double step = radius / 1024.0;
+                        // divided by the weights' sum, so that a plain colour stays as it is
+                        return taps(p, at, across ? step : 0, across ? 0 : step,
+                                    {0.16, 0.15, 0.12, 0.09, 0.05}) *
+                               (1 / 0.98);
+                    },
+                    3};
+        }
+        case 14: {
+            const float size = uniform(0, 40), cx = uniform(0, 1), cy = uniform(0, 1);
+            what << "zoom blur " << size << " at " << cx << ", " << cy;
+            return {what.str(), ZoomBlurFilter::create(size, cx, cy),
+                    [=](const Picture& p, const At& at) {
+                        // taps towards the centre (u_blurCenter - tc) a hundredth per unit
+                        return taps(p, at, -(cx - at.u) * size / 100, -(cy - at.v) * size / 100,
+                                    kFiveTaps);
+                    },
+                    3};
+        }
+        case 15: {
+            const float size = uniform(0, 3), angle = uniform(0, 360);
+            what << "motion blur " << size << " at " << angle << " degrees";
+            const double a = angle * kPi / 180;
+            // one step is the blur size in pixels along the angle: x over the width, y over
+            // the height
+            const double du = std::cos(a) * size / w, dv = std::sin(a) * size / h;
+            return {what.str(), MotionBlurFilter::create(size, angle),
+                    [=](const Picture& p, const At& at) { return taps(p, at, du, dv, kFiveTaps); },
+                    3};
+        }
+        case 16: {
+            const float sharpness = uniform(0, 2);
+            const bool byAmount = rng() % 2;
+            const int amount = static_cast<int>(rng() % 5) - 2;
+            const float wf = uniform(0, 0.3), hf = uniform(0, 0.3);
+            double du = wf, dv = hf;
+            if (byAmount) {
+                what << "sharpen " << sharpness << " by " << amount;
+                du = static_cast<float>(1.0f / w * amount);
+                dv = static_cast<float>(1.0f / h * amount);
+            } else {
+                what << "sharpen " << sharpness << " with factors " << wf << ", " << hf;
+            }
+            return {what.str(),
+                    byAmount ? SharpenFilter::create(sharpness, amount)
+                             : SharpenFilter::create(sharpness, wf, hf),
+                    [=](const Picture& p, const At& at) {
+                        const Colour c = p.sample(at.u, at.v);
+                        const Colour edges = p.sample(at.u - du, at.v) + p.sample(at.u + du, at.v) +
+                                             p.sample(at.u, at.v + dv) + p.sample(at.u, at.v - dv);
+                        const Colour bottom = p.sample(at.u, at.v - dv);
+                        return Colour{c.r * (1 + 4 * sharpness) - edges.r * sharpness,
+                                      c.g * (1 + 4 * sharpness) - edges.g * sharpness,
+                                      c.b * (1 + 4 * sharpness) - edges.b * sharpness, bottom.a};
+                    },
+                    3};
+        }
+        case 17:
+            return {"vignette", DropShadowFilter::create(),
+                    [](const Picture& p, const At& at) {
+                        Colour c = perTexel(p, at);
+                        const double x = at.fragX / kView - 0.5, y = at.fragY / kView - 0.5;
+                        const double len = std::sqrt(x * x + y * y);
+                        // smoothstep(0.75, 0.3, len)
+                        const double t = clamped((len - 0.75) / (0.3 - 0.75), 0, 1);
+                        const double vignette = t * t * (3 - 2 * t);
+                        const double k = 0.5 + 0.5 * vignette;
+                        c = Colour{c.r * k, c.g * k, c.b * k, 1};
+                        return sepiaOf(c);
+                    },
+                    2};
+        default:
+            return {"test filter", TestFilter::create(), perTexel, 2};
+    }
+}
+constexpr int kKinds = 19;
+
+// A picture of seeded texels, opaque or of seeded alpha.
+Picture seededPicture(std::mt19937& rng, int w, int h, bool translucent = false) {
+    Picture p{w, h, {}};
+    for (int i = 0; i < w * h; ++i)
+        p.px.push_back({static_cast<int>(rng() % 256), static_cast<int>(rng() % 256),
+                        static_cast<int>(rng() % 256),
+                        translucent ? static_cast<int>(rng() % 256) : 255});
+    return p;
+}
+
+Texture2D* textureOf(const Picture& p) {
+    std::vector<unsigned char> data;
+    for (const Pixel& q : p.px)
+        for (const int c : q) data.push_back(static_cast<unsigned char>(c));
+    auto* image = new Image();
+    image->initWithRawData(data.data(), p.w, p.h, 4);
+    auto* t = new Texture2D();
+    const bool made = t->initWithImage(image);
+    image->release();
+    t->autorelease();
+    return made ? t : nullptr;
+}
+
+// The node at the view's lower left corner, drawn into a cleared target of the view's size; the
+// part of its content size, top row first.
+Picture drawnPicture(Node* node) {
+    const Size size = node->getContentSize();
+    Picture p{static_cast<int>(size.width), static_cast<int>(size.height), {}};
+    node->setAnchorPoint(Vec2::ZERO);
+    node->setPosition(Vec2::ZERO);
+    auto* target = RenderTexture::create(kView, kView);
+    if (!target) return p;
+    target->beginWithClear(0, 0, 0, 0);
+    node->visit();
+    target->end();
+    Image* image = target->newImage();
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x) {
+            const unsigned char* q = image->getData() + ((kView - p.h + y) * kView + x) * 4;
+            p.px.push_back({q[0], q[1], q[2], q[3]});
+        }
+    image->release();
+    return p;
+}
+
+// What a plain sprite of a texture of these texels shows: the filters' colours reach the target
+// blended as a plain sprite's texels are.
+Picture shownAsPlain(const Picture& texels) {
+    return drawnPicture(Sprite::createWithTexture(textureOf(texels)));
+}
+
+Pixel rounded(const Colour& c) {
+    auto byte = [](double v) { return static_cast<int>(std::lround(clamped(v, 0, 1) * 255)); };
+    return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+}
+
+// The model's picture of the filter on the source, as drawn at the view's lower left corner.
+Picture modelled(const Picture& source, const Model& model) {
+    Picture p{source.w, source.h, {}};
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x)
+            p.px.push_back(
+                rounded(model(source, {(x + 0.5) / p.w, (y + 0.5) / p.h, x + 0.5, p.h - y - 0.5})));
+    return p;
+}
+
+// The first pixel where the two pictures differ by more than the tolerance, described; empty
+// when none does.
+std::string firstDifference(const Picture& got, const Picture& want, int tolerance) {
+    if (got.w != want.w || got.h != want.h || got.px.size() != want.px.size())
+        return "drawn " + std::to_string(got.w) + " x " + std::to_string(got.h) + ", modelled " +
+               std::to_string(want.w) + " x " + std::to_string(want.h);
+    for (std::size_t i = 0; i < got.px.size(); ++i)
+        for (int k = 0; k < 4; ++k)
+            if (std::abs(got.px[i][k] - want.px[i][k]) > tolerance) {
+                std::ostringstream s;
+                s << "pixel (" << i % got.w << ", " << i / got.w << ") of " << got.w << " x "
+                  << got.h << ": drawn (" << got.px[i][0] << ", " << got.px[i][1] << ", "
+                  << got.px[i][2] << ", " << got.px[i][3] << "), modelled (" << want.px[i][0]
+                  << ", " << want.px[i][1] << ", " << want.px[i][2] << ", " << want.px[i][3] << ")";
+                return s.str();
+            }
+    return "";
+}
+
+using FilterModel = GLReadbackTest;
+
+// Every shader filter, with seeded parameters, on seeded pictures of seeded sizes, opaque for
+// odd seeds and translucent for even ones.
+TEST_F(FilterModel, EveryFilterDrawsItsFormula) {
+    for (int seed = 1; seed <= 12; ++seed) {
+        std::mt19937 rng(seed);
+        const bool translucent = seed % 2 == 0;
+        for (int kind = 0; kind < kKinds; ++kind) {
+            const int w = 3 + static_cast<int>(rng() % 10), h = 3 + static_cast<int>(rng() % 10);
+            const Picture source = seededPicture(rng, w, h, translucent);
+            Case c = makeCase(kind, rng, w, h);
+            auto* sprite = FilteredSpriteWithOne::createWithTexture(textureOf(source));
+            ASSERT_NE(sprite, nullptr);
+            sprite->setFilter(c.filter);
+            const Picture want = shownAsPlain(modelled(source, c.model));
+            const std::string difference =
+                firstDifference(drawnPicture(sprite), want, c.tolerance + translucent);
+            EXPECT_EQ(difference, "")
+                << "seed " << seed << (translucent ? ", translucent, " : ", ") << c.what;
+        }
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+}
+
+// The filters of one texel each (the haze reads the texture coordinate, so not it).
+constexpr int kPerTexelKinds[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 18};
+
+// Part of a seeded 16 x 16 sheet (a rectangle of its texture, or a frame, upright or rotated),
+// through one filter or a chain of up to three, is the filters' formulas applied one after the
+// other to the part as a plain sprite shows it.
+TEST_F(FilterModel, PartsOfASheetAndChainsDrawTheirFormulas) {
+    for (int seed = 1; seed <= 24; ++seed) {
+        std::mt19937 rng(seed);
+        const bool translucent = seed % 2 == 0;
+        const Picture sheet = seededPicture(rng, 16, 16, translucent);
+        Texture2D* texture = textureOf(sheet);
+        ASSERT_NE(texture, nullptr);
+        const int w = 2 + static_cast<int>(rng() % 7), h = 2 + static_cast<int>(rng() % 7);
+        const int side = std::max(w, h);
+        const Rect rect(static_cast<float>(rng() % (17 - side)),
+                        static_cast<float>(rng() % (17 - side)), static_cast<float>(w),
+                        static_cast<float>(h));
+        const int form = static_cast<int>(rng() % 3);  // rectangle, frame, rotated frame
+        const char* forms[] = {"rectangle", "frame", "rotated frame"};
+        auto frame = [&] {
+            return form == 1 ? SpriteFrame::createWithTexture(texture, rect)
+                             : SpriteFrame::createWithTexture(
+                                   texture, rect, true, Vec2::ZERO,
+                                   Size(static_cast<float>(w), static_cast<float>(h)));
+        };
+        // The part's texels, as a plain sprite of an opaque copy of the sheet shows them.
+        Picture opaque = sheet;
+        for (Pixel& p : opaque.px) p[3] = 255;
+        Texture2D* opaqueTexture = textureOf(opaque);
+        Picture shown = drawnPicture(
+            form == 0 ? Sprite::createWithTexture(opaqueTexture, rect)
+                      : Sprite::createWithSpriteFrame(
+                            form == 1 ? SpriteFrame::createWithTexture(opaqueTexture, rect)
+                                      : SpriteFrame::createWithTexture(
+                                            opaqueTexture, rect, true, Vec2::ZERO,
+                                            Size(static_cast<float>(w), static_cast<float>(h)))));
+        ASSERT_EQ(shown.px.size(), static_cast<std::size_t>(w * h)) << "seed " << seed;
+        for (Pixel& p : shown.px) {
+            const auto found = std::find_if(opaque.px.begin(), opaque.px.end(),
+                                            [&](const Pixel& q) { return q == p; });
+            ASSERT_NE(found, opaque.px.end()) << "seed " << seed << ": a texel of the sheet";
+            p[3] = sheet.px[found - opaque.px.begin()][3];
+        }
+        std::ostringstream where;
+        where << "seed " << seed << (translucent ? ", translucent " : ", ") << forms[form] << " ("
+              << rect.origin.x << ", " << rect.origin.y << ", " << w << ", " << h << ")";
+
+        // One filter.
+        Case one = makeCase(kPerTexelKinds[rng() % 10], rng, w, h);
+        FilteredSpriteWithOne* sprite =
+            form == 0 ? FilteredSpriteWithOne::createWithTexture(texture, rect)
+                      : FilteredSpriteWithOne::createWithSpriteFrame(frame());
+        ASSERT_NE(sprite, nullptr);
+        sprite->setFilter(one.filter);
+        EXPECT_EQ(firstDifference(drawnPicture(sprite), shownAsPlain(modelled(shown, one.model)),
+                                  one.tolerance + translucent),
+                  "")
+            << where.str() << ", " << one.what;
+
+        // A chain: each step filters what the step before it gave, rounded to 8 bits; the steps
+        // after the first filter a picture of the part's size, so any filter can take them.
+        const int length = 1 + static_cast<int>(rng() % 3);
+        int tolerance = translucent;
+        Vector<Filter*> filters;
+        Picture want = shown;
+        std::string chain;
+        for (int i = 0; i < length; ++i) {
+            Case step = makeCase(
+                i == 0 ? kPerTexelKinds[rng() % 10] : static_cast<int>(rng() % kKinds), rng, w, h);
+            tolerance += step.tolerance;
+            filters.pushBack(step.filter);
+            want = modelled(want, step.model);
+            chain += (i ? ", then " : "") + step.what;
+        }
+        FilteredSpriteWithMulti* multi =
+            form == 0 ? FilteredSpriteWithMulti::createWithTexture(texture, rect)
+                      : FilteredSpriteWithMulti::createWithSpriteFrame(frame());
+        ASSERT_NE(multi, nullptr);
+        multi->setFilters(filters);
+        for (int update = 0; update <= length; ++update) multi->update(0);
+        EXPECT_EQ(multi->getChainStep(), -1) << where.str();
+        EXPECT_EQ(firstDifference(drawnPicture(multi), shownAsPlain(want), tolerance), "")
+            << where.str() << ", chain " << chain;
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+}
+
+// A value set on a filter a sprite already draws with reaches the picture when the sprite applies
+// the filter again, not before: seeded values for a filter of each kind with setters, the sprite
+// translucent.
+TEST_F(FilterModel, ValuesSetAfterwardsShowWhenTheFilterIsAppliedAgain) {
+    std::mt19937 rng(7);
+    const Picture source = seededPicture(rng, 6, 5, true);
+    const struct {
+        int kind;
+        std::function<void(Filter*)> retune;  // to the model of kind with values 0
+        Model model;
+    } cases[] = {
+        {4, [](Filter* f) { static_cast<BrightnessFilter*>(f)->setParameter(-5); },
+         [](const Picture& p, const At& at) {
+             Colour c = perTexel(p, at);
+             return Colour{c.r - 1, c.g - 1, c.b - 1, c.a};
+         }},
+        {8, [](Filter* f) { static_cast<RGBFilter*>(f)->setParameter(0, 1, 0); },
+         [](const Picture& p, const At& at) {
+             Colour c = perTexel(p, at);
+             return Colour{0, c.g, 0, c.a};
+         }},
+        {7, [](Filter* f) { static_cast<GrayFilter*>(f)->setParameter(0, 0, 1); },
+         [](const Picture& p, const At& at) {
+             Colour c = perTexel(p, at);
+             return Colour{c.b, c.b, c.b, c.a};
+         }},
+        {9, [](Filter* f) { static_cast<HazeFilter*>(f)->setParameter(0, 0); }, perTexel},
+        {5, [](Filter* f) { static_cast<HueFilter*>(f)->setParameter(720); }, perTexel},
+        {14, [](Filter* f) { static_cast<ZoomBlurFilter*>(f)->setParameter(0, 0.5f, 0.5f); },
+         perTexel},
+    };
+    for (const auto& c : cases) {
+        Case first = makeCase(c.kind, rng, source.w, source.h);
+        auto* sprite = FilteredSpriteWithOne::createWithTexture(textureOf(source));
+        sprite->setFilter(first.filter);
+        const Picture before = drawnPicture(sprite);
+        EXPECT_EQ(firstDifference(before, shownAsPlain(modelled(source, first.model)),
+                                  first.tolerance + 1),
+                  "")
+            << first.what;
+        c.retune(first.filter);
+        EXPECT_EQ(firstDifference(drawnPicture(sprite), before, 0), "")
+            << first.what << ", set again but not applied";
+        sprite->setFilter(first.filter);
+        EXPECT_EQ(firstDifference(drawnPicture(sprite), shownAsPlain(modelled(source, c.model)), 3),
+                  "")
+            << first.what << ", set again and applied";
+    }
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+}  // namespace
+}  // namespace gl_readback
