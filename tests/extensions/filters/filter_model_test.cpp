@@ -342,13 +342,13 @@ Texture2D* textureOf(const Picture& p) {
     return made ? t : nullptr;
 }
 
-// The node at the view's lower left corner, drawn into a cleared target of the view's size; the
-// part of its content size, top row first.
-Picture drawnPicture(Node* node) {
+// The node with its lower left corner at (left, bottom) of the view, drawn into a cleared target
+// of the view's size; the part of its content size, top row first.
+Picture drawnPicture(Node* node, int left = 0, int bottom = 0) {
     const Size size = node->getContentSize();
     Picture p{static_cast<int>(size.width), static_cast<int>(size.height), {}};
     node->setAnchorPoint(Vec2::ZERO);
-    node->setPosition(Vec2::ZERO);
+    node->setPosition(Vec2(static_cast<float>(left), static_cast<float>(bottom)));
     auto* target = RenderTexture::create(kView, kView);
     if (!target) return p;
     target->beginWithClear(0, 0, 0, 0);
@@ -357,7 +357,8 @@ Picture drawnPicture(Node* node) {
     Image* image = target->newImage();
     for (int y = 0; y < p.h; ++y)
         for (int x = 0; x < p.w; ++x) {
-            const unsigned char* q = image->getData() + ((kView - p.h + y) * kView + x) * 4;
+            const unsigned char* q =
+                image->getData() + ((kView - bottom - p.h + y) * kView + left + x) * 4;
             p.px.push_back({q[0], q[1], q[2], q[3]});
         }
     image->release();
@@ -375,13 +376,14 @@ Pixel rounded(const Colour& c) {
     return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
 }
 
-// The model's picture of the filter on the source, as drawn at the view's lower left corner.
-Picture modelled(const Picture& source, const Model& model) {
+// The model's picture of the filter on the source, drawn with its lower left corner at (left,
+// bottom) of the view.
+Picture modelled(const Picture& source, const Model& model, int left = 0, int bottom = 0) {
     Picture p{source.w, source.h, {}};
     for (int y = 0; y < p.h; ++y)
         for (int x = 0; x < p.w; ++x)
-            p.px.push_back(
-                rounded(model(source, {(x + 0.5) / p.w, (y + 0.5) / p.h, x + 0.5, p.h - y - 0.5})));
+            p.px.push_back(rounded(model(source, {(x + 0.5) / p.w, (y + 0.5) / p.h, left + x + 0.5,
+                                                  bottom + p.h - y - 0.5})));
     return p;
 }
 
@@ -406,8 +408,8 @@ std::string firstDifference(const Picture& got, const Picture& want, int toleran
 
 using FilterModel = GLReadbackTest;
 
-// Every shader filter, with seeded parameters, on seeded pictures of seeded sizes, opaque for
-// odd seeds and translucent for even ones.
+// Every shader filter, with seeded parameters, on seeded pictures of seeded sizes at seeded places
+// in the view, opaque for odd seeds and translucent for even ones.
 TEST_F(FilterModel, EveryFilterDrawsItsFormula) {
     for (int seed = 1; seed <= 12; ++seed) {
         std::mt19937 rng(seed);
@@ -419,11 +421,12 @@ TEST_F(FilterModel, EveryFilterDrawsItsFormula) {
             auto* sprite = FilteredSpriteWithOne::createWithTexture(textureOf(source));
             ASSERT_NE(sprite, nullptr);
             sprite->setFilter(c.filter);
-            const Picture want = shownAsPlain(modelled(source, c.model));
-            const std::string difference =
-                firstDifference(drawnPicture(sprite), want, c.tolerance + translucent);
-            EXPECT_EQ(difference, "")
-                << "seed " << seed << (translucent ? ", translucent, " : ", ") << c.what;
+            const int left = static_cast<int>(rng() % 50), bottom = static_cast<int>(rng() % 50);
+            const Picture want = shownAsPlain(modelled(source, c.model, left, bottom));
+            const std::string difference = firstDifference(drawnPicture(sprite, left, bottom), want,
+                                                           c.tolerance + translucent);
+            EXPECT_EQ(difference, "") << "seed " << seed << (translucent ? ", translucent, " : ", ")
+                                      << c.what << ", at " << left << ", " << bottom;
         }
         PoolManager::getInstance()->getCurrentPool()->clear();
     }
@@ -566,6 +569,39 @@ TEST_F(FilterModel, ValuesSetAfterwardsShowWhenTheFilterIsAppliedAgain) {
             << first.what << ", set again and applied";
     }
     PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+// The sprite's colour and opacity (the vertex colour) tint what the sepia, gray and Gaussian
+// filters give; the other filters leave it out.
+TEST_F(FilterModel, OnlySomeFiltersTakeTheSpritesColour) {
+    for (int seed = 1; seed <= 3; ++seed) {
+        std::mt19937 rng(100 + seed);
+        for (int kind = 0; kind < kKinds; ++kind) {
+            const Picture source = seededPicture(rng, 5, 4);
+            Case c = makeCase(kind, rng, 5, 4);
+            const Color3B colour(static_cast<GLubyte>(rng() % 256),
+                                 static_cast<GLubyte>(rng() % 256),
+                                 static_cast<GLubyte>(rng() % 256));
+            const GLubyte opacity = static_cast<GLubyte>(rng() % 256);
+            const bool tinted = kind == 6 || kind == 7 || kind == 12 || kind == 13;
+            auto* sprite = FilteredSpriteWithOne::createWithTexture(textureOf(source));
+            sprite->setColor(colour);
+            sprite->setOpacity(opacity);
+            sprite->setFilter(c.filter);
+            // The vertex colour multiplies the filter's colour before it is clamped.
+            const Picture filtered = modelled(source, [&](const Picture& p, const At& at) {
+                const Colour t = c.model(p, at);
+                return tinted ? Colour{t.r * colour.r / 255, t.g * colour.g / 255,
+                                       t.b * colour.b / 255, t.a * opacity / 255}
+                              : t;
+            });
+            EXPECT_EQ(
+                firstDifference(drawnPicture(sprite), shownAsPlain(filtered), c.tolerance + 1), "")
+                << "seed " << seed << ", " << c.what << ", colour " << int(colour.r) << ", "
+                << int(colour.g) << ", " << int(colour.b) << ", opacity " << int(opacity);
+        }
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
 }
 
 }  // namespace
