@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <random>
 #include <sstream>
@@ -602,6 +603,94 @@ TEST_F(FilterModel, OnlySomeFiltersTakeTheSpritesColour) {
         }
         PoolManager::getInstance()->getCurrentPool()->clear();
     }
+}
+
+// A custom filter's description with seeded members: the numbers and arrays of 2, 3 or 4 numbers
+// reach the shader as uniforms of their names (the last one of a name in the text wins), other
+// members are left out, and uniforms never given keep 0. The shader shows its four uniforms in the
+// four columns of a 4 x 1 sprite. Described again, the filter draws by its new description once
+// applied again.
+TEST_F(FilterModel, ACustomFilterUploadsTheUniformsOfItsDescription) {
+    const std::string frag = ::testing::TempDir() + "/model_uniforms.fsh";
+    FILE* f = std::fopen(frag.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(
+        "varying vec2 v_texCoord;\n"
+        "uniform float u_f; uniform vec2 u_a; uniform vec3 u_b; uniform vec4 u_c;\n"
+        "void main() {\n"
+        "  float x = v_texCoord.x * 4.0;\n"
+        "  if (x < 1.0) gl_FragColor = vec4(u_f, u_a, 1.0);\n"
+        "  else if (x < 2.0) gl_FragColor = vec4(u_b, 1.0);\n"
+        "  else if (x < 3.0) gl_FragColor = vec4(u_c.xyz, 1.0);\n"
+        "  else gl_FragColor = vec4(u_c.w, 0.0, 0.0, 1.0);\n"
+        "}\n",
+        f);
+    std::fclose(f);
+    const char* names[] = {"u_f", "u_a", "u_b", "u_c"};
+    for (int seed = 1; seed <= 30; ++seed) {
+        std::mt19937 rng(seed);
+        auto value = [&] { return static_cast<int>(rng() % 101) / 100.0; };
+        // A seeded description, and the values its shader should show.
+        auto describe = [&](std::vector<std::vector<double>>& uniforms) {
+            uniforms = {{0}, {0, 0}, {0, 0, 0}, {0, 0, 0, 0}};
+            std::ostringstream json;
+            json << "{\"frag\": \"" << frag << "\"";
+            if (seed % 2) json << ", \"shaderName\": \"ccFilterShader_model_uniforms\"";
+            const int members = static_cast<int>(rng() % 7);
+            for (int m = 0; m < members; ++m) {
+                const int u = static_cast<int>(rng() % 4);
+                json << ", \"" << names[u] << "\": ";
+                switch (rng() % 4) {
+                    case 0:  // its own kind
+                    case 1: {
+                        if (u == 0) {
+                            uniforms[0][0] = value();
+                            json << uniforms[0][0];
+                            break;
+                        }
+                        json << "[";
+                        for (std::size_t k = 0; k < uniforms[u].size(); ++k)
+                            json << (k ? ", " : "") << (uniforms[u][k] = value());
+                        json << "]";
+                        break;
+                    }
+                    case 2:  // arrays of another length
+                        json << (rng() % 2 ? "[0.5]" : "[0.5, 0.5, 0.5, 0.5, 0.5]");
+                        break;
+                    default:  // neither number nor array
+                        json << (rng() % 4 == 0   ? "\"0.5\""
+                                 : rng() % 3 == 0 ? "true"
+                                 : rng() % 2 == 0 ? "null"
+                                                  : "{\"x\": 0.5}");
+                }
+            }
+            json << "}";
+            return json.str();
+        };
+        auto shown = [](const std::vector<std::vector<double>>& u) {
+            return Picture{
+                4,
+                1,
+                {rounded({u[0][0], u[1][0], u[1][1], 1}), rounded({u[2][0], u[2][1], u[2][2], 1}),
+                 rounded({u[3][0], u[3][1], u[3][2], 1}), rounded({u[3][3], 0, 0, 1})}};
+        };
+        std::vector<std::vector<double>> uniforms;
+        const std::string first = describe(uniforms);
+        auto* sprite = FilteredSpriteWithOne::createWithTexture(texture({9, 9, 9, 255}, 4));
+        sprite->setTextureRect(Rect(0, 0, 4, 1));
+        CustomFilter* custom = CustomFilter::create(first);
+        ASSERT_NE(custom->getProgram(), nullptr) << first;
+        sprite->setFilter(custom);
+        EXPECT_EQ(firstDifference(drawnPicture(sprite), shown(uniforms), 1), "")
+            << "seed " << seed << ": " << first;
+        // Described again and applied again: the new description, whatever the first gave.
+        const std::string second = describe(uniforms);
+        custom->setParameter(second);
+        sprite->setFilter(custom);
+        EXPECT_EQ(firstDifference(drawnPicture(sprite), shown(uniforms), 1), "")
+            << "seed " << seed << ": " << first << ", then " << second;
+    }
+    PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
 }  // namespace
