@@ -693,5 +693,81 @@ TEST_F(FilterModel, ACustomFilterUploadsTheUniformsOfItsDescription) {
     PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
+// A 4 x 4 mask, seeded opaque or clear texel by texel, over a sprite showing a seeded 4 x 4 part
+// of a seeded sheet (a rectangle, a frame, a rotated frame): what the plain sprite shows where the
+// mask is opaque, nothing where it is clear.
+TEST_F(FilterModel, AMaskKeepsWhatTheSpriteShowsWhereItIsOpaque) {
+    for (int seed = 1; seed <= 12; ++seed) {
+        std::mt19937 rng(seed);
+        Picture maskPicture{4, 4, {}};
+        for (int i = 0; i < 16; ++i) maskPicture.px.push_back({255, 255, 255, rng() % 2 ? 255 : 0});
+        std::vector<unsigned char> data;
+        for (const Pixel& q : maskPicture.px)
+            for (const int c : q) data.push_back(static_cast<unsigned char>(c));
+        auto* image = new Image();
+        image->initWithRawData(data.data(), 4, 4, 4);
+        const std::string mask =
+            ::testing::TempDir() + "/model_mask_" + std::to_string(seed) + ".png";
+        const bool saved = image->saveToFile(mask, false);
+        image->release();
+        ASSERT_TRUE(saved);
+
+        Texture2D* sheet = textureOf(seededPicture(rng, 12, 12));
+        const Rect rect(static_cast<float>(rng() % 9), static_cast<float>(rng() % 9), 4, 4);
+        const int form = static_cast<int>(rng() % 3);
+        SpriteFrame* frame =
+            form == 2 ? SpriteFrame::createWithTexture(sheet, rect, true, Vec2::ZERO, Size(4, 4))
+                      : SpriteFrame::createWithTexture(sheet, rect);
+        Picture want = drawnPicture(form == 0 ? Sprite::createWithTexture(sheet, rect)
+                                              : Sprite::createWithSpriteFrame(frame));
+        ASSERT_EQ(want.px.size(), 16u);
+        for (int i = 0; i < 16; ++i)
+            if (maskPicture.px[i][3] == 0) want.px[i] = {0, 0, 0, 0};
+        FilteredSpriteWithOne* sprite = form == 0
+                                            ? FilteredSpriteWithOne::createWithTexture(sheet, rect)
+                                            : FilteredSpriteWithOne::createWithSpriteFrame(frame);
+        sprite->setFilter(MaskFilter::create(mask));
+        EXPECT_EQ(firstDifference(drawnPicture(sprite), want, 2), "")
+            << "seed " << seed << ", form " << form << " at " << rect.origin.x << ", "
+            << rect.origin.y;
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+}
+
+// A one-filter sprite showing a rectangle of a sheet samples the sheet: texture coordinates, and
+// so the blurs' taps and the haze's height, are the sheet's (steps that depend on the sprite's
+// size take the rectangle's).
+TEST_F(FilterModel, ASpriteOfAPartOfASheetFiltersTheSheetsTexels) {
+    for (int seed = 1; seed <= 6; ++seed) {
+        std::mt19937 rng(200 + seed);
+        const Picture sheet = seededPicture(rng, 16, 12, seed % 2 == 0);
+        Texture2D* texture = textureOf(sheet);
+        for (int kind = 0; kind < kKinds; ++kind) {
+            const int w = 2 + static_cast<int>(rng() % 9), h = 2 + static_cast<int>(rng() % 7);
+            const int rx = static_cast<int>(rng() % (17 - w)),
+                      ry = static_cast<int>(rng() % (13 - h));
+            const Rect rect(static_cast<float>(rx), static_cast<float>(ry), static_cast<float>(w),
+                            static_cast<float>(h));
+            Case c = makeCase(kind, rng, w, h);
+            auto* sprite = rng() % 2 ? FilteredSpriteWithOne::createWithTexture(texture, rect)
+                                     : FilteredSpriteWithOne::createWithSpriteFrame(
+                                           SpriteFrame::createWithTexture(texture, rect));
+            sprite->setFilter(c.filter);
+            Picture want{w, h, {}};
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    want.px.push_back(
+                        rounded(c.model(sheet, {(rx + x + 0.5) / sheet.w, (ry + y + 0.5) / sheet.h,
+                                                x + 0.5, h - y - 0.5})));
+            EXPECT_EQ(firstDifference(drawnPicture(sprite), shownAsPlain(want),
+                                      c.tolerance + (seed % 2 == 0)),
+                      "")
+                << "seed " << seed << ", " << c.what << ", rectangle (" << rx << ", " << ry << ", "
+                << w << ", " << h << ")";
+        }
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+}
+
 }  // namespace
 }  // namespace gl_readback
