@@ -769,5 +769,82 @@ TEST_F(FilterModel, ASpriteOfAPartOfASheetFiltersTheSheetsTexels) {
     }
 }
 
+// Seeded runs of a multi-filter sprite: new lists (also while a chain runs), clearing, frame
+// updates, each followed by the picture it shows, against a model of the chain: a list of n
+// filters shows its result from the (n + 1)th update on and the picture before until then; an
+// empty list or clearing shows the source.
+TEST_F(FilterModel, AChainShowsItsResultAfterOneUpdatePerFilter) {
+    for (int seed = 1; seed <= 10; ++seed) {
+        std::mt19937 rng(300 + seed);
+        const Picture sheet = seededPicture(rng, 10, 8, seed % 2 == 0);
+        Texture2D* texture = textureOf(sheet);
+        const int w = 2 + static_cast<int>(rng() % 8), h = 2 + static_cast<int>(rng() % 6);
+        const Rect rect(static_cast<float>(rng() % (11 - w)), static_cast<float>(rng() % (9 - h)),
+                        static_cast<float>(w), static_cast<float>(h));
+        auto* multi = FilteredSpriteWithMulti::createWithTexture(texture, rect);
+        multi->clearFilter();
+        const Picture source = drawnPicture(multi);
+        ASSERT_EQ(source.px.size(), static_cast<std::size_t>(w * h));
+        Picture plainSource = source;  // the part's texels, as the model takes them
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                plainSource.px[y * w + x] =
+                    sheet.px[(static_cast<int>(rect.origin.y) + y) * sheet.w +
+                             static_cast<int>(rect.origin.x) + x];
+
+        Picture shown = source;    // what the model says the sprite shows
+        std::vector<Model> chain;  // the list of the running chain
+        int step = -1;
+        int tolerance = 1;
+        std::string log;
+        for (int op = 0; op < 14; ++op) {
+            const int what = static_cast<int>(rng() % 6);
+            if (what == 0) {  // a new list of 0..3 filters
+                const int n = static_cast<int>(rng() % 4);
+                Vector<Filter*> filters;
+                chain.clear();
+                tolerance = 1;
+                log += " setFilters(";
+                for (int i = 0; i < n; ++i) {
+                    Case c = makeCase(kPerTexelKinds[rng() % 10], rng, w, h);
+                    filters.pushBack(c.filter);
+                    chain.push_back(c.model);
+                    tolerance += c.tolerance;
+                    log += (i ? ", " : "") + c.what;
+                }
+                log += ")";
+                multi->setFilters(filters);
+                step = 0;
+                if (n == 0) {
+                    step = -1;
+                    shown = source;
+                }
+            } else if (what == 1) {
+                log += " clearFilter";
+                multi->clearFilter();
+                chain.clear();
+                step = -1;
+                shown = source;
+            } else {
+                log += " update";
+                multi->update(0);
+                if (step >= 0 && step < static_cast<int>(chain.size())) {
+                    ++step;
+                } else if (step >= 0) {
+                    Picture result = plainSource;
+                    for (const Model& m : chain) result = modelled(result, m);
+                    shown = shownAsPlain(result);
+                    step = -1;
+                }
+            }
+            EXPECT_EQ(multi->getChainStep(), step) << "seed " << seed << ":" << log;
+            const std::string difference = firstDifference(drawnPicture(multi), shown, tolerance);
+            EXPECT_EQ(difference, "") << "seed " << seed << ":" << log;
+            if (!difference.empty()) break;
+        }
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+}
+
 }  // namespace
 }  // namespace gl_readback
