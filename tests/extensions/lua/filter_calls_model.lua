@@ -135,3 +135,67 @@ for seed = 1, 40 do
   end
 end
 t.check(calls > 1000, "calls made: " .. calls)
+
+-- The filtered sprites' list functions, seeded, against a model of each sprite's list: a
+-- one-filter sprite holds the one filter it was given (none after nil or clearing) and takes no
+-- list; a multi-filter sprite holds the filter boxes of the table it was given (other elements
+-- skipped) and takes no single filter. "getFilter" answers the first filter on a one-filter
+-- sprite whatever the index, the filter at the index (from 0) on a multi-filter one.
+local target = cc.RenderTexture:create(4, 4)
+local texture = target:getSprite():getTexture()
+local pool = { cc.RGBFilter:create(1, 1, 1), cc.GrayFilter:create(), cc.HueFilter:create(30), cc.SepiaFilter:create() }
+local others = { 2, "x", true, {}, NIL, cc.Node:create() }
+local sprites = 0
+for seed = 1, 30 do
+  local g = seeded.generator(1000 + seed)
+  local multi = g.chance(0.5)
+  local sprite = multi and cc.FilteredSpriteWithMulti:createWithTexture(texture)
+    or cc.FilteredSpriteWithOne:createWithTexture(texture)
+  local kind = multi and "multi" or "one"
+  local list = {}  -- the model's list
+  for step = 1, 12 do
+    local fname = g.pick({ "setFilter", "setFilters", "clearFilter", "getFilter" })
+    local what = string.format("seed %d, %s sprite, step %d: %s", seed, kind, step, fname)
+    local results
+    if fname == "setFilter" then
+      local v = g.chance(0.7) and g.pick(pool) or g.pick(others)
+      if v == NIL then v = nil end
+      results = pack(sprite:setFilter(v))
+      local isFilter = v == nil or (type(v) == "userdata" and tolua.type(v):find("Filter$") ~= nil)
+      if not multi and isFilter then list = { v } end
+    elseif fname == "setFilters" then
+      local arg
+      if g.chance(0.8) then
+        arg = {}
+        for i = 1, g.int(0, 4) do arg[i] = g.chance(0.8) and g.pick(pool) or g.pick({ 2, "x", true, {} }) end
+      else
+        arg = g.pick({ 2, "x", true })
+      end
+      results = pack(sprite:setFilters(arg))
+      if multi and type(arg) == "table" then
+        list = {}
+        for i = 1, #arg do
+          if type(arg[i]) == "userdata" then list[#list + 1] = arg[i] end
+        end
+      end
+    elseif fname == "clearFilter" then
+      results = pack(sprite:clearFilter())
+      list = {}
+    else
+      local index = g.int(-1, 4)
+      local got = pack(sprite:getFilter(index))
+      t.equal(got.n, 1, what .. ": one result")
+      local want = list[1]
+      if multi then want = index >= 0 and list[index + 1] or nil end
+      t.check(got[1] == want, what .. "(" .. index .. "): the model's filter")
+      results = { n = 0 }
+    end
+    t.equal(results.n, 0, what .. ": no results")
+    local held = sprite:getFilters()
+    t.equal(#held, #list, what .. ": filters held")
+    for i = 1, #list do t.check(held[i] == list[i], what .. ": filter " .. i) end
+    t.check(sprite:getFilter() == list[1], what .. ": the first filter")
+  end
+  sprites = sprites + 1
+end
+t.check(sprites == 30, "sprites driven")
