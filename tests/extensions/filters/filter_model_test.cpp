@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "2d/SpriteFrame.h"
+#include "2d/SpriteFrameCache.h"
 #include "extensions/filters/BlurFilters.h"
 #include "extensions/filters/ColorFilters.h"
 #include "extensions/filters/FilteredSprite.h"
@@ -842,6 +843,38 @@ TEST_F(FilterModel, AChainShowsItsResultAfterOneUpdatePerFilter) {
             EXPECT_EQ(difference, "") << "seed " << seed << ":" << log;
             if (!difference.empty()) break;
         }
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+}
+
+// A mask named as a sprite frame (a rectangle of a sheet, upright or rotated) takes its alpha as
+// a plain sprite of that frame shows it: the masked sprite keeps its picture where that alpha is
+// opaque and shows nothing where it is clear.
+TEST_F(FilterModel, AMaskOfASpriteFrameTakesTheFramesAlpha) {
+    for (int seed = 1; seed <= 8; ++seed) {
+        std::mt19937 rng(400 + seed);
+        Picture sheet = seededPicture(rng, 10, 10);
+        for (Pixel& p : sheet.px) p[3] = rng() % 2 ? 255 : 0;
+        Texture2D* sheetTexture = textureOf(sheet);
+        const Rect rect(static_cast<float>(rng() % 7), static_cast<float>(rng() % 7), 4, 4);
+        const bool rotated = rng() % 2;
+        const std::string name = "model_mask_frame_" + std::to_string(seed);
+        SpriteFrameCache::getInstance()->addSpriteFrame(
+            SpriteFrame::createWithTexture(sheetTexture, rect, rotated, Vec2::ZERO, Size(4, 4)),
+            name);
+        const Picture mask = drawnPicture(Sprite::createWithSpriteFrameName(name));
+        ASSERT_EQ(mask.px.size(), 16u);
+
+        const Picture source = seededPicture(rng, 4, 4);
+        Picture want = shownAsPlain(source);
+        for (int i = 0; i < 16; ++i)
+            if (mask.px[i][3] == 0) want.px[i] = {0, 0, 0, 0};
+        auto* sprite = FilteredSpriteWithOne::createWithTexture(textureOf(source));
+        sprite->setFilter(MaskFilter::createWithSpriteFrameName(name));
+        EXPECT_EQ(firstDifference(drawnPicture(sprite), want, 2), "")
+            << "seed " << seed << (rotated ? ", rotated" : "") << " frame at " << rect.origin.x
+            << ", " << rect.origin.y;
+        SpriteFrameCache::getInstance()->removeSpriteFrameByName(name);
         PoolManager::getInstance()->getCurrentPool()->clear();
     }
 }
