@@ -494,19 +494,31 @@ TEST_F(FilterModel, PartsOfASheetAndChainsDrawTheirFormulas) {
                   "")
             << where.str() << ", " << one.what;
 
-        // A chain: each step filters what the step before it gave, rounded to 8 bits; the steps
-        // after the first filter a picture of the part's size, so any filter can take them.
+        // A chain: each step filters what the step before it gave, rounded to 8 bits. The first
+        // step samples the sheet where the part lies (any filter on an upright part, one of a
+        // texel on a rotated one); the steps after it a picture of the part's size.
         const int length = 1 + static_cast<int>(rng() % 3);
         int tolerance = translucent;
         Vector<Filter*> filters;
         Picture want = shown;
         std::string chain;
         for (int i = 0; i < length; ++i) {
-            Case step = makeCase(
-                i == 0 ? kPerTexelKinds[rng() % 10] : static_cast<int>(rng() % kKinds), rng, w, h);
+            const bool onTheSheet = i == 0 && form != 2;
+            Case step = makeCase(i == 0 && !onTheSheet ? kPerTexelKinds[rng() % 10]
+                                                       : static_cast<int>(rng() % kKinds),
+                                 rng, w, h);
             tolerance += step.tolerance;
             filters.pushBack(step.filter);
-            want = modelled(want, step.model);
+            if (onTheSheet) {
+                want.px.clear();
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        want.px.push_back(rounded(step.model(
+                            sheet, {(rect.origin.x + x + 0.5) / sheet.w,
+                                    (rect.origin.y + y + 0.5) / sheet.h, x + 0.5, h - y - 0.5})));
+            } else {
+                want = modelled(want, step.model);
+            }
             chain += (i ? ", then " : "") + step.what;
         }
         FilteredSpriteWithMulti* multi =
