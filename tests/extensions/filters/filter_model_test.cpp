@@ -331,12 +331,13 @@ Picture seededPicture(std::mt19937& rng, int w, int h, bool translucent = false)
     return p;
 }
 
-Texture2D* textureOf(const Picture& p) {
+// A texture of the texels, of straight alpha or premultiplied (as image files load).
+Texture2D* textureOf(const Picture& p, bool premultiplied = false) {
     std::vector<unsigned char> data;
     for (const Pixel& q : p.px)
         for (const int c : q) data.push_back(static_cast<unsigned char>(c));
     auto* image = new Image();
-    image->initWithRawData(data.data(), p.w, p.h, 4);
+    image->initWithRawData(data.data(), p.w, p.h, 4, premultiplied);
     auto* t = new Texture2D();
     const bool made = t->initWithImage(image);
     image->release();
@@ -369,8 +370,30 @@ Picture drawnPicture(Node* node, int left = 0, int bottom = 0) {
 
 // What a plain sprite of a texture of these texels shows: the filters' colours reach the target
 // blended as a plain sprite's texels are.
-Picture shownAsPlain(const Picture& texels) {
-    return drawnPicture(Sprite::createWithTexture(textureOf(texels)));
+Picture shownAsPlain(const Picture& texels, bool premultiplied = false) {
+    return drawnPicture(Sprite::createWithTexture(textureOf(texels, premultiplied)));
+}
+
+// The picture saved as an image file under the name; the texels a texture of the file holds
+// (premultiplied), or none when it does not save or load.
+Picture savedAndLoaded(const Picture& p, const std::string& path) {
+    std::vector<unsigned char> data;
+    for (const Pixel& q : p.px)
+        for (const int c : q) data.push_back(static_cast<unsigned char>(c));
+    auto* image = new Image();
+    image->initWithRawData(data.data(), p.w, p.h, 4);
+    const bool saved = image->saveToFile(path, false);
+    image->release();
+    Picture loaded{p.w, p.h, {}};
+    auto* file = new Image();
+    if (saved && file->initWithImageFile(path) && file->getWidth() == p.w &&
+        file->getHeight() == p.h)
+        for (int i = 0; i < p.w * p.h; ++i) {
+            const unsigned char* q = file->getData() + i * 4;
+            loaded.px.push_back({q[0], q[1], q[2], q[3]});
+        }
+    file->release();
+    return loaded;
 }
 
 Pixel rounded(const Colour& c) {
@@ -411,24 +434,35 @@ std::string firstDifference(const Picture& got, const Picture& want, int toleran
 using FilterModel = GLReadbackTest;
 
 // Every shader filter, with seeded parameters, on seeded pictures of seeded sizes at seeded places
-// in the view, opaque for odd seeds and translucent for even ones.
+// in the view: opaque textures, translucent ones, and translucent image files (their texels
+// premultiplied, as the filters then take them).
 TEST_F(FilterModel, EveryFilterDrawsItsFormula) {
+    const char* forms[] = {"opaque", "translucent", "translucent file"};
     for (int seed = 1; seed <= 12; ++seed) {
         std::mt19937 rng(seed);
-        const bool translucent = seed % 2 == 0;
+        const int form = seed % 3;
         for (int kind = 0; kind < kKinds; ++kind) {
             const int w = 3 + static_cast<int>(rng() % 10), h = 3 + static_cast<int>(rng() % 10);
-            const Picture source = seededPicture(rng, w, h, translucent);
+            Picture source = seededPicture(rng, w, h, form > 0);
             Case c = makeCase(kind, rng, w, h);
-            auto* sprite = FilteredSpriteWithOne::createWithTexture(textureOf(source));
+            FilteredSpriteWithOne* sprite = nullptr;
+            if (form == 2) {
+                const std::string path = ::testing::TempDir() + "/model_source_" +
+                                         std::to_string(seed) + "_" + std::to_string(kind) + ".png";
+                source = savedAndLoaded(source, path);
+                ASSERT_EQ(source.px.size(), static_cast<std::size_t>(w * h)) << path;
+                sprite = FilteredSpriteWithOne::create(path);
+            } else {
+                sprite = FilteredSpriteWithOne::createWithTexture(textureOf(source));
+            }
             ASSERT_NE(sprite, nullptr);
             sprite->setFilter(c.filter);
             const int left = static_cast<int>(rng() % 50), bottom = static_cast<int>(rng() % 50);
-            const Picture want = shownAsPlain(modelled(source, c.model, left, bottom));
-            const std::string difference = firstDifference(drawnPicture(sprite, left, bottom), want,
-                                                           c.tolerance + translucent);
-            EXPECT_EQ(difference, "") << "seed " << seed << (translucent ? ", translucent, " : ", ")
-                                      << c.what << ", at " << left << ", " << bottom;
+            const Picture want = shownAsPlain(modelled(source, c.model, left, bottom), form == 2);
+            const std::string difference =
+                firstDifference(drawnPicture(sprite, left, bottom), want, c.tolerance + (form > 0));
+            EXPECT_EQ(difference, "") << "seed " << seed << ", " << forms[form] << ", " << c.what
+                                      << ", at " << left << ", " << bottom;
         }
         PoolManager::getInstance()->getCurrentPool()->clear();
     }
