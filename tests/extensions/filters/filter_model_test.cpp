@@ -781,9 +781,9 @@ TEST_F(FilterModel, AMaskKeepsWhatTheSpriteShowsWhereItIsOpaque) {
     }
 }
 
-// A one-filter sprite showing a rectangle of a sheet samples the sheet: texture coordinates, and
-// so the blurs' taps and the haze's height, are the sheet's (steps that depend on the sprite's
-// size take the rectangle's).
+// A one-filter sprite showing a rectangle of a sheet, flipped or not, samples the sheet: texture
+// coordinates, and so the blurs' taps and the haze's height, are the sheet's (steps that depend on
+// the sprite's size take the rectangle's).
 TEST_F(FilterModel, ASpriteOfAPartOfASheetFiltersTheSheetsTexels) {
     for (int seed = 1; seed <= 6; ++seed) {
         std::mt19937 rng(200 + seed);
@@ -799,18 +799,25 @@ TEST_F(FilterModel, ASpriteOfAPartOfASheetFiltersTheSheetsTexels) {
             auto* sprite = rng() % 2 ? FilteredSpriteWithOne::createWithTexture(texture, rect)
                                      : FilteredSpriteWithOne::createWithSpriteFrame(
                                            SpriteFrame::createWithTexture(texture, rect));
+            const bool flipX = rng() % 2, flipY = rng() % 2;
+            sprite->setFlippedX(flipX);
+            sprite->setFlippedY(flipY);
             sprite->setFilter(c.filter);
             Picture want{w, h, {}};
             for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
+                for (int x = 0; x < w; ++x) {
+                    // a flipped sprite shows its texels mirrored; the window position is its own
+                    const int tx = flipX ? w - 1 - x : x, ty = flipY ? h - 1 - y : y;
                     want.px.push_back(
-                        rounded(c.model(sheet, {(rx + x + 0.5) / sheet.w, (ry + y + 0.5) / sheet.h,
-                                                x + 0.5, h - y - 0.5})));
+                        rounded(c.model(sheet, {(rx + tx + 0.5) / sheet.w,
+                                                (ry + ty + 0.5) / sheet.h, x + 0.5, h - y - 0.5})));
+                }
             EXPECT_EQ(firstDifference(drawnPicture(sprite), shownAsPlain(want),
                                       c.tolerance + (seed % 2 == 0)),
                       "")
                 << "seed " << seed << ", " << c.what << ", rectangle (" << rx << ", " << ry << ", "
-                << w << ", " << h << ")";
+                << w << ", " << h << ")" << (flipX ? ", flipped across" : "")
+                << (flipY ? ", flipped upside down" : "");
         }
         PoolManager::getInstance()->getCurrentPool()->clear();
     }
