@@ -826,7 +826,7 @@ TEST_F(FilterModel, ASpriteOfAPartOfASheetFiltersTheSheetsTexels) {
 // Seeded runs of a multi-filter sprite: new lists (also while a chain runs), clearing, frame
 // updates, each followed by the picture it shows, against a model of the chain: a list of n
 // filters shows its result from the (n + 1)th update on and the picture before until then; an
-// empty list or clearing shows the source.
+// empty list or clearing shows the source; a filter without a program passes its step's picture on.
 TEST_F(FilterModel, AChainShowsItsResultAfterOneUpdatePerFilter) {
     for (int seed = 1; seed <= 10; ++seed) {
         std::mt19937 rng(300 + seed);
@@ -861,6 +861,8 @@ TEST_F(FilterModel, AChainShowsItsResultAfterOneUpdatePerFilter) {
                 log += " setFilters(";
                 for (int i = 0; i < n; ++i) {
                     Case c = makeCase(kPerTexelKinds[rng() % 10], rng, w, h);
+                    if (rng() % 5 == 0)  // a filter without a program: its step copies
+                        c = {"unprepared", RGBFilter::create(), perTexel, 1};
                     filters.pushBack(c.filter);
                     chain.push_back(c.model);
                     tolerance += c.tolerance;
