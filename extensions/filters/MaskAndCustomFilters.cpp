@@ -171,6 +171,22 @@ GLProgram* CustomFilter::createGLProgram() {
 
 void CustomFilter::uploadUniforms(GLProgram*) {
     if (!_programState || !_parameters.IsObject()) return;
+    // A number the description does not give reads 0, whichever filter of the program drew
+    // before (the values of a program's uniforms outlive the state that set them), and one it
+    // no longer gives goes back to 0.
+    if (GLProgram* program = _programState->getGLProgram()) {
+        for (const auto& [name, uniform] : program->getUniforms()) {
+            if (uniform.size != 1) continue;
+            if (uniform.type == GL_FLOAT)
+                _programState->setUniformFloat(name, 0);
+            else if (uniform.type == GL_FLOAT_VEC2)
+                _programState->setUniformVec2(name, Vec2::ZERO);
+            else if (uniform.type == GL_FLOAT_VEC3)
+                _programState->setUniformVec3(name, Vec3::ZERO);
+            else if (uniform.type == GL_FLOAT_VEC4)
+                _programState->setUniformVec4(name, Vec4::ZERO);
+        }
+    }
     for (auto it = _parameters.MemberBegin(); it != _parameters.MemberEnd(); ++it) {
         const std::string name(it->name.GetString(), it->name.GetStringLength());
         if (name == "vert" || name == "frag" || name == "shaderName") continue;
