@@ -135,7 +135,8 @@ struct Model {
         const int cache = metas[mt].cache >= 0 ? metas[mt].cache : -1;
         auto it = cached.find({slot, cache});
         if (it == cached.end()) {
-            it = cached.emplace(std::make_pair(slot, cache), static_cast<int>(boxType.size())).first;
+            it =
+                cached.emplace(std::make_pair(slot, cache), static_cast<int>(boxType.size())).first;
             boxType.push_back(mt);
         } else if (!(metas[boxType[it->second]].bases &&
                      metas[boxType[it->second]].bases->count(name))) {
@@ -279,7 +280,8 @@ struct Runtime {
         lua_pop(L, 1);
         if (!present) return "-";
         return test_support::eval_chunk(L, R"(
-            local text, mt = "", getmetatable(m[")" + shortName + R"("])
+            local text, mt = "", getmetatable(m[")" +
+                                               shortName + R"("])
             while mt do text = text .. tolua.type(mt):sub(7) .. "<" mt = getmetatable(mt) end
             return text)");
     }
@@ -297,8 +299,8 @@ std::string run_seed(unsigned seed) {
     const auto compare = [&](const std::string& what, const std::string& expected,
                              const std::string& a, const std::string& b) {
         if (a != expected || b != expected) {
-            return "seed " + std::to_string(seed) + " after" + log + "\n  " + what +
-                   ": model '" + expected + "', lazy '" + a + "', eager '" + b + "'";
+            return "seed " + std::to_string(seed) + " after" + log + "\n  " + what + ": model '" +
+                   expected + "', lazy '" + a + "', eager '" + b + "'";
         }
         return std::string();
     };
@@ -320,14 +322,16 @@ std::string run_seed(unsigned seed) {
             model.declareType(type);
             for (Runtime* r : {&lazy, &eager}) tolua_declare_type(r->L, type.c_str());
         } else if (op <= 3) {
-            log += "\n  declare_class " + cut(type) + " : '" + cut(base) + "'" + (withCollector ? " gc" : "");
+            log += "\n  declare_class " + cut(type) + " : '" + cut(base) + "'" +
+                   (withCollector ? " gc" : "");
             model.declareClass(type, base, withCollector);
             for (Runtime* r : {&lazy, &eager}) {
                 tolua_declare_class(r->L, short_of(type).c_str(), type.c_str(), base.c_str(),
                                     withCollector ? collector : nullptr);
             }
         } else if (op == 4) {
-            log += "\n  open_class " + cut(type) + " : '" + cut(base) + "'" + (withCollector ? " gc" : "");
+            log += "\n  open_class " + cut(type) + " : '" + cut(base) + "'" +
+                   (withCollector ? " gc" : "");
             model.declareType(type);
             model.declareClass(type, base, withCollector);
             for (Runtime* r : {&lazy, &eager}) {

@@ -129,6 +129,8 @@ TEST_F(Metamethods, PropertiesAndPeerFields) {
         assert(v[2] == 12 and v["3"] == 18)   -- number keys go to ".geti"
         v[1] = 4                               -- and to ".seti"
         assert(v.value == 5 and tolua.getpeer(v)[1] == nil)
+        v["3"] = 7                             -- a numeric text is written by name
+        assert(v.value == 5 and rawget(tolua.getpeer(v), "3") == 7)
         local n = cc.Node:create()
         n[1] = "no .seti: kept in the peer"
         assert(n[1] == "no .seti: kept in the peer")
