@@ -213,6 +213,26 @@ constexpr char kDescribe[] = R"(
     end
     return table.concat(out))";
 
+// The keys of every type metatable (a text for the box cache's light userdata key), the number
+// of sets in "tolua_super" and of the registry's entries.
+constexpr char kDescribeKeys[] = R"(
+    local reg = debug.getregistry()
+    local function count(t) local n = 0 for _ in pairs(t) do n = n + 1 end return n end
+    local out = {}
+    for name, mt in pairs(reg) do
+      if type(name) == "string" and type(mt) == "table" and reg[mt] == name then
+        local keys = {}
+        for key, value in pairs(mt) do
+          keys[#keys + 1] = (type(key) == "string" and key or type(key)) .. "=" .. type(value)
+        end
+        table.sort(keys)
+        out[#out + 1] = name:sub(1, 40) .. ": " .. table.concat(keys, " ")
+      end
+    end
+    table.sort(out)
+    return table.concat(out, "\n") .. "\nsets " .. count(reg.tolua_super) .. ", entries "
+      .. count(reg))";
+
 struct Runtime {
     lua_State* L;
     explicit Runtime(bool eager) : L(luaL_newstate()) {
@@ -370,9 +390,14 @@ std::string run_seed(unsigned seed) {
         }
         if (!seen.empty()) return seen;
     }
-    return compare("registry", model.describe(),
-                   test_support::eval_chunk(lazy.L, kDescribe, "=describe"),
-                   test_support::eval_chunk(eager.L, kDescribe, "=describe"));
+    const std::string seen = compare("registry", model.describe(),
+                                     test_support::eval_chunk(lazy.L, kDescribe, "=describe"),
+                                     test_support::eval_chunk(eager.L, kDescribe, "=describe"));
+    if (!seen.empty()) return seen;
+    // What iterating the registry, "tolua_super" and the type metatables finds.
+    const std::string lazyKeys = test_support::eval_chunk(lazy.L, kDescribeKeys, "=keys");
+    return compare("keys", lazyKeys, lazyKeys,
+                   test_support::eval_chunk(eager.L, kDescribeKeys, "=keys"));
 }
 
 TEST(DeclarationModel, SeededDeclarationsMatchTheModelWhetherTablesArePutOffOrNot) {
