@@ -53,6 +53,23 @@ int value_seti(lua_State* L) {
     self_value(L, 1)->value = luaL_checknumber(L, 2) + luaL_checknumber(L, 3);
     return 0;
 }
+// The array "scaled": element i reads value * i and writing v sets value to v - i; "fixed" has
+// no setter. Elements reach the object through the array proxy's ".self".
+Value* array_owner(lua_State* L) {
+    lua_pushliteral(L, ".self");
+    lua_rawget(L, 1);
+    auto* value = static_cast<Value*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    return value;
+}
+int scaled_get(lua_State* L) {
+    lua_pushnumber(L, array_owner(L)->value * luaL_checknumber(L, 2));
+    return 1;
+}
+int scaled_set(lua_State* L) {
+    array_owner(L)->value = luaL_checknumber(L, 3) - luaL_checknumber(L, 2);
+    return 0;
+}
 int value_eq(lua_State* L) {
     lua_pushboolean(L, self_value(L, 1)->value == self_value(L, 2)->value);
     return 1;
@@ -72,6 +89,8 @@ void register_value(lua_State* L) {
     tolua_add_function(L, ".geti", value_geti);
     tolua_add_function(L, ".seti", value_seti);
     tolua_add_property(L, "value", value_get, value_set);
+    tolua_add_array(L, "scaled", scaled_get, scaled_set);
+    tolua_add_array(L, "fixed", scaled_get, nullptr);
     tolua_leave_module(L);
     tolua_leave_module(L);
     lua_pop(L, 1);
@@ -134,6 +153,24 @@ TEST_F(Metamethods, PropertiesAndPeerFields) {
         local n = cc.Node:create()
         n[1] = "no .seti: kept in the peer"
         assert(n[1] == "no .seti: kept in the peer")
+    )"),
+              "");
+}
+
+TEST_F(Metamethods, ArrayPropertiesReadAndWriteTheObjectThroughOneProxy) {
+    StackBalance balance(L);
+    EXPECT_EQ(run(L, R"(
+        local v = test.Value:new(3)
+        local scaled = v.scaled
+        local array = rawget(getmetatable(v)[".get"], "scaled")
+        assert(getmetatable(array) == array and getmetatable(scaled) == array)
+        assert(type(rawget(scaled, ".self")) == "userdata" and tolua.getpeer(v).scaled == scaled)
+        assert(v.scaled == scaled and scaled[2] == 6 and v.fixed[4] == 12)
+        scaled[2] = 10
+        assert(v.value == 8 and v.scaled[1] == 8)
+        local ok, err = pcall(function() v.fixed[1] = 0 end)
+        assert(not ok and err:find("value of const array cannot be changed", 1, true), err)
+        assert(v.value == 8 and test.Value.scaled == array)
     )"),
               "");
 }
