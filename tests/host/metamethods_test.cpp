@@ -334,6 +334,9 @@ TEST_F(Metamethods, OperatorsEqualityAndCalls) {
         {"return cc.Node:create() < cc.Node:create()",
          "Attempt to perform operation on an invalid operand"},
         {"return cc.Node(1)", "Attempt to call a non-callable object."},
+        {"return 2 + test.Value(3)", "Attempt to perform operation on an invalid operand"},
+        {"return test.Value(3) + 2", "argument #2 is 'number'; 'test.Value' expected."},
+        {"return getmetatable(cc.Node)(1)", "Attempt to call a non-callable object."},
     };
     StackBalance balance(L);
     for (const auto& c : cases) {
