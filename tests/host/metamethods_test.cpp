@@ -321,6 +321,42 @@ TEST_F(Metamethods, ModuleWithVariablesUsesItsOwnAccessors) {
               "");
 }
 
+// A module that had a metatable keeps it under the module events: writes that no setter takes go
+// through the old "__newindex" and are then kept in the module; reads answer only the module's
+// own getters. Declaring the module again adds nothing.
+TEST_F(Metamethods, ModuleWithVariablesKeepsItsOldMetatableBelowItsEvents) {
+    StackBalance balance(L);
+    ASSERT_EQ(run(L, R"(
+        seen = {}
+        old = {__index = function() return "old" end,
+               __newindex = function(t, k, v) seen[#seen + 1] = k .. "=" .. tostring(v) end}
+        vars = setmetatable({}, old))"),
+              "");
+    for (int round = 0; round < 2; ++round) {
+        lua_pushvalue(L, LUA_GLOBALSINDEX);
+        tolua_declare_module(L, "vars", 1);
+        tolua_enter_module(L, "vars");
+        tolua_add_property(L, "x", module_get, module_set);
+        tolua_leave_module(L);
+        lua_pop(L, 1);
+    }
+    EXPECT_EQ(run(L, R"(
+        local mt = getmetatable(vars)
+        assert(mt ~= old and getmetatable(mt) == old and getmetatable(old) == nil)
+        assert(vars.x == "from the getter" and vars.y == nil)
+        vars.x = 5
+        assert(module_set_got == 5 and #seen == 0)
+        vars.y = 6
+        assert(seen[1] == "y=6" and rawget(vars, "y") == 6 and vars.y == 6)
+        rawget(vars, ".get").t = {1}
+        rawget(vars, ".set").z = function() error("a script setter is not called") end
+        assert(vars.t[1] == 1)
+        vars.z = 7
+        assert(seen[2] == "z=7" and rawget(vars, "z") == 7)
+    )"),
+              "");
+}
+
 TEST_F(Metamethods, OperatorsEqualityAndCalls) {
     const struct {
         const char* code;
