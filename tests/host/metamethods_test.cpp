@@ -357,6 +357,38 @@ TEST_F(Metamethods, ModuleWithVariablesKeepsItsOldMetatableBelowItsEvents) {
               "");
 }
 
+// The "__index" event called by a script on values that are no class table or box answers nil.
+TEST_F(Metamethods, IndexEventOfOtherValuesAnswersNil) {
+    StackBalance balance(L);
+    EXPECT_EQ(run(L, R"(
+        local index = getmetatable(cc.Node).__index
+        for _, value in ipairs({{}, newproxy(false), newproxy(true), 5, print, true}) do
+          for _, key in ipairs({"getTag", 1, "1", true}) do
+            assert(index(value, key) == nil, type(value) .. " " .. tostring(key))
+          end
+        end
+    )"),
+              "");
+}
+
+// A script that protects a class metatable with "__metatable" hides it from getmetatable only:
+// objects and class tables of the class and its subclasses still find their members.
+TEST_F(Metamethods, ProtectedClassMetatablesKeepTheirMembersFound) {
+    StackBalance balance(L);
+    EXPECT_EQ(run(L, R"(
+        local s, n = cc.Sprite:create(), cc.Node:create()
+        s:addChild(n, 7)
+        for _, protection in ipairs({"locked", false, {}, {getChildByTag = false}}) do
+          cc.Node.__metatable = protection
+          assert(s:getChildByTag(7) == n and n:getTag() == 7, tostring(protection))
+          assert(cc.Sprite.addChild ~= nil and cc.Node.create ~= nil, tostring(protection))
+          s.field = protection
+          assert(s.field == protection and s.missing == nil)
+        end
+    )"),
+              "");
+}
+
 TEST_F(Metamethods, OperatorsEqualityAndCalls) {
     const struct {
         const char* code;
