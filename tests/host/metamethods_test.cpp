@@ -378,7 +378,7 @@ TEST_F(Metamethods, ProtectedClassMetatablesKeepTheirMembersFound) {
     EXPECT_EQ(run(L, R"(
         local s, n = cc.Sprite:create(), cc.Node:create()
         s:addChild(n, 7)
-        for _, protection in ipairs({"locked", false, {}, {getChildByTag = false}}) do
+        for _, protection in ipairs({"locked", false, true, {}}) do
           cc.Node.__metatable = protection
           assert(s:getChildByTag(7) == n and n:getTag() == 7, tostring(protection))
           assert(cc.Sprite.addChild ~= nil and cc.Node.create ~= nil, tostring(protection))
