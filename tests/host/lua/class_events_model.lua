@@ -10,7 +10,7 @@ local seeded = require("seeded")
 local CLASSES = { "cc.Ref", "cc.Node", "cc.Sprite", "cc.Layer" }
 local PARENT = { ["cc.Node"] = "cc.Ref", ["cc.Sprite"] = "cc.Node", ["cc.Layer"] = "cc.Node" }
 local KEYS = { "f1", "f2", "f3", "getTag", "create" }
-local SEEDS, STEPS = 120, 30
+local SEEDS, STEPS = 400, 30
 
 local function class_table(name) return cc[name:sub(4)] end
 

@@ -9,7 +9,7 @@ local seeded = require("seeded")
 
 local CLASSES = { "cc.Ref", "cc.Node", "cc.Sprite", "cc.Layer" }
 local KEYS = { "p1", "p2", "p3", 1, 2, "3", "0x4" }
-local SEEDS, STEPS = 100, 30
+local SEEDS, STEPS = 400, 30
 
 local function class_table(name) return cc[name:sub(4)] end
 local function mt_of(name) return getmetatable(class_table(name)) end
