@@ -14,6 +14,7 @@ local unrolled_levels = 12
 
 local head = [[
 local peers, index_class_chain, index_native = ...
+local event  -- the "__index" event below
 local getmetatable, rawget, type, tonumber, byte = getmetatable, rawget, type, tonumber, string.byte
 
 -- Whether a string key reads as a number (" 12", "-1", "0x10", "inf", "nan"). Such texts begin
@@ -34,7 +35,7 @@ end
 -- The raw entry under key of the class chain from mt; a key held by a ".get" table and a chain
 -- deeper than the unrolled levels go to native, which reads the chain again from its start.
 local function chain(object, key, mt, native)
-  local value, get
+  local value, get, up
 ]]
 
 -- One level: the raw entry, then the ".get" table, then the next metatable.
@@ -42,14 +43,20 @@ local level = [[
   value = rawget(mt, key) if value ~= nil then return value end
   get = rawget(mt, ".get")
   if get ~= nil and type(get) == "table" and rawget(get, key) ~= nil then return native(object, key) end
-  mt = getmetatable(mt) if mt == nil then return nil end
+  up = getmetatable(mt)
+  if up == nil then if rawget(mt, "__index") == event then return nil end return native(object, key) end
+  if type(up) ~= "table" then return native(object, key) end
+  mt = up
 ]]
 
 local tail = [[
   return native(object, key)
 end
 
-return function(object, key)
+-- A metatable protected by a "__metatable" field hides the real chain from getmetatable: a level
+-- that is no table, or a chain that ends in a table that is no type metatable (each carries this
+-- very event), leaves the read to native, which walks the raw metatables.
+function event(object, key)
   local kind = type(object)
   if kind == "userdata" then
     local peer = peers[object]
@@ -60,12 +67,19 @@ return function(object, key)
     if type(key) ~= "string" or is_numeric(key) then
       return index_class_chain(object, key)
     end
-    return chain(object, key, getmetatable(object), index_class_chain)
+    local mt = getmetatable(object)
+    if mt == nil then return nil end  -- a userdata of another kind, called by a script
+    if type(mt) ~= "table" then return index_class_chain(object, key) end
+    return chain(object, key, mt, index_class_chain)
   elseif kind == "table" then
-    return chain(object, key, getmetatable(object), index_native)
+    local mt = getmetatable(object)
+    if mt == nil then return nil end  -- a plain table, called by a script
+    if type(mt) ~= "table" then return index_native(object, key) end
+    return chain(object, key, mt, index_native)
   end
   return nil
 end
+return event
 ]]
 
 local file = assert(io.open(assert(arg[1], "usage: member_lookup_source.lua OUTPUT"), "w"))

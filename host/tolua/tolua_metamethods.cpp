@@ -143,7 +143,8 @@ int class_table_lookup(lua_State* L) {
 
 // Object write (box at 1, key at 2, value at 3).
 int newindex_object(lua_State* L) {
-    const bool numberKey = is_number_key(L, 2);
+    // Only a number goes to ".seti": a numeric text is written by name, as any other text.
+    const bool numberKey = lua_type(L, 2) == LUA_TNUMBER;
     bool taken = false;
     walk_class_chain(L, 1, [&](int mt) {
         if (numberKey) {

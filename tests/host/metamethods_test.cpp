@@ -53,6 +53,23 @@ int value_seti(lua_State* L) {
     self_value(L, 1)->value = luaL_checknumber(L, 2) + luaL_checknumber(L, 3);
     return 0;
 }
+// The array "scaled": element i reads value * i and writing v sets value to v - i; "fixed" has
+// no setter. Elements reach the object through the array proxy's ".self".
+Value* array_owner(lua_State* L) {
+    lua_pushliteral(L, ".self");
+    lua_rawget(L, 1);
+    auto* value = static_cast<Value*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    return value;
+}
+int scaled_get(lua_State* L) {
+    lua_pushnumber(L, array_owner(L)->value * luaL_checknumber(L, 2));
+    return 1;
+}
+int scaled_set(lua_State* L) {
+    array_owner(L)->value = luaL_checknumber(L, 3) - luaL_checknumber(L, 2);
+    return 0;
+}
 int value_eq(lua_State* L) {
     lua_pushboolean(L, self_value(L, 1)->value == self_value(L, 2)->value);
     return 1;
@@ -72,6 +89,8 @@ void register_value(lua_State* L) {
     tolua_add_function(L, ".geti", value_geti);
     tolua_add_function(L, ".seti", value_seti);
     tolua_add_property(L, "value", value_get, value_set);
+    tolua_add_array(L, "scaled", scaled_get, scaled_set);
+    tolua_add_array(L, "fixed", scaled_get, nullptr);
     tolua_leave_module(L);
     tolua_leave_module(L);
     lua_pop(L, 1);
@@ -129,9 +148,29 @@ TEST_F(Metamethods, PropertiesAndPeerFields) {
         assert(v[2] == 12 and v["3"] == 18)   -- number keys go to ".geti"
         v[1] = 4                               -- and to ".seti"
         assert(v.value == 5 and tolua.getpeer(v)[1] == nil)
+        v["3"] = 7                             -- a numeric text is written by name
+        assert(v.value == 5 and rawget(tolua.getpeer(v), "3") == 7)
         local n = cc.Node:create()
         n[1] = "no .seti: kept in the peer"
         assert(n[1] == "no .seti: kept in the peer")
+    )"),
+              "");
+}
+
+TEST_F(Metamethods, ArrayPropertiesReadAndWriteTheObjectThroughOneProxy) {
+    StackBalance balance(L);
+    EXPECT_EQ(run(L, R"(
+        local v = test.Value:new(3)
+        local scaled = v.scaled
+        local array = rawget(getmetatable(v)[".get"], "scaled")
+        assert(getmetatable(array) == array and getmetatable(scaled) == array)
+        assert(type(rawget(scaled, ".self")) == "userdata" and tolua.getpeer(v).scaled == scaled)
+        assert(v.scaled == scaled and scaled[2] == 6 and v.fixed[4] == 12)
+        scaled[2] = 10
+        assert(v.value == 8 and v.scaled[1] == 8)
+        local ok, err = pcall(function() v.fixed[1] = 0 end)
+        assert(not ok and err:find("value of const array cannot be changed", 1, true), err)
+        assert(v.value == 8 and test.Value.scaled == array)
     )"),
               "");
 }
@@ -282,6 +321,74 @@ TEST_F(Metamethods, ModuleWithVariablesUsesItsOwnAccessors) {
               "");
 }
 
+// A module that had a metatable keeps it under the module events: writes that no setter takes go
+// through the old "__newindex" and are then kept in the module; reads answer only the module's
+// own getters. Declaring the module again adds nothing.
+TEST_F(Metamethods, ModuleWithVariablesKeepsItsOldMetatableBelowItsEvents) {
+    StackBalance balance(L);
+    ASSERT_EQ(run(L, R"(
+        seen = {}
+        old = {__index = function() return "old" end,
+               __newindex = function(t, k, v) seen[#seen + 1] = k .. "=" .. tostring(v) end}
+        vars = setmetatable({}, old))"),
+              "");
+    for (int round = 0; round < 2; ++round) {
+        lua_pushvalue(L, LUA_GLOBALSINDEX);
+        tolua_declare_module(L, "vars", 1);
+        tolua_enter_module(L, "vars");
+        tolua_add_property(L, "x", module_get, module_set);
+        tolua_leave_module(L);
+        lua_pop(L, 1);
+    }
+    EXPECT_EQ(run(L, R"(
+        local mt = getmetatable(vars)
+        assert(mt ~= old and getmetatable(mt) == old and getmetatable(old) == nil)
+        assert(vars.x == "from the getter" and vars.y == nil)
+        vars.x = 5
+        assert(module_set_got == 5 and #seen == 0)
+        vars.y = 6
+        assert(seen[1] == "y=6" and rawget(vars, "y") == 6 and vars.y == 6)
+        rawget(vars, ".get").t = {1}
+        rawget(vars, ".set").z = function() error("a script setter is not called") end
+        assert(vars.t[1] == 1)
+        vars.z = 7
+        assert(seen[2] == "z=7" and rawget(vars, "z") == 7)
+    )"),
+              "");
+}
+
+// The "__index" event called by a script on values that are no class table or box answers nil.
+TEST_F(Metamethods, IndexEventOfOtherValuesAnswersNil) {
+    StackBalance balance(L);
+    EXPECT_EQ(run(L, R"(
+        local index = getmetatable(cc.Node).__index
+        for _, value in ipairs({{}, newproxy(false), newproxy(true), 5, print, true}) do
+          for _, key in ipairs({"getTag", 1, "1", true}) do
+            assert(index(value, key) == nil, type(value) .. " " .. tostring(key))
+          end
+        end
+    )"),
+              "");
+}
+
+// A script that protects a class metatable with "__metatable" hides it from getmetatable only:
+// objects and class tables of the class and its subclasses still find their members.
+TEST_F(Metamethods, ProtectedClassMetatablesKeepTheirMembersFound) {
+    StackBalance balance(L);
+    EXPECT_EQ(run(L, R"(
+        local s, n = cc.Sprite:create(), cc.Node:create()
+        s:addChild(n, 7)
+        for _, protection in ipairs({"locked", false, true, {}}) do
+          cc.Node.__metatable = protection
+          assert(s:getChildByTag(7) == n and n:getTag() == 7, tostring(protection))
+          assert(cc.Sprite.addChild ~= nil and cc.Node.create ~= nil, tostring(protection))
+          s.field = protection
+          assert(s.field == protection and s.missing == nil)
+        end
+    )"),
+              "");
+}
+
 TEST_F(Metamethods, OperatorsEqualityAndCalls) {
     const struct {
         const char* code;
@@ -295,6 +402,9 @@ TEST_F(Metamethods, OperatorsEqualityAndCalls) {
         {"return cc.Node:create() < cc.Node:create()",
          "Attempt to perform operation on an invalid operand"},
         {"return cc.Node(1)", "Attempt to call a non-callable object."},
+        {"return 2 + test.Value(3)", "Attempt to perform operation on an invalid operand"},
+        {"return test.Value(3) + 2", "argument #2 is 'number'; 'test.Value' expected."},
+        {"return getmetatable(cc.Node)(1)", "Attempt to call a non-callable object."},
     };
     StackBalance balance(L);
     for (const auto& c : cases) {
