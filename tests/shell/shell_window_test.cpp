@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
@@ -158,6 +161,67 @@ TEST_F(ShellWindowTest, MenuIdWithQuoteStaysValidJson) {
     doc.Parse(received[0].payload.c_str());
     ASSERT_FALSE(doc.HasParseError()) << received[0].payload;
     EXPECT_STREQ(doc["data"].GetString(), "SAY \"HI\"\\");
+}
+
+// Seeded clicks on items added and removed, on command ids of no item, and drops of zero to three
+// paths: each click on a present item sends one menu event with its id and the item, each drop of
+// a path one drop event with the first path; nothing else sends an event.
+TEST_F(ShellWindowTest, SeededClicksAndDropsSendTheModelsEvents) {
+    build();
+    listen(kAppEventName);
+    listen(kAppEventDropName);
+    const std::string ids[] = {"PLAIN", "WITH \"QUOTE\"", "back\\slash", "tab\there", "Größe"};
+    const std::u16string paths[] = {u"/tmp/a b", u"/tmp/Grüße", u"C:\\img\\x.png", u"/"};
+    player::PlayerMenuServiceProtocol* menus = player->getMenuService();
+    std::mt19937 random(7);
+    std::vector<Received> expected;
+    for (int step = 0; step < 300; ++step) {
+        const std::string& id = ids[random() % 5];
+        switch (random() % 4) {
+            case 0: {
+                LogCapture quiet;
+                if (!menus->getItem(id))
+                    menus->addItem(id, "t", "VIEW_MENU", 9999);
+                else
+                    menus->removeItem(id);
+                cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+                break;
+            }
+            case 1: {
+                auto* win = static_cast<player::PlayerMenuItemWin*>(
+                    static_cast<player::PlayerMenuServiceWin*>(menus)->findItem(id));
+                if (!win) break;
+                rapidjson::StringBuffer text;
+                rapidjson::Writer<rapidjson::StringBuffer> json(text);
+                json.String(id.c_str());
+                expected.push_back(
+                    {APP_EVENT_MENU,
+                     std::string("{\"data\":") + text.GetString() + ",\"name\":\"menuClicked\"}",
+                     win});
+                SendMessageW(window, WM_COMMAND, win->getCommandId(), 0);
+                break;
+            }
+            case 2:
+                SendMessageW(window, WM_COMMAND, 0xF000 + random() % 0x1000, 0);
+                break;
+            default: {
+                std::vector<std::u16string> files;
+                for (unsigned n = random() % 4; n > 0; --n) files.push_back(paths[random() % 4]);
+                if (!files.empty()) {
+                    expected.push_back(
+                        {APP_EVENT_DROP, win32_standin::utf16ToUtf8(files[0]), nullptr});
+                }
+                drop(files);
+                break;
+            }
+        }
+        ASSERT_EQ(received.size(), expected.size()) << "step " << step;
+        if (!expected.empty()) {
+            EXPECT_EQ(received.back().kind, expected.back().kind) << "step " << step;
+            EXPECT_EQ(received.back().payload, expected.back().payload) << "step " << step;
+            EXPECT_EQ(received.back().item, expected.back().item) << "step " << step;
+        }
+    }
 }
 
 TEST_F(ShellWindowTest, ZoomItemSetsTheScaleAndRegrowsTheMenuBar) {
