@@ -4,6 +4,9 @@
 
 #include <unistd.h>
 
+#include <climits>
+#include <cmath>
+
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
@@ -107,6 +110,41 @@ TEST_F(PlayerTest, EditBoxFontHeightFollowsTheScreenDpi) {
     GetWindowRect(boxes->singleLineWindow(), &rect);
     EXPECT_EQ(rect.left, 10);
     EXPECT_EQ(rect.right, 110);
+}
+
+// A box far outside the window, or placed by no number, used to reach the window through an
+// undefined float conversion (every such value came out as the lowest int on this machine).
+TEST_F(PlayerTest, EditWindowPlaceOutOfRangeIsHeldToTheIntRange) {
+    auto* boxes = static_cast<PlayerEditBoxServiceWin*>(create()->getEditBoxService());
+    boxes->showMultiLine(cocos2d::Rect(std::nanf(""), -3e9f, 1e30f, 20.5f));
+    RECT rect{};
+    GetWindowRect(boxes->multiLineWindow(), &rect);
+    EXPECT_EQ(rect.left, 0);
+    EXPECT_EQ(rect.right, INT_MAX);
+    EXPECT_EQ(rect.top, INT_MIN);
+    EXPECT_EQ(rect.bottom, INT_MIN + 20);
+}
+
+// The scaling of point sizes to pixels: a height that leaves the int range answers -1, as the
+// system's does, so the font is one pixel high instead of a height wrapped around the int range.
+TEST_F(PlayerTest, EditBoxFontTooLargeToScaleIsOnePixelHigh) {
+    auto* boxes = static_cast<PlayerEditBoxServiceWin*>(create()->getEditBoxService());
+    win32_standin::setScreenDpi(96);
+    EXPECT_EQ(MulDiv(INT_MAX, 96, 72), -1);
+    EXPECT_EQ(MulDiv(INT_MIN, 96, 72), -1);
+    // Rounded half away from zero whatever the signs (negative results used to round toward
+    // zero, so even -12 * 96 / 72 came out as -15).
+    const struct {
+        int number, numerator, denominator, result;
+    } cases[] = {{-12, 96, 72, -16}, {12, 96, -72, -16}, {-12, -96, 72, 16}, {1, 1, 2, 1},
+                 {-1, 1, 2, -1},     {5, 1, -4, -1},     {-7, 1, 4, -2},     {3, 1, 0, -1}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(MulDiv(c.number, c.numerator, c.denominator), c.result)
+            << c.number << " " << c.numerator << " " << c.denominator;
+    }
+    boxes->setFont("Arial", INT_MAX);
+    ASSERT_NE(boxes->font(), nullptr);
+    EXPECT_EQ(*reinterpret_cast<int*>(boxes->font()), 1);
 }
 
 // The edit windows' notifications to their parent: "<code> <id>" per WM_COMMAND.
