@@ -245,4 +245,49 @@ TEST_F(TaskServiceModelTest, SeededSequencesOverSeveralTasksMatchTheModel) {
     }
 }
 
+// Arguments quoted as the Windows convention has it reach the program as the words they quote:
+// seeded words of blanks, quotes and backslashes go through a program that prints each one.
+TEST_F(TaskServiceModelTest, QuotedArgumentsReachTheProgramAsTheirWords) {
+    const char alphabet[] = "ab \\\"\t";
+    const auto quote = [](const std::string& word) {
+        if (!word.empty() && word.find_first_of(" \t\"") == std::string::npos) return word;
+        std::string out = "\"";
+        size_t backslashes = 0;
+        for (char c : word) {
+            if (c == '\\') {
+                ++backslashes;
+                continue;
+            }
+            out += std::string(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+            out += c;
+            backslashes = 0;
+        }
+        return out + std::string(backslashes * 2, '\\') + "\"";
+    };
+    HWND window = win32_standin::createTopLevelWindow(RECT{0, 0, 320, 240});
+    PlayerWin* player = PlayerWin::create(window);
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        std::mt19937 random(seed);
+        std::string arguments = quote("[%s]");
+        std::string expected;
+        for (unsigned n = 1 + random() % 4; n > 0; --n) {
+            std::string word;
+            for (unsigned k = random() % 6; k > 0; --k) word += alphabet[random() % 6];
+            arguments += " " + quote(word);
+            expected += "[" + word + "]";
+        }
+        const std::string name = "args" + std::to_string(seed);
+        PlayerTask* task = player->getTaskService()->addTask(name, "/usr/bin/printf", arguments);
+        ASSERT_TRUE(task->run()) << "seed " << seed;
+        LogCapture quiet;
+        for (int i = 0; i < 500 && !task->isCompleted(); ++i) {
+            cocos2d::Director::getInstance()->mainLoop();
+            usleep(2000);
+        }
+        ASSERT_EQ(task->getOutput(), expected) << "seed " << seed << " arguments " << arguments;
+    }
+    LogCapture quiet;
+    player->release();
+}
+
 }  // namespace
