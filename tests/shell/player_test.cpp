@@ -89,6 +89,17 @@ TEST_F(PlayerTest, MessageBoxStylesAndAnswers) {
     }
 }
 
+// With no one to answer, a box takes its safe choice: Cancel, else No, else OK.
+TEST_F(PlayerTest, UnansweredMessageBoxTakesItsSafeChoice) {
+    auto* boxes = create()->getMessageBoxService();
+    win32_standin::setMessageBoxAnswer(0);
+    const int results[][2] = {{0, 0}, {1, 1}, {2, 3}, {3, 1}, {4, 0}, {-1, 0}};
+    for (const auto& r : results) {
+        LogCapture quiet;
+        EXPECT_EQ(boxes->showMessageBox("T", "M", r[0]), r[1]) << r[0];
+    }
+}
+
 TEST(PlayerFileDialog, FilterListFromExtensions) {
     using F = PlayerFileDialogServiceWin;
     const std::u16string z(1, u'\0');
