@@ -225,7 +225,7 @@ TEST_F(MenuServiceModelTest, SeededOperationSequencesMatchTheModel) {
     const std::vector<std::string> titles = {"",
                                              "-",
                                              "View",
-                                             "Größer",
+                                             "Größer \U0001F600",
                                              "One\tCtrl+1",
                                              "Two\tctrl+2",
                                              "Again\tCtrl+1",

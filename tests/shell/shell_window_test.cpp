@@ -170,8 +170,10 @@ TEST_F(ShellWindowTest, SeededClicksAndDropsSendTheModelsEvents) {
     build();
     listen(kAppEventName);
     listen(kAppEventDropName);
-    const std::string ids[] = {"PLAIN", "WITH \"QUOTE\"", "back\\slash", "tab\there", "Größe"};
-    const std::u16string paths[] = {u"/tmp/a b", u"/tmp/Grüße", u"C:\\img\\x.png", u"/"};
+    const std::string ids[] = {"PLAIN", "WITH \"QUOTE\"", "back\\slash", "tab\there",
+                               "smile \U0001F600"};
+    const std::u16string paths[] = {u"/tmp/a b", u"/tmp/Grüße", u"C:\\img\\x.png",
+                                    u"/tmp/\U0001F600"};
     player::PlayerMenuServiceProtocol* menus = player->getMenuService();
     std::mt19937 random(7);
     std::vector<Received> expected;
