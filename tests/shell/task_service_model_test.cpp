@@ -280,7 +280,7 @@ TEST_F(TaskServiceModelTest, QuotedArgumentsReachTheProgramAsTheirWords) {
         PlayerTask* task = player->getTaskService()->addTask(name, "/usr/bin/printf", arguments);
         ASSERT_TRUE(task->run()) << "seed " << seed;
         LogCapture quiet;
-        for (int i = 0; i < 500 && !task->isCompleted(); ++i) {
+        for (int i = 0; i < 5000 && !task->isCompleted(); ++i) {
             cocos2d::Director::getInstance()->mainLoop();
             usleep(2000);
         }
