@@ -1188,13 +1188,15 @@ BOOL answerFileDialog(OPENFILENAMEW* dialog, bool save) {
         s.dialogError = answer.errorCode;
         return FALSE;
     }
-    if (answer.text.size() + 2 > dialog->nMaxFile) {
+    // One path needs room for its end; a list of several texts for the zero that ends the list.
+    const bool list = (dialog->Flags & OFN_ALLOWMULTISELECT) != 0;
+    const size_t needed = answer.text.size() + (list ? 2 : 1);
+    if (needed > dialog->nMaxFile) {
         s.dialogError = 0x3003;  // FNERR_BUFFERTOOSMALL
         return FALSE;
     }
     std::copy(answer.text.begin(), answer.text.end(), dialog->lpstrFile);
-    dialog->lpstrFile[answer.text.size()] = 0;
-    dialog->lpstrFile[answer.text.size() + 1] = 0;
+    std::fill(dialog->lpstrFile + answer.text.size(), dialog->lpstrFile + needed, u'\0');
     s.dialogError = 0;
     return TRUE;
 }

@@ -603,6 +603,23 @@ TEST_F(FileDialogTest, CancelGivesNothingAndOnlyFailuresAreLogged) {
         "PlayerFileDialogServiceWin::saveFile() - failed, title (Save),  error code = 12291\n");
 }
 
+// A chosen path fills the one-file buffer up to its end (260 characters hold 259 and the zero);
+// a path of 259 characters used to be refused as too long.
+TEST_F(FileDialogTest, OnePathFillsTheBufferUpToItsEnd) {
+    PlayerFileDialogServiceWin dialogs(window);
+    const std::u16string fits = u"/" + std::u16string(MAX_PATH - 2, u'a');
+    win32_standin::setDialogAnswer({fits, false});
+    EXPECT_EQ(dialogs.selectFile("Pick", "", ""), win32_standin::utf16ToUtf8(fits));
+    win32_standin::setDialogAnswer({fits, false});
+    EXPECT_EQ(dialogs.saveFile("Save", ""), win32_standin::utf16ToUtf8(fits));
+    LogCapture log;
+    win32_standin::setDialogAnswer({fits + u"b", false});
+    EXPECT_EQ(dialogs.selectFile("Pick", "", ""), "");
+    EXPECT_EQ(log.text(),
+              "PlayerFileDialogServiceWin::openMultipleInternal() - failed, title (Pick),  error "
+              "code = 12291\n");
+}
+
 TEST_F(FileDialogTest, SaveAndFolderDialogs) {
     PlayerFileDialogServiceWin dialogs(window);
     win32_standin::setDialogAnswer({u"/tmp/saved.txt", false});
