@@ -182,6 +182,16 @@ TEST_F(TaskServiceModelTest, SeededSequencesOverSeveralTasksMatchTheModel) {
                     break;
                 }
                 default: {  // frames, until each ended program has been seen to end
+                    if (m && random() % 6 == 0) {
+                        // A command window changes nothing of the task (there is none here).
+                        PlayerTask* task = service->findTask(name);
+                        expectedLog =
+                            "PlayerTaskWin::runInConsole() - no console window on this "
+                            "platform, for execute " +
+                            task->getExecutable() + "\n";
+                        task->runInConsole();
+                        break;
+                    }
                     const int frames = 1 + static_cast<int>(random() % 3);
                     for (int f = 0; f < frames; ++f) {
                         director->mainLoop();
