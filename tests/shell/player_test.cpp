@@ -491,6 +491,33 @@ TEST_F(PlayerTaskTest, ListenerMayDropTheTaskTheServiceIsDropping) {
     EXPECT_EQ(heard, (std::vector<std::string>{"-1", "-1", "-1"}));
 }
 
+// A task that a listener adds and starts while the player ends is cancelled with the others (it
+// used to be left running, held only by the autorelease pool, past the end of its service).
+TEST_F(PlayerTaskTest, TaskStartedByAListenerWhileThePlayerEndsIsCancelled) {
+    PlayerWin* player = create();
+    auto* tasks = player->getTaskService();
+    PlayerTask* late = nullptr;
+    cocos2d::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+        "first", [&](cocos2d::EventCustom*) {
+            late = tasks->addTask("late", "/bin/sleep", "30");
+            late->retain();
+            late->run();
+        });
+    const int lateEvents = eventsFor("late");
+    ASSERT_TRUE(tasks->addTask("first", "/bin/sleep", "30")->run());
+    {
+        LogCapture quiet;
+        made = nullptr;
+        player->release();
+    }
+    ASSERT_NE(late, nullptr);
+    EXPECT_TRUE(late->isCompleted());
+    EXPECT_EQ(late->getExitCode(), -1);
+    EXPECT_EQ(*counters[lateEvents], 1);
+    LogCapture quiet;
+    late->release();
+}
+
 // A started program gets its standard streams and nothing more of the player's: a socket or file
 // the game holds open stays the game's (a relaunched player used to keep its predecessor's).
 TEST_F(PlayerTaskTest, StartedProgramsInheritNoOtherDescriptors) {
