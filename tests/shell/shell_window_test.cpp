@@ -13,6 +13,8 @@
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
+#include "base/EventListenerCustom.h"
+#include "base/Log.h"
 #include "host/engine/LuaEngine.h"
 #include "host/stack/LuaStack.h"
 #include "host/startup/host_startup.h"
@@ -224,6 +226,34 @@ TEST_F(ShellWindowTest, SeededClicksAndDropsSendTheModelsEvents) {
             EXPECT_EQ(received.back().item, expected.back().item) << "step " << step;
         }
     }
+}
+
+// A listener that takes the clicked item out of the menu leaves the item of the event alive for
+// the listeners after it, the shell's own included (it used to be freed under them).
+TEST_F(ShellWindowTest, ClickedItemOutlivesAListenerThatRemovesIt) {
+    build();
+    player->getMenuService()->addItem("ONCE", "Once", "VIEW_MENU", 9999);
+    { cocos2d::PoolManager::getInstance()->getCurrentPool()->clear(); }
+    cocos2d::EventDispatcher* dispatcher = cocos2d::Director::getInstance()->getEventDispatcher();
+    auto* remover =
+        cocos2d::EventListenerCustom::create(kAppEventName, [this](cocos2d::EventCustom*) {
+            EXPECT_TRUE(player->getMenuService()->removeItem("ONCE"));
+        });
+    dispatcher->addEventListenerWithFixedPriority(remover, -1);
+    auto* reader = cocos2d::EventListenerCustom::create(kAppEventName, [](cocos2d::EventCustom* e) {
+        const auto* item = static_cast<player::PlayerMenuItem*>(e->getUserData());
+        cocos2d::log("read %s", item->getMenuId().c_str());
+    });
+    dispatcher->addEventListenerWithFixedPriority(reader, 2);
+    LogCapture log;
+    click("ONCE");
+    EXPECT_EQ(player->getMenuService()->getItem("ONCE"), nullptr);
+    const std::string text = log.text();
+    const size_t read = text.find("read ONCE\n");
+    const size_t freed = text.find("PlayerMenuItemWin::~PlayerMenuItemWin() - ONCE\n");
+    ASSERT_NE(read, std::string::npos) << text;
+    ASSERT_NE(freed, std::string::npos) << text;
+    EXPECT_LT(read, freed) << text;
 }
 
 TEST_F(ShellWindowTest, ZoomItemSetsTheScaleAndRegrowsTheMenuBar) {
