@@ -637,10 +637,14 @@ LRESULT hookedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
                 player::PlayerMenuItem* item =
                     menuBar ? menuBar->findItemByCommandId(static_cast<uint16_t>(wParam)) : nullptr;
                 if (item) {
+                    // Held through the dispatch: a listener may take the item out of the menu
+                    // while those after it still read it from the event.
+                    item->retain();
                     AppEvent event(kAppEventName, APP_EVENT_MENU);
                     event.setPayload(menuEventPayload(item->getMenuId()));
                     event.setUserData(item);
                     dispatchAppEvent(event);
+                    item->release();
                 }
             }
             break;

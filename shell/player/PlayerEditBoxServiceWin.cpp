@@ -1,9 +1,25 @@
 #include "shell/player/PlayerEditBoxServiceWin.h"
 
+#include <climits>
+#include <cmath>
+
 #include "base/Log.h"
 #include "shell/player/WideText.h"
 
 namespace player {
+
+namespace {
+
+// A window coordinate from a float: cut toward zero, held to the int range, NaN as 0 (a box far
+// outside the screen, or with no number for a place, must not make an undefined conversion).
+int windowCoordinate(float value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483648.0f) return INT_MAX;
+    if (value <= -2147483648.0f) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+}  // namespace
 
 PlayerEditBoxServiceWin::PlayerEditBoxServiceWin(HWND window) : _window(window) {
     _singleLine = CreateWindowExW(WS_EX_CLIENTEDGE, u"Edit", u"", WS_CHILD | ES_AUTOHSCROLL, 0, 0,
@@ -25,8 +41,8 @@ void PlayerEditBoxServiceWin::showSingleLine(const cocos2d::Rect& rect) { show(_
 void PlayerEditBoxServiceWin::showMultiLine(const cocos2d::Rect& rect) { show(_multiLine, rect); }
 
 void PlayerEditBoxServiceWin::show(HWND edit, const cocos2d::Rect& rect) {
-    MoveWindow(edit, static_cast<int>(rect.origin.x), static_cast<int>(rect.origin.y),
-               static_cast<int>(rect.size.width), static_cast<int>(rect.size.height), TRUE);
+    MoveWindow(edit, windowCoordinate(rect.origin.x), windowCoordinate(rect.origin.y),
+               windowCoordinate(rect.size.width), windowCoordinate(rect.size.height), TRUE);
     ShowWindow(edit, SW_SHOW);
     SetFocus(edit);
 }

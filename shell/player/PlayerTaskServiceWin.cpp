@@ -160,22 +160,25 @@ void PlayerTaskWin::finish() {
     cocos2d::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(_name);
 }
 
-// The listeners of a task's end may drop tasks, so the tasks are walked as they were, each held
-// until the service is done with it.
+// Every task still open is cancelled, also one that a listener of another task's end adds or
+// starts meanwhile (it would otherwise outlive the service with its program running); listeners
+// may drop tasks too, so each is held while it is cancelled. Then the service lets them go.
 PlayerTaskServiceWin::~PlayerTaskServiceWin() {
-    std::vector<PlayerTaskWin*> tasks;
-    for (auto& entry : _tasks) {
-        entry.second->retain();
-        tasks.push_back(entry.second);
-    }
-    for (PlayerTaskWin* task : tasks) {
-        task->cancel();
+    for (;;) {
+        PlayerTaskWin* open = nullptr;
+        for (auto& entry : _tasks) {
+            if (!entry.second->isCompleted()) {
+                open = entry.second;
+                break;
+            }
+        }
+        if (!open) break;
+        open->retain();
+        open->cancel();
+        open->release();
     }
     for (auto& entry : _tasks) {
         entry.second->release();
-    }
-    for (PlayerTaskWin* task : tasks) {
-        task->release();
     }
 }
 

@@ -759,16 +759,19 @@ int GetDeviceCaps(HDC dc, int index) {
 
 int GetSystemMetrics(int index) { return index == SM_CYMENU ? 20 : 0; }
 
+// The product over the denominator, rounded half away from zero; -1 for a zero denominator or a
+// result outside the int range, as the system answers.
 int MulDiv(int number, int numerator, int denominator) {
     if (denominator == 0) {
         return -1;
     }
     const long long product = static_cast<long long>(number) * numerator;
-    const long long half = (denominator < 0 ? -denominator : denominator) / 2;
-    const long long rounded = (product >= 0) == (denominator > 0)
-                                  ? product + (product >= 0 ? half : -half)
-                                  : product - (product >= 0 ? half : -half);
-    return static_cast<int>(rounded / denominator);
+    const long long magnitude = product < 0 ? -product : product;
+    const long long divisor = denominator < 0 ? -static_cast<long long>(denominator) : denominator;
+    const long long quotient = (magnitude + divisor / 2) / divisor;
+    const long long result = (product < 0) != (denominator < 0) ? -quotient : quotient;
+    if (result > INT_MAX || result < INT_MIN) return -1;
+    return static_cast<int>(result);
 }
 
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* controls) { return controls ? TRUE : FALSE; }
@@ -1185,13 +1188,15 @@ BOOL answerFileDialog(OPENFILENAMEW* dialog, bool save) {
         s.dialogError = answer.errorCode;
         return FALSE;
     }
-    if (answer.text.size() + 2 > dialog->nMaxFile) {
+    // One path needs room for its end; a list of several texts for the zero that ends the list.
+    const bool list = (dialog->Flags & OFN_ALLOWMULTISELECT) != 0;
+    const size_t needed = answer.text.size() + (list ? 2 : 1);
+    if (needed > dialog->nMaxFile) {
         s.dialogError = 0x3003;  // FNERR_BUFFERTOOSMALL
         return FALSE;
     }
     std::copy(answer.text.begin(), answer.text.end(), dialog->lpstrFile);
-    dialog->lpstrFile[answer.text.size()] = 0;
-    dialog->lpstrFile[answer.text.size() + 1] = 0;
+    std::fill(dialog->lpstrFile + answer.text.size(), dialog->lpstrFile + needed, u'\0');
     s.dialogError = 0;
     return TRUE;
 }

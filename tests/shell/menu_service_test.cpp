@@ -272,3 +272,42 @@ TEST_F(MenuServiceTest, ShortcutFindsItsEnabledItemAnywhereInTheTree) {
 }
 
 }  // namespace
+
+namespace {
+
+// An item taken out of the menu while something still holds it keeps its values: its entry is
+// gone, so each change is refused and logged.
+TEST_F(MenuServiceTest, HeldItemTakenOutRefusesChanges) {
+    add("GROUP", "Group");
+    PlayerMenuItemWin* child = add("CHILD", "Child", "GROUP");
+    PlayerMenuItemWin* group = static_cast<PlayerMenuItemWin*>(service->getItem("GROUP"));
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    child->retain();
+    group->retain();
+    {
+        LogCapture quiet;
+        ASSERT_TRUE(service->removeItem("GROUP"));
+    }
+    LogCapture log;
+    child->setChecked(true);
+    child->setEnabled(false);
+    child->setTitle("Other");
+    group->setTitle("Other");
+    EXPECT_FALSE(child->isChecked());
+    EXPECT_TRUE(child->isEnabled());
+    EXPECT_EQ(child->getTitle(), "Child");
+    EXPECT_EQ(group->getTitle(), "Group");
+    EXPECT_EQ(service->findItem("CHILD"), nullptr);
+    const std::string text = log.text();
+    for (const char* line : {"setChecked() - set menu checked failed, menu id (CHILD)",
+                             "setEnabled() - set menu enabled failed, menu id (CHILD)",
+                             "setTitle() - set menu title failed, menu id (CHILD)",
+                             "setTitle() - set menu title failed, menu id (GROUP)"}) {
+        EXPECT_NE(text.find(std::string("MenuServiceWin::") + line), std::string::npos) << text;
+    }
+    LogCapture quiet;
+    child->release();
+    group->release();
+}
+
+}  // namespace

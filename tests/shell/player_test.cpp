@@ -4,6 +4,9 @@
 
 #include <unistd.h>
 
+#include <climits>
+#include <cmath>
+
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
@@ -86,6 +89,17 @@ TEST_F(PlayerTest, MessageBoxStylesAndAnswers) {
     }
 }
 
+// With no one to answer, a box takes its safe choice: Cancel, else No, else OK.
+TEST_F(PlayerTest, UnansweredMessageBoxTakesItsSafeChoice) {
+    auto* boxes = create()->getMessageBoxService();
+    win32_standin::setMessageBoxAnswer(0);
+    const int results[][2] = {{0, 0}, {1, 1}, {2, 3}, {3, 1}, {4, 0}, {-1, 0}};
+    for (const auto& r : results) {
+        LogCapture quiet;
+        EXPECT_EQ(boxes->showMessageBox("T", "M", r[0]), r[1]) << r[0];
+    }
+}
+
 TEST(PlayerFileDialog, FilterListFromExtensions) {
     using F = PlayerFileDialogServiceWin;
     const std::u16string z(1, u'\0');
@@ -107,6 +121,41 @@ TEST_F(PlayerTest, EditBoxFontHeightFollowsTheScreenDpi) {
     GetWindowRect(boxes->singleLineWindow(), &rect);
     EXPECT_EQ(rect.left, 10);
     EXPECT_EQ(rect.right, 110);
+}
+
+// A box far outside the window, or placed by no number, used to reach the window through an
+// undefined float conversion (every such value came out as the lowest int on this machine).
+TEST_F(PlayerTest, EditWindowPlaceOutOfRangeIsHeldToTheIntRange) {
+    auto* boxes = static_cast<PlayerEditBoxServiceWin*>(create()->getEditBoxService());
+    boxes->showMultiLine(cocos2d::Rect(std::nanf(""), -3e9f, 1e30f, 20.5f));
+    RECT rect{};
+    GetWindowRect(boxes->multiLineWindow(), &rect);
+    EXPECT_EQ(rect.left, 0);
+    EXPECT_EQ(rect.right, INT_MAX);
+    EXPECT_EQ(rect.top, INT_MIN);
+    EXPECT_EQ(rect.bottom, INT_MIN + 20);
+}
+
+// The scaling of point sizes to pixels: a height that leaves the int range answers -1, as the
+// system's does, so the font is one pixel high instead of a height wrapped around the int range.
+TEST_F(PlayerTest, EditBoxFontTooLargeToScaleIsOnePixelHigh) {
+    auto* boxes = static_cast<PlayerEditBoxServiceWin*>(create()->getEditBoxService());
+    win32_standin::setScreenDpi(96);
+    EXPECT_EQ(MulDiv(INT_MAX, 96, 72), -1);
+    EXPECT_EQ(MulDiv(INT_MIN, 96, 72), -1);
+    // Rounded half away from zero whatever the signs (negative results used to round toward
+    // zero, so even -12 * 96 / 72 came out as -15).
+    const struct {
+        int number, numerator, denominator, result;
+    } cases[] = {{-12, 96, 72, -16}, {12, 96, -72, -16}, {-12, -96, 72, 16}, {1, 1, 2, 1},
+                 {-1, 1, 2, -1},     {5, 1, -4, -1},     {-7, 1, 4, -2},     {3, 1, 0, -1}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(MulDiv(c.number, c.numerator, c.denominator), c.result)
+            << c.number << " " << c.numerator << " " << c.denominator;
+    }
+    boxes->setFont("Arial", INT_MAX);
+    ASSERT_NE(boxes->font(), nullptr);
+    EXPECT_EQ(*reinterpret_cast<int*>(boxes->font()), 1);
 }
 
 // The edit windows' notifications to their parent: "<code> <id>" per WM_COMMAND.
@@ -442,6 +491,33 @@ TEST_F(PlayerTaskTest, ListenerMayDropTheTaskTheServiceIsDropping) {
     EXPECT_EQ(heard, (std::vector<std::string>{"-1", "-1", "-1"}));
 }
 
+// A task that a listener adds and starts while the player ends is cancelled with the others (it
+// used to be left running, held only by the autorelease pool, past the end of its service).
+TEST_F(PlayerTaskTest, TaskStartedByAListenerWhileThePlayerEndsIsCancelled) {
+    PlayerWin* player = create();
+    auto* tasks = player->getTaskService();
+    PlayerTask* late = nullptr;
+    cocos2d::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+        "first", [&](cocos2d::EventCustom*) {
+            late = tasks->addTask("late", "/bin/sleep", "30");
+            late->retain();
+            late->run();
+        });
+    const int lateEvents = eventsFor("late");
+    ASSERT_TRUE(tasks->addTask("first", "/bin/sleep", "30")->run());
+    {
+        LogCapture quiet;
+        made = nullptr;
+        player->release();
+    }
+    ASSERT_NE(late, nullptr);
+    EXPECT_TRUE(late->isCompleted());
+    EXPECT_EQ(late->getExitCode(), -1);
+    EXPECT_EQ(*counters[lateEvents], 1);
+    LogCapture quiet;
+    late->release();
+}
+
 // A started program gets its standard streams and nothing more of the player's: a socket or file
 // the game holds open stays the game's (a relaunched player used to keep its predecessor's).
 TEST_F(PlayerTaskTest, StartedProgramsInheritNoOtherDescriptors) {
@@ -552,6 +628,23 @@ TEST_F(FileDialogTest, CancelGivesNothingAndOnlyFailuresAreLogged) {
         "PlayerFileDialogServiceWin::openMultipleInternal() - failed, title (Many),  error code = "
         "12290\n"
         "PlayerFileDialogServiceWin::saveFile() - failed, title (Save),  error code = 12291\n");
+}
+
+// A chosen path fills the one-file buffer up to its end (260 characters hold 259 and the zero);
+// a path of 259 characters used to be refused as too long.
+TEST_F(FileDialogTest, OnePathFillsTheBufferUpToItsEnd) {
+    PlayerFileDialogServiceWin dialogs(window);
+    const std::u16string fits = u"/" + std::u16string(MAX_PATH - 2, u'a');
+    win32_standin::setDialogAnswer({fits, false});
+    EXPECT_EQ(dialogs.selectFile("Pick", "", ""), win32_standin::utf16ToUtf8(fits));
+    win32_standin::setDialogAnswer({fits, false});
+    EXPECT_EQ(dialogs.saveFile("Save", ""), win32_standin::utf16ToUtf8(fits));
+    LogCapture log;
+    win32_standin::setDialogAnswer({fits + u"b", false});
+    EXPECT_EQ(dialogs.selectFile("Pick", "", ""), "");
+    EXPECT_EQ(log.text(),
+              "PlayerFileDialogServiceWin::openMultipleInternal() - failed, title (Pick),  error "
+              "code = 12291\n");
 }
 
 TEST_F(FileDialogTest, SaveAndFolderDialogs) {

@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
+#include "base/EventListenerCustom.h"
+#include "base/Log.h"
 #include "host/engine/LuaEngine.h"
 #include "host/stack/LuaStack.h"
 #include "host/startup/host_startup.h"
@@ -158,6 +163,97 @@ TEST_F(ShellWindowTest, MenuIdWithQuoteStaysValidJson) {
     doc.Parse(received[0].payload.c_str());
     ASSERT_FALSE(doc.HasParseError()) << received[0].payload;
     EXPECT_STREQ(doc["data"].GetString(), "SAY \"HI\"\\");
+}
+
+// Seeded clicks on items added and removed, on command ids of no item, and drops of zero to three
+// paths: each click on a present item sends one menu event with its id and the item, each drop of
+// a path one drop event with the first path; nothing else sends an event.
+TEST_F(ShellWindowTest, SeededClicksAndDropsSendTheModelsEvents) {
+    build();
+    listen(kAppEventName);
+    listen(kAppEventDropName);
+    const std::string ids[] = {"PLAIN", "WITH \"QUOTE\"", "back\\slash", "tab\there",
+                               "smile \U0001F600"};
+    const std::u16string paths[] = {u"/tmp/a b", u"/tmp/Grüße", u"C:\\img\\x.png",
+                                    u"/tmp/\U0001F600"};
+    player::PlayerMenuServiceProtocol* menus = player->getMenuService();
+    std::mt19937 random(7);
+    std::vector<Received> expected;
+    for (int step = 0; step < 300; ++step) {
+        const std::string& id = ids[random() % 5];
+        switch (random() % 4) {
+            case 0: {
+                LogCapture quiet;
+                if (!menus->getItem(id))
+                    menus->addItem(id, "t", "VIEW_MENU", 9999);
+                else
+                    menus->removeItem(id);
+                cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+                break;
+            }
+            case 1: {
+                auto* win = static_cast<player::PlayerMenuItemWin*>(
+                    static_cast<player::PlayerMenuServiceWin*>(menus)->findItem(id));
+                if (!win) break;
+                rapidjson::StringBuffer text;
+                rapidjson::Writer<rapidjson::StringBuffer> json(text);
+                json.String(id.c_str());
+                expected.push_back(
+                    {APP_EVENT_MENU,
+                     std::string("{\"data\":") + text.GetString() + ",\"name\":\"menuClicked\"}",
+                     win});
+                SendMessageW(window, WM_COMMAND, win->getCommandId(), 0);
+                break;
+            }
+            case 2:
+                SendMessageW(window, WM_COMMAND, 0xF000 + random() % 0x1000, 0);
+                break;
+            default: {
+                std::vector<std::u16string> files;
+                for (unsigned n = random() % 4; n > 0; --n) files.push_back(paths[random() % 4]);
+                if (!files.empty()) {
+                    expected.push_back(
+                        {APP_EVENT_DROP, win32_standin::utf16ToUtf8(files[0]), nullptr});
+                }
+                drop(files);
+                break;
+            }
+        }
+        ASSERT_EQ(received.size(), expected.size()) << "step " << step;
+        if (!expected.empty()) {
+            EXPECT_EQ(received.back().kind, expected.back().kind) << "step " << step;
+            EXPECT_EQ(received.back().payload, expected.back().payload) << "step " << step;
+            EXPECT_EQ(received.back().item, expected.back().item) << "step " << step;
+        }
+    }
+}
+
+// A listener that takes the clicked item out of the menu leaves the item of the event alive for
+// the listeners after it, the shell's own included (it used to be freed under them).
+TEST_F(ShellWindowTest, ClickedItemOutlivesAListenerThatRemovesIt) {
+    build();
+    player->getMenuService()->addItem("ONCE", "Once", "VIEW_MENU", 9999);
+    { cocos2d::PoolManager::getInstance()->getCurrentPool()->clear(); }
+    cocos2d::EventDispatcher* dispatcher = cocos2d::Director::getInstance()->getEventDispatcher();
+    auto* remover =
+        cocos2d::EventListenerCustom::create(kAppEventName, [this](cocos2d::EventCustom*) {
+            EXPECT_TRUE(player->getMenuService()->removeItem("ONCE"));
+        });
+    dispatcher->addEventListenerWithFixedPriority(remover, -1);
+    auto* reader = cocos2d::EventListenerCustom::create(kAppEventName, [](cocos2d::EventCustom* e) {
+        const auto* item = static_cast<player::PlayerMenuItem*>(e->getUserData());
+        cocos2d::log("read %s", item->getMenuId().c_str());
+    });
+    dispatcher->addEventListenerWithFixedPriority(reader, 2);
+    LogCapture log;
+    click("ONCE");
+    EXPECT_EQ(player->getMenuService()->getItem("ONCE"), nullptr);
+    const std::string text = log.text();
+    const size_t read = text.find("read ONCE\n");
+    const size_t freed = text.find("PlayerMenuItemWin::~PlayerMenuItemWin() - ONCE\n");
+    ASSERT_NE(read, std::string::npos) << text;
+    ASSERT_NE(freed, std::string::npos) << text;
+    EXPECT_LT(read, freed) << text;
 }
 
 TEST_F(ShellWindowTest, ZoomItemSetsTheScaleAndRegrowsTheMenuBar) {
