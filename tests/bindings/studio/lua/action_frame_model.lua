@@ -1,0 +1,257 @@
+-- Seeded random action frames of the five kinds against a plain model of the action each makes:
+-- the frame's value reached from the node's own over the duration, shaped by the frame's easing
+-- (every numbered curve, the custom Bezier curve with its four parameters, the elastic curves with
+-- their period), read back from the node at random points of the action. The rotation frame's
+-- two-argument form turns by the difference from a source rotation frame. Each seed is one case;
+-- a failure names its seed, kind, easing and point.
+local t = require("harness")
+local seeded = require("seeded")
+local ffi = require("ffi")
+
+local function single(x) return tonumber(ffi.new("float", x)) end
+
+-- The easing curves by number.
+local pi = math.pi
+local function bounce(x)
+  if x < 1 / 2.75 then return 7.5625 * x * x end
+  if x < 2 / 2.75 then x = x - 1.5 / 2.75 return 7.5625 * x * x + 0.75 end
+  if x < 2.5 / 2.75 then x = x - 2.25 / 2.75 return 7.5625 * x * x + 0.9375 end
+  x = x - 2.625 / 2.75
+  return 7.5625 * x * x + 0.984375
+end
+local function in_out(f_in, f_out)
+  return function(x)
+    if x < 0.5 then return f_in(x * 2) / 2 end
+    return f_out(x * 2 - 1) / 2 + 0.5
+  end
+end
+local function power_in(n) return function(x) return x ^ n end end
+local function power_out(n) return function(x) return 1 - (1 - x) ^ n end end
+local BACK = 1.70158
+local curves = {
+  [0] = function(x) return x end,
+  function(x) return 1 - math.cos(x * pi / 2) end,
+  function(x) return math.sin(x * pi / 2) end,
+  function(x) return -0.5 * (math.cos(pi * x) - 1) end,
+  power_in(2), power_out(2), in_out(power_in(2), power_out(2)),
+  power_in(3), power_out(3), in_out(power_in(3), power_out(3)),
+  power_in(4), power_out(4), in_out(power_in(4), power_out(4)),
+  power_in(5), power_out(5), in_out(power_in(5), power_out(5)),
+  function(x) return x == 0 and 0 or 2 ^ (10 * (x - 1)) - 0.001 end,
+  function(x) return x == 1 and 1 or 1 - 2 ^ (-10 * x) end,
+  function(x)
+    if x == 0 or x == 1 then return x end
+    if x < 0.5 then return 0.5 * 2 ^ (10 * (x * 2 - 1)) end
+    return 0.5 * (2 - 2 ^ (-10 * (x * 2 - 1)))
+  end,
+  function(x) return 1 - math.sqrt(1 - x * x) end,
+  function(x) return math.sqrt(1 - (x - 1) ^ 2) end,
+  function(x)
+    x = x * 2
+    if x < 1 then return -0.5 * (math.sqrt(1 - x * x) - 1) end
+    x = x - 2
+    return 0.5 * (math.sqrt(1 - x * x) + 1)
+  end,
+  -- 22..24 elastic: given the period below.
+  false, false, false,
+  function(x) return x * x * ((BACK + 1) * x - BACK) end,
+  function(x) x = x - 1 return x * x * ((BACK + 1) * x + BACK) + 1 end,
+  function(x)
+    local o = BACK * 1.525
+    x = x * 2
+    if x < 1 then return x * x * ((o + 1) * x - o) / 2 end
+    x = x - 2
+    return x * x * ((o + 1) * x + o) / 2 + 1
+  end,
+  function(x) return 1 - bounce(1 - x) end,
+  bounce,
+  function(x)
+    if x < 0.5 then return (1 - bounce(1 - x * 2)) * 0.5 end
+    return bounce(x * 2 - 1) * 0.5 + 0.5
+  end,
+}
+local function elastic(kind, period, x)
+  if x == 0 or x == 1 then return x end
+  if kind == 22 then
+    local s = period / 4
+    x = x - 1
+    return -(2 ^ (10 * x)) * math.sin((x - s) * pi * 2 / period)
+  elseif kind == 23 then
+    local s = period / 4
+    return 2 ^ (-10 * x) * math.sin((x - s) * pi * 2 / period) + 1
+  end
+  x = x * 2 - 1
+  local s = period / 4
+  if x < 0 then return -0.5 * 2 ^ (10 * x) * math.sin((x - s) * pi * 2 / period) end
+  return 2 ^ (-10 * x) * math.sin((x - s) * pi * 2 / period) * 0.5 + 1
+end
+
+-- The eased progress of a frame's easing at x (nil: the model does not say).
+local function eased(easing, params, x)
+  if easing == -1 then
+    if #params < 4 then return nil end
+    local a, b, c, d = params[1], params[2], params[3], params[4]
+    return a * (1 - x) ^ 3 + 3 * b * x * (1 - x) ^ 2 + 3 * c * x * x * (1 - x) + d * x ^ 3
+  end
+  if easing >= 22 and easing <= 24 then
+    if #params < 1 then return nil end
+    return elastic(easing, params[1], x)
+  end
+  local curve = curves[easing]
+  if curve == nil then return x end -- unknown numbers ease nothing
+  return curve(x)
+end
+
+-- Colour and opacity channels: whole bytes, an overshooting curve held to 0..255.
+local function byte(x)
+  x = x < 0 and math.ceil(x) or math.floor(x)
+  return math.max(0, math.min(255, x))
+end
+
+-- Each kind: a random target set on the frame, a random start set on the node, the node's value
+-- read back, and the model's value at progress p.
+local kinds = {
+  { name = "ActionMoveFrame",
+    make = function(g) return { g.int(-300, 300), g.int(-300, 300) } end,
+    set = function(f, v) f:setPosition({ x = v[1], y = v[2] }) end,
+    get = function(f) local p = f:getPosition() return { p.x, p.y } end,
+    start = function(n, v) n:setPosition(v[1], v[2]) end,
+    read = function(n) return { n:getPositionX(), n:getPositionY() } end,
+    at = function(from, to, p) return { from[1] + (to[1] - from[1]) * p, from[2] + (to[2] - from[2]) * p } end },
+  { name = "ActionScaleFrame",
+    make = function(g) return { g.int(-30, 30) / 10, g.int(-30, 30) / 10 } end,
+    set = function(f, v) f:setScaleX(v[1]) f:setScaleY(v[2]) end,
+    get = function(f) return { f:getScaleX(), f:getScaleY() } end,
+    start = function(n, v) n:setScaleX(v[1]) n:setScaleY(v[2]) end,
+    read = function(n) return { n:getScaleX(), n:getScaleY() } end,
+    at = function(from, to, p) return { from[1] + (to[1] - from[1]) * p, from[2] + (to[2] - from[2]) * p } end },
+  { name = "ActionRotationFrame",
+    make = function(g) return { g.int(-85, 85) } end,
+    set = function(f, v) f:setRotation(v[1]) end,
+    get = function(f) return { f:getRotation() } end,
+    start = function(n, v) n:setRotation(v[1]) end,
+    read = function(n) return { n:getRotation() } end,
+    at = function(from, to, p) return { from[1] + (to[1] - from[1]) * p } end },
+  { name = "ActionFadeFrame", bytes = true,
+    make = function(g) return { g.int(0, 255) } end,
+    set = function(f, v) f:setOpacity(v[1]) end,
+    get = function(f) return { f:getOpacity() } end,
+    start = function(n, v) n:setOpacity(v[1]) end,
+    read = function(n) return { n:getOpacity() } end,
+    at = function(from, to, p) return { byte(from[1] + (to[1] - from[1]) * p) } end },
+  { name = "ActionTintFrame", bytes = true,
+    make = function(g) return { g.int(0, 255), g.int(0, 255), g.int(0, 255) } end,
+    set = function(f, v) f:setColor({ r = v[1], g = v[2], b = v[3] }) end,
+    get = function(f) local c = f:getColor() return { c.r, c.g, c.b } end,
+    start = function(n, v) n:setColor({ r = v[1], g = v[2], b = v[3] }) end,
+    read = function(n) local c = n:getColor() return { c.r, c.g, c.b } end,
+    -- (points where an overshooting curve leaves 0..255 are not compared: the tint action's
+    -- own business)
+    at = function(from, to, p)
+      local v = {}
+      for i = 1, 3 do
+        local x = from[i] + (to[i] - from[i]) * p
+        if x < 0 or x >= 256 then return nil end
+        v[i] = byte(x)
+      end
+      return v
+    end },
+}
+local defaults = {
+  ActionMoveFrame = { type = 0, value = { 0, 0 } },
+  ActionScaleFrame = { type = 1, value = { 1, 1 } },
+  ActionRotationFrame = { type = 2, value = { 0 } },
+  ActionTintFrame = { type = 3, value = { 255, 255, 255 } },
+  ActionFadeFrame = { type = 4, value = { 255 } },
+}
+
+local function differs(got, want, bytes)
+  for i = 1, #want do
+    local d = math.abs(got[i] - want[i])
+    if bytes and d > 1 or not bytes and d > 1e-3 * math.max(1, math.abs(want[i])) then return true end
+  end
+  return false
+end
+
+local function show(v) return "{" .. table.concat(v, ", ") .. "}" end
+
+local function run_seed(seed)
+  local g = seeded.generator(seed)
+  local kind = g.pick(kinds)
+  local frame = ccs[kind.name]:new()
+  t.equal(frame:getFrameType(), defaults[kind.name].type, kind.name .. " frame type")
+  t.same(kind.get(frame), defaults[kind.name].value)
+  local target = kind.make(g)
+  kind.set(frame, target)
+  t.same(kind.get(frame), target)
+  local easing = g.pick({ -1, 0, g.int(1, 30), g.int(1, 30), g.int(22, 24), g.int(31, 40) })
+  local params = {}
+  for i = 1, g.int(0, 5) do params[i] = single(g.int(-10, 20) / 10) end
+  if easing >= 22 and easing <= 24 then params[1] = single(g.int(2, 9) / 10) end
+  frame:setEasingType(easing)
+  frame:setEasingParameter(params)
+  t.equal(frame:getEasingType(), easing, "easing type")
+
+  local node = cc.Sprite:create()
+  local from = kind.make(g)
+  kind.start(node, from)
+  local duration = g.int(0, 30) / 10
+  local action, src
+  local turn = kind.name == "ActionRotationFrame" and g.chance(0.5)
+  if turn then
+    src = ccs.ActionRotationFrame:new()
+    src:setRotation(g.int(-85, 85))
+    action = frame:getAction(duration, src)
+  else
+    action = frame:getAction(duration)
+  end
+  t.check(action ~= nil, "an action for a frame of a kind")
+  t.check(t.near(action:getDuration(), math.max(duration, 1.1920929e-07)), "the action's duration")
+  action:startWithTarget(node)
+  for _ = 1, 6 do
+    local x = g.pick({ 0, 1, g.int(0, 1000) / 1000 })
+    local p = eased(easing, params, single(x))
+    if p then
+      action:update(x)
+      local want
+      if turn then
+        want = { from[1] + (target[1] - src:getRotation()) * p }
+      else
+        want = kind.at(from, target, p)
+      end
+      local got = kind.read(node)
+      if want and differs(got, want, kind.bytes) then
+        error(string.format("seed %d: %s easing %d params %s duration %g at %g: node %s, model %s",
+                            seed, kind.name, easing, show(params), duration, x, show(got), show(want)), 0)
+      end
+    end
+  end
+end
+
+local cases = {}
+for seed = 1, 600 do
+  cases[#cases + 1] = { "seed " .. seed, function() run_seed(seed) end }
+end
+
+-- A plain frame has no kind: type 0 and no action of either form.
+cases[#cases + 1] = { "a plain frame", function()
+  local frame = ccs.ActionFrame:new()
+  t.equal(frame:getFrameType(), 0, "a plain frame's type")
+  t.equal(frame:getEasingType(), 0, "linear")
+  t.equal(frame:getAction(1), nil, "no action")
+  t.equal(frame:getAction(1, ccs.ActionRotationFrame:new()), nil, "no action from a source")
+end }
+-- An elastic or custom easing without its parameters still makes an action that runs.
+cases[#cases + 1] = { "easings without parameters", function()
+  for _, easing in ipairs({ -1, 22, 23, 24 }) do
+    local frame = ccs.ActionMoveFrame:new()
+    frame:setPosition({ x = 100, y = 0 })
+    frame:setEasingType(easing)
+    local action = frame:getAction(1)
+    local node = cc.Node:create()
+    action:startWithTarget(node)
+    action:update(1)
+    t.check(t.near(node:getPositionX(), 100), "easing " .. easing .. " ends at its frame")
+  end
+end }
+t.run(cases)
