@@ -239,7 +239,13 @@ for seed = only or 1, only or 40 do
   end
   local first = g.pick(doc.sequences)
   play.seq, play.started, play.root_started, play.node_start = first, 0, 0, {}
-  manager:runAnimationsForSequenceNamed(first.name)
+  -- Some first runs reach their first key frames over a tween.
+  play.tween = g.pick({ 0, 0, g.int(2, 20) / 60 })
+  if play.tween > 0 then
+    manager:runAnimationsForSequenceNamedTweenDuration(first.name, play.tween)
+  else
+    manager:runAnimationsForSequenceNamed(first.name)
+  end
   plays[#plays + 1] = play
 end
 
@@ -248,7 +254,7 @@ end
 local function advance(play, f)
   while play.seq do
     local seq, start = play.seq, play.root_started
-    local ends = start + 2 + math.floor(seq.duration / DT)
+    local ends = start + 2 + math.floor((seq.duration + play.tween) / DT)
     for _, cb in ipairs(seq.callbacks) do
       local at = start + 2 + math.floor(cb.time / DT)
       if at == f then
@@ -261,7 +267,7 @@ local function advance(play, f)
     -- A chained sequence starts within the root's step that ended the last one: the root's new
     -- actions (its end, its callbacks) take their first step, of no time, on this frame; the
     -- other nodes, stepped before the root, start on the next.
-    play.started, play.root_started, play.node_start = f, f - 1, {}
+    play.started, play.root_started, play.node_start, play.tween = f, f - 1, {}, 0
     return
   end
 end
@@ -275,11 +281,23 @@ local function node_difference(play, node, f, started)
   for _, prop in ipairs(props) do
     local keys = anim[prop.name]
     local want
-    if keys then
-      want = value_at(prop, keys, math.max(0, e))
+    if keys and play.tween > 0 and e < play.tween then
+      -- From the document's value to the first key frame's, linearly over the tween.
+      local from, to = node.base[prop.name] or defaults[prop.name], keys[1].value
+      if prop.step then
+        want = math.abs(e - play.tween) > 1e-4 and from or nil
+      else
+        want = {}
+        for i = 1, #from do
+          local x = from[i] + (to[i] - from[i]) * math.max(0, e) / play.tween
+          want[i] = prop.bytes and byte(x) or x
+        end
+      end
+    elseif keys then
+      want = value_at(prop, keys, math.max(0, e - play.tween))
       -- (beside a key frame's time a frame may land either side of it)
       for _, k in ipairs(keys) do
-        if math.abs(k.time - e) < 1e-4 then want = nil end
+        if math.abs(k.time + play.tween - e) < 1e-4 then want = nil end
       end
     else
       want = node.base[prop.name] or defaults[prop.name]
