@@ -232,10 +232,22 @@ for seed = only or 1, only or 40 do
   scene:addChild(root)
   local manager = reader:getActionManager()
   local play = { seed = seed, doc = doc, root = root, manager = manager, calls = {}, expected = {} }
-  for _, name in ipairs(manager:getKeyframeCallbacks()) do
-    manager:setCallFuncForLuaCallbackNamed(cc.CallFunc:create(function()
-      play.calls[#play.calls + 1] = string.format("%s at %d", name, t.frame() - 1)
-    end), name)
+  -- The manager lists every callback key frame as "<target>:<name>"; each gets a function under
+  -- that, or under its bare name, or none.
+  local listed, want = manager:getKeyframeCallbacks(), {}
+  for _, seq in ipairs(doc.sequences) do
+    for _, cb in ipairs(seq.callbacks) do want[#want + 1] = cb.target .. ":" .. cb.name end
+  end
+  t.same(listed, want)
+  play.bound = {}
+  for _, name in ipairs(listed) do
+    local how = g.pick({ "full", "full", "bare", "none" })
+    if how ~= "none" then
+      play.bound[name] = true
+      manager:setCallFuncForLuaCallbackNamed(cc.CallFunc:create(function()
+        play.calls[#play.calls + 1] = string.format("%s at %d", name, t.frame() - 1)
+      end), how == "full" and name or name:match(":(.*)"))
+    end
   end
   local first = g.pick(doc.sequences)
   play.seq, play.started, play.root_started, play.node_start = first, 0, 0, {}
@@ -257,7 +269,7 @@ local function advance(play, f)
     local ends = start + 2 + math.floor((seq.duration + play.tween) / DT)
     for _, cb in ipairs(seq.callbacks) do
       local at = start + 2 + math.floor(cb.time / DT)
-      if at == f then
+      if at == f and play.bound[cb.target .. ":" .. cb.name] then
         play.expected[#play.expected + 1] = string.format("%d:%s at %d", cb.target, cb.name, f)
       end
     end
@@ -299,6 +311,7 @@ local function node_difference(play, node, f, started)
       for _, k in ipairs(keys) do
         if math.abs(k.time + play.tween - e) < 1e-4 then want = nil end
       end
+      if prop.step and math.abs(e - play.tween) < 1e-4 then want = nil end
     else
       want = node.base[prop.name] or defaults[prop.name]
     end
