@@ -166,7 +166,12 @@ public:
         cocos2d::Node* node = getTarget();
         if (!node) return;
         const float p = easedProgress(_fromFrame, std::clamp(t, 0.0f, 1.0f));
-        const std::vector<float> a = numbersOf(_from), b = numbersOf(_to);
+        std::vector<float> a = numbersOf(_from), b = numbersOf(_to);
+        if (_property == "scale") {
+            // A scale the same both ways may be one number.
+            if (a.size() == 1) a.push_back(a[0]);
+            if (b.size() == 1) b.push_back(b[0]);
+        }
         const bool numeric = _property != "visible" && _property != "displayFrame" && !a.empty() &&
                              a.size() == b.size();
         if (!numeric) {

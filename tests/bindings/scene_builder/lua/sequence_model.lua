@@ -79,10 +79,15 @@ end
 local props = {
   { name = "position", make = function(g) return { g.int(-200, 200), g.int(-200, 200) } end,
     read = function(n) return { n:getPositionX(), n:getPositionY() } end },
-  { name = "scale", make = function(g) return { g.int(-20, 20) / 10, g.int(-20, 20) / 10 } end,
+  { name = "scale", make = function(g)
+      local x = g.int(-20, 20) / 10
+      return { x, g.chance(0.3) and x or g.int(-20, 20) / 10 }
+    end,
     read = function(n) return { n:getScaleX(), n:getScaleY() } end },
   { name = "rotation", make = function(g) return { g.int(-360, 360) } end,
     read = function(n) return { n:getRotation() } end },
+  { name = "skew", make = function(g) return { g.int(-60, 60), g.int(-60, 60) } end,
+    read = function(n) return { n:getSkewX(), n:getSkewY() } end },
   { name = "opacity", bytes = true, make = function(g) return { g.int(0, 255) } end,
     read = function(n) return { n:getOpacity() } end },
   { name = "color", bytes = true,
@@ -110,6 +115,8 @@ end
 
 local function form(prop, v)
   if prop.form then return prop.form(v) end
+  -- (a scale the same both ways may be written as one number)
+  if prop.name == "scale" and v[1] == v[2] then return v[1] end
   return #v == 1 and v[1] or v
 end
 
@@ -187,7 +194,7 @@ local function make_document(seed, g)
 end
 
 -- The node's defaults, where the document gives no value.
-local defaults = { position = { 0, 0 }, scale = { 1, 1 }, rotation = { 0 }, opacity = { 255 },
+local defaults = { position = { 0, 0 }, scale = { 1, 1 }, rotation = { 0 }, skew = { 0, 0 }, opacity = { 255 },
                    color = { 255, 255, 255 }, visible = { 1 } }
 
 -- A property's value e seconds into a sequence (nil: not said at this moment).
@@ -228,6 +235,7 @@ for seed = only or 1, only or 40 do
   local doc = make_document(seed, g)
   local reader = cc.CCBReader:new()
   local root = reader:load(doc.file)
+  if only and os.getenv("SEQ_DUMP") then os.execute("cat " .. doc.file .. " >&2") end
   os.remove(doc.file)
   scene:addChild(root)
   local manager = reader:getActionManager()
