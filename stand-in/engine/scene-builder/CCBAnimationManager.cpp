@@ -443,9 +443,21 @@ void CCBAnimationManager::runKeyframes(int sequenceId, float tweenDuration) {
                 node->runAction(action);
             }
         }
-        // What this sequence leaves alone goes back to how the document set it.
+        // What this sequence leaves alone goes back to how the document set it (over the tween
+        // duration, as the first key frames are reached).
         for (const auto& [name, base] : _baseValues[node]) {
-            if (!animatedHere.count(name)) applyProperty(node, name, base);
+            if (animatedHere.count(name)) continue;
+            if (tweenDuration > 0) {
+                CCBKeyframe now, to;
+                now.setValue(propertyOf(node, name));
+                to.setValue(base);
+                if (auto* tween = KeyframeTween::create(tweenDuration, name, &now, &to)) {
+                    tween->setTag(kKeyframeActionTag);
+                    node->runAction(tween);
+                    continue;
+                }
+            }
+            applyProperty(node, name, base);
         }
         if (!animatedHere.count("displayFrame")) {
             auto objects = _objects.find(node);

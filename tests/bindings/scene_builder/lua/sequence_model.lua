@@ -266,7 +266,24 @@ for seed = only or 1, only or 40 do
   else
     manager:runAnimationsForSequenceNamed(first.name)
   end
+  -- Some are run again from a script's function, with another sequence, maybe over a tween.
+  if g.chance(0.5) then
+    play.rerun = { at = g.int(5, 100), seq = g.pick(doc.sequences), tween = g.pick({ 0, g.int(2, 20) / 60 }) }
+  end
   plays[#plays + 1] = play
+end
+
+local function rerun(play, f)
+  local again = play.rerun
+  play.from = {}
+  for _, node in ipairs(play.doc.nodes) do
+    local widget = play.root:getChildByName(node.name)
+    play.from[node.name] = {}
+    for _, prop in ipairs(props) do play.from[node.name][prop.name] = prop.read(widget) end
+  end
+  play.manager:runAnimationsForSequenceNamedTweenDuration(again.seq.name, again.tween)
+  play.seq, play.tween = again.seq, again.tween
+  play.started, play.root_started, play.node_start = f, f, {}
 end
 
 -- The model's events of a play up to frame f: callbacks of the running sequence whose frame has
@@ -287,7 +304,7 @@ local function advance(play, f)
     -- A chained sequence starts within the root's step that ended the last one: the root's new
     -- actions (its end, its callbacks) take their first step, of no time, on this frame; the
     -- other nodes, stepped before the root, start on the next.
-    play.started, play.root_started, play.node_start, play.tween = f, f - 1, {}, 0
+    play.started, play.root_started, play.node_start, play.tween, play.from = f, f - 1, {}, 0, nil
     return
   end
 end
@@ -301,9 +318,12 @@ local function node_difference(play, node, f, started)
   for _, prop in ipairs(props) do
     local keys = anim[prop.name]
     local want
-    if keys and play.tween > 0 and e < play.tween then
-      -- From the document's value to the first key frame's, linearly over the tween.
-      local from, to = node.base[prop.name] or defaults[prop.name], keys[1].value
+    local base = node.base[prop.name] or defaults[prop.name]
+    if play.tween > 0 and e < play.tween then
+      -- From the value the node had when the run began to the first key frame's (or, for what
+      -- the sequence does not animate, the document's), linearly over the tween.
+      local from = play.from and play.from[node.name][prop.name] or base
+      local to = keys and keys[1].value or base
       if prop.step then
         want = math.abs(e - play.tween) > 1e-4 and from or nil
       else
@@ -321,7 +341,8 @@ local function node_difference(play, node, f, started)
       end
       if prop.step and math.abs(e - play.tween) < 1e-4 then want = nil end
     else
-      want = node.base[prop.name] or defaults[prop.name]
+      want = base
+      if prop.step and math.abs(e - play.tween) < 1e-4 then want = nil end
     end
     if want then
       local got = prop.read(widget)
@@ -357,6 +378,7 @@ t.every_frame(function()
   local f = t.frame() - 1
   for _, play in ipairs(plays) do
     advance(play, f)
+    if play.rerun and play.rerun.at == f then rerun(play, f) end
     check_nodes(play, f)
     t.later(#play.calls == #play.expected,
             string.format("seed %d frame %d: calls %s, model %s", play.seed, f,
