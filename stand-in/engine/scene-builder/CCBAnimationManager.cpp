@@ -7,7 +7,6 @@
 #include "base/Log.h"
 
 #include <algorithm>
-#include <cmath>
 #include <new>
 #include <set>
 
@@ -81,7 +80,9 @@ cocos2d::Value valueOfNumbers(std::initializer_list<float> numbers) {
     return cocos2d::Value(list);
 }
 
-uint8_t byteOf(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 255.0f))); }
+// Opacity and colour channels between key frames drop their fraction, as the engine's fade and
+// tint actions do; a curve that overshoots is held to 0..255.
+uint8_t byteOf(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f)); }
 
 // Sets a node's animatable property: "position" [x, y], "scale" [x, y] (or one number),
 // "rotation", "rotationX", "rotationY", "skew" [x, y], "opacity", "color" [r, g, b], "visible"

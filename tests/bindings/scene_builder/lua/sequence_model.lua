@@ -208,7 +208,7 @@ local function value_at(prop, keys, e)
       local v = {}
       for i = 1, #a.value do
         local x = a.value[i] + (b.value[i] - a.value[i]) * p
-        v[i] = prop.bytes and byte(x) or x
+        v[i] = x
         if prop.name == "color" and (x < 0 or x >= 256) then return nil end
       end
       return v
@@ -218,10 +218,20 @@ local function value_at(prop, keys, e)
 end
 
 local function show(v) return "{" .. table.concat(v, ", ") .. "}" end
+-- Opacity and colour drop the fraction of the value between key frames (held to 0..255); a value
+-- a hair from a whole number may fall either side of it.
 local function differs(got, want, bytes)
   for i = 1, #want do
-    local d = math.abs(got[i] - want[i])
-    if bytes and d > 1 or not bytes and d > 0.02 + 1e-3 * math.abs(want[i]) then return true end
+    if bytes then
+      local x = want[i]
+      local near = math.abs(x - math.floor(x + 0.5)) < 1e-3
+      local whole = math.floor(x + 0.5)
+      if got[i] ~= byte(x) and not (near and (got[i] == byte(whole) or got[i] == byte(whole - 1))) then
+        return true
+      end
+    elseif math.abs(got[i] - want[i]) > 0.02 + 1e-3 * math.abs(want[i]) then
+      return true
+    end
   end
   return false
 end
@@ -330,7 +340,7 @@ local function node_difference(play, node, f, started)
         want = {}
         for i = 1, #from do
           local x = from[i] + (to[i] - from[i]) * math.max(0, e) / play.tween
-          want[i] = prop.bytes and byte(x) or x
+          want[i] = x
         end
       end
     elseif keys then
@@ -379,7 +389,8 @@ t.every_frame(function()
   for _, play in ipairs(plays) do
     advance(play, f)
     if play.rerun and play.rerun.at == f then rerun(play, f) end
-    check_nodes(play, f)
+    local ok, wrong = pcall(check_nodes, play, f)
+    t.later(ok, wrong)
     t.later(#play.calls == #play.expected,
             string.format("seed %d frame %d: calls %s, model %s", play.seed, f,
                           table.concat(play.calls, "; "), table.concat(play.expected, "; ")))
