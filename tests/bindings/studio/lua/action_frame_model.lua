@@ -48,7 +48,7 @@ local kinds = {
     get = function(f) return { f:getOpacity() } end,
     start = function(n, v) n:setOpacity(v[1]) end,
     read = function(n) return { n:getOpacity() } end,
-    at = function(from, to, p) return { byte(from[1] + (to[1] - from[1]) * p) } end },
+    at = function(from, to, p) return { from[1] + (to[1] - from[1]) * p } end },
   { name = "ActionTintFrame", bytes = true,
     make = function(g) return { g.int(0, 255), g.int(0, 255), g.int(0, 255) } end,
     set = function(f, v) f:setColor({ r = v[1], g = v[2], b = v[3] }) end,
@@ -62,7 +62,7 @@ local kinds = {
       for i = 1, 3 do
         local x = from[i] + (to[i] - from[i]) * p
         if x < 0 or x >= 256 then return nil end
-        v[i] = byte(x)
+        v[i] = x
       end
       return v
     end },
@@ -75,10 +75,18 @@ local defaults = {
   ActionFadeFrame = { type = 4, value = { 255 } },
 }
 
+-- Opacity and colour drop the fraction (held to 0..255); a value a hair from a whole number may
+-- fall either side of it.
+local function byte_differs(got, x)
+  local whole = math.floor(x + 0.5)
+  local near = math.abs(x - whole) < 1e-3
+  return got ~= byte(x) and not (near and (got == byte(whole) or got == byte(whole - 1)))
+end
+
 local function differs(got, want, bytes)
   for i = 1, #want do
     local d = math.abs(got[i] - want[i])
-    if bytes and d > 1 or not bytes and d > 1e-3 * math.max(1, math.abs(want[i])) then return true end
+    if bytes and byte_differs(got[i], want[i]) or not bytes and d > 1e-3 * math.max(1, math.abs(want[i])) then return true end
   end
   return false
 end

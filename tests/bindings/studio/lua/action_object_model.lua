@@ -109,7 +109,7 @@ local function between(kind, a, b, p)
   for i = 1, #a.value do
     local x = a.value[i] + (b.value[i] - a.value[i]) * e
     if kind.tint and (x < 0 or x >= 256) then return nil end
-    v[i] = kind.bytes and byte(x) or x
+    v[i] = x
   end
   return v
 end
@@ -133,10 +133,18 @@ local function played_value(kind, track, unit, e)
   return timeline_value(kind, track, unit, e + single(track[1].index * unit))
 end
 
+-- Opacity and colour drop the fraction (held to 0..255); a value a hair from a whole number may
+-- fall either side of it.
+local function byte_differs(got, x)
+  local whole = math.floor(x + 0.5)
+  local near = math.abs(x - whole) < 1e-3
+  return got ~= byte(x) and not (near and (got == byte(whole) or got == byte(whole - 1)))
+end
+
 local function differs(got, want, bytes)
   for i = 1, #want do
     local d = math.abs(got[i] - want[i])
-    if bytes and d > 1 or not bytes and d > 0.02 + 1e-3 * math.abs(want[i]) then return true end
+    if bytes and byte_differs(got[i], want[i]) or not bytes and d > 0.02 + 1e-3 * math.abs(want[i]) then return true end
   end
   return false
 end
@@ -180,6 +188,7 @@ local function compare(doc, root, seed, value_of, when)
           if not early or not late then return false end
           for i = 1, #got do
             local lo, hi = math.min(early[i], late[i]), math.max(early[i], late[i])
+            if kind.bytes then lo, hi = byte(lo - 1e-3), byte(hi + 1e-3) end
             if got[i] < lo - 1e-3 or got[i] > hi + 1e-3 then return false end
           end
           return true
