@@ -186,7 +186,9 @@ local function make_document(seed, g)
   end
   doc.file = string.format("%s/sequences_%d.json", os.getenv("TMPDIR") or "/tmp", seed)
   local out = assert(io.open(doc.file, "w"))
-  out:write(json({ sequences = seqs, autoPlaySequenceId = -1, documentControllerName = "Doc",
+  -- Some documents play a sequence as they are read.
+  doc.auto = g.chance(0.3) and g.int(0, count - 1) or -1
+  out:write(json({ sequences = seqs, autoPlaySequenceId = doc.auto, documentControllerName = "Doc",
                    root = { class = "Layer", name = "root", contentSize = { 480, 320 },
                             children = children } }))
   out:close()
@@ -271,7 +273,10 @@ for seed = only or 1, only or 40 do
   play.seq, play.started, play.root_started, play.node_start = first, 0, 0, {}
   -- Some first runs reach their first key frames over a tween.
   play.tween = g.pick({ 0, 0, g.int(2, 20) / 60 })
-  if play.tween > 0 then
+  if doc.auto >= 0 then
+    play.seq, play.tween = doc.sequences[doc.auto + 1], 0
+    t.equal(manager:getRunningSequenceName(), play.seq.name, "the sequence played as read")
+  elseif play.tween > 0 then
     manager:runAnimationsForSequenceNamedTweenDuration(first.name, play.tween)
   else
     manager:runAnimationsForSequenceNamed(first.name)
