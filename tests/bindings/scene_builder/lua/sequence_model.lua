@@ -4,7 +4,9 @@
 -- value of the running sequence (its first key frames set at once, a delay up to the first key
 -- frame's time, each span eased by the easing of the key frame it leaves, what the sequence does
 -- not animate back at the document's value), and the key-frame callbacks, sequence ends and
--- chained sequences are compared by frame and order. A failure names its seed, frame and node.
+-- chained sequences are compared by frame and order; the outlets and callbacks the document names
+-- on its owner and on its controller are compared as the reader and the manager list them. A
+-- failure names its seed, frame and node.
 local t = require("harness")
 local seeded = require("seeded")
 local ffi = require("ffi")
@@ -142,6 +144,17 @@ local function make_document(seed, g)
   for n = 1, g.int(1, 3) do
     local node = { name = "n" .. n, base = {}, anim = {} }
     local json_node = { class = "Node", name = node.name, animatedProperties = {} }
+    -- Outlets and callbacks named on the owner (1) or on the document (2), or none.
+    local outlet, selector = g.int(0, 2), g.int(0, 2)
+    if outlet > 0 then
+      node.outlet = { name = "out_" .. node.name, target = outlet }
+      json_node.outlet, json_node.outletTarget = node.outlet.name, outlet
+    end
+    if selector > 0 then
+      node.selector = { name = "on_" .. node.name, target = selector, events = g.int(0, 511) }
+      json_node.selector, json_node.selectorTarget = node.selector.name, selector
+      json_node.controlEvents = node.selector.events
+    end
     for _, prop in ipairs(props) do
       if g.chance(0.5) then
         node.base[prop.name] = prop.make(g)
@@ -252,6 +265,34 @@ for seed = only or 1, only or 40 do
   scene:addChild(root)
   local manager = reader:getActionManager()
   local play = { seed = seed, doc = doc, root = root, manager = manager, calls = {}, expected = {} }
+  -- The owner's outlets and callbacks on the reader, the document's on its manager, in the
+  -- document's order.
+  local lists = { [1] = { reader, "Owner" }, [2] = { manager, "Document" } }
+  for target, list in pairs(lists) do
+    local from, side = list[1], list[2]
+    local outlets, outlet_nodes, callbacks, callback_nodes, events = {}, {}, {}, {}, {}
+    for _, node in ipairs(doc.nodes) do
+      if node.outlet and node.outlet.target == target then
+        outlets[#outlets + 1] = node.outlet.name
+        outlet_nodes[#outlet_nodes + 1] = root:getChildByName(node.name)
+      end
+      if node.selector and node.selector.target == target then
+        callbacks[#callbacks + 1] = node.selector.name
+        callback_nodes[#callback_nodes + 1] = root:getChildByName(node.name)
+        events[#events + 1] = node.selector.events
+      end
+    end
+    local what = string.format("seed %d: %s ", seed, side)
+    t.same(from["get" .. side .. "OutletNames"](from), outlets)
+    t.same(from["get" .. side .. "CallbackNames"](from), callbacks)
+    t.same(from["get" .. side .. "CallbackControlEvents"](from), events)
+    local got_outlets = from["get" .. side .. "OutletNodes"](from)
+    local got_callbacks = from["get" .. side .. "CallbackNodes"](from)
+    t.equal(#got_outlets, #outlet_nodes, what .. "outlet nodes")
+    t.equal(#got_callbacks, #callback_nodes, what .. "callback nodes")
+    for i, node in ipairs(outlet_nodes) do t.check(rawequal(got_outlets[i], node), what .. "outlet node " .. i) end
+    for i, node in ipairs(callback_nodes) do t.check(rawequal(got_callbacks[i], node), what .. "callback node " .. i) end
+  end
   -- The manager lists every callback key frame as "<target>:<name>"; each gets a function under
   -- that, or under its bare name, or none.
   local listed, want = manager:getKeyframeCallbacks(), {}
