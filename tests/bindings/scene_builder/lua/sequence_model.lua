@@ -283,9 +283,13 @@ for seed = only or 1, only or 40 do
       end
     end
     local what = string.format("seed %d: %s ", seed, side)
-    t.same(from["get" .. side .. "OutletNames"](from), outlets)
-    t.same(from["get" .. side .. "CallbackNames"](from), callbacks)
-    t.same(from["get" .. side .. "CallbackControlEvents"](from), events)
+    local function list(got, want, name)
+      t.equal(#got, #want, what .. name .. " count")
+      t.close(got, want, what .. name)
+    end
+    list(from["get" .. side .. "OutletNames"](from), outlets, "outlet names")
+    list(from["get" .. side .. "CallbackNames"](from), callbacks, "callback names")
+    list(from["get" .. side .. "CallbackControlEvents"](from), events, "callback control events")
     local got_outlets = from["get" .. side .. "OutletNodes"](from)
     local got_callbacks = from["get" .. side .. "CallbackNodes"](from)
     t.equal(#got_outlets, #outlet_nodes, what .. "outlet nodes")
@@ -299,7 +303,8 @@ for seed = only or 1, only or 40 do
   for _, seq in ipairs(doc.sequences) do
     for _, cb in ipairs(seq.callbacks) do want[#want + 1] = cb.target .. ":" .. cb.name end
   end
-  t.same(listed, want)
+  t.equal(#listed, #want, "key-frame callbacks listed")
+  t.close(listed, want, "key-frame callbacks listed")
   play.bound = {}
   for _, name in ipairs(listed) do
     local how = g.pick({ "full", "full", "bare", "none" })

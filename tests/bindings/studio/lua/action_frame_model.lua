@@ -98,10 +98,10 @@ local function run_seed(seed)
   local kind = g.pick(kinds)
   local frame = ccs[kind.name]:new()
   t.equal(frame:getFrameType(), defaults[kind.name].type, kind.name .. " frame type")
-  t.same(kind.get(frame), defaults[kind.name].value)
+  t.close(kind.get(frame), defaults[kind.name].value, kind.name .. " default value")
   local target = kind.make(g)
   kind.set(frame, target)
-  t.same(kind.get(frame), target)
+  t.close(kind.get(frame), target, kind.name .. " value set")
   local easing = g.pick({ -1, 0, g.int(1, 30), g.int(1, 30), g.int(22, 24), g.int(31, 40) })
   local params = {}
   for i = 1, g.int(0, 5) do params[i] = single(g.int(-10, 20) / 10) end
