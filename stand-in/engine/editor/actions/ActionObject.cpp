@@ -100,8 +100,9 @@ Frame* newActionFrame(const rapidjson::Value& json, int index) {
 
 ActionNode::ActionNode() : _frameArray(kKeyframeMax) {}
 
+// A node's running action is its own: an action dropped while it plays (its file read again)
+// leaves the node to move on to its last frame.
 ActionNode::~ActionNode() {
-    stopAction();
     if (_action) _action->release();
     if (_object) _object->release();
 }
