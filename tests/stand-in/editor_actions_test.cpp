@@ -162,7 +162,7 @@ TEST(EditorActionFrames, EachKindMakesItsAction) {
     EXPECT_NE(dynamic_cast<cocos2d::ActionEase*>(fade.getAction(1)), nullptr);
     ActionFrame plain;
     EXPECT_EQ(plain.getAction(1), nullptr);
-    EXPECT_EQ(plain.getFrameType(), kKeyframeMax);
+    EXPECT_EQ(plain.getFrameType(), 0);  // typed 0 as the move frame is, with no action of its own
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 

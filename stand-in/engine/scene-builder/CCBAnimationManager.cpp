@@ -7,7 +7,6 @@
 #include "base/Log.h"
 
 #include <algorithm>
-#include <cmath>
 #include <new>
 #include <set>
 
@@ -81,7 +80,9 @@ cocos2d::Value valueOfNumbers(std::initializer_list<float> numbers) {
     return cocos2d::Value(list);
 }
 
-uint8_t byteOf(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 255.0f))); }
+// Opacity and colour channels between key frames drop their fraction, as the engine's fade and
+// tint actions do; a curve that overshoots is held to 0..255.
+uint8_t byteOf(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f)); }
 
 // Sets a node's animatable property: "position" [x, y], "scale" [x, y] (or one number),
 // "rotation", "rotationX", "rotationY", "skew" [x, y], "opacity", "color" [r, g, b], "visible"
@@ -166,7 +167,12 @@ public:
         cocos2d::Node* node = getTarget();
         if (!node) return;
         const float p = easedProgress(_fromFrame, std::clamp(t, 0.0f, 1.0f));
-        const std::vector<float> a = numbersOf(_from), b = numbersOf(_to);
+        std::vector<float> a = numbersOf(_from), b = numbersOf(_to);
+        if (_property == "scale") {
+            // A scale the same both ways may be one number.
+            if (a.size() == 1) a.push_back(a[0]);
+            if (b.size() == 1) b.push_back(b[0]);
+        }
         const bool numeric = _property != "visible" && _property != "displayFrame" && !a.empty() &&
                              a.size() == b.size();
         if (!numeric) {
@@ -438,9 +444,21 @@ void CCBAnimationManager::runKeyframes(int sequenceId, float tweenDuration) {
                 node->runAction(action);
             }
         }
-        // What this sequence leaves alone goes back to how the document set it.
+        // What this sequence leaves alone goes back to how the document set it (over the tween
+        // duration, as the first key frames are reached).
         for (const auto& [name, base] : _baseValues[node]) {
-            if (!animatedHere.count(name)) applyProperty(node, name, base);
+            if (animatedHere.count(name)) continue;
+            if (tweenDuration > 0) {
+                CCBKeyframe now, to;
+                now.setValue(propertyOf(node, name));
+                to.setValue(base);
+                if (auto* tween = KeyframeTween::create(tweenDuration, name, &now, &to)) {
+                    tween->setTag(kKeyframeActionTag);
+                    node->runAction(tween);
+                    continue;
+                }
+            }
+            applyProperty(node, name, base);
         }
         if (!animatedHere.count("displayFrame")) {
             auto objects = _objects.find(node);

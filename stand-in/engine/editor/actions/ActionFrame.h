@@ -50,7 +50,7 @@ protected:
     // The action wrapped in the frame's easing (itself for linear and unknown types).
     cocos2d::ActionInterval* getEasingAction(cocos2d::ActionInterval* action);
 
-    int _frameType = kKeyframeMax;
+    int _frameType = kKeyframeMove;  // a plain frame answers 0 as well
     int _easingType = 0;
     int _frameIndex = 0;
     float _time = 0;

@@ -100,8 +100,9 @@ Frame* newActionFrame(const rapidjson::Value& json, int index) {
 
 ActionNode::ActionNode() : _frameArray(kKeyframeMax) {}
 
+// A node's running action is its own: an action dropped while it plays (its file read again)
+// leaves the node to move on to its last frame.
 ActionNode::~ActionNode() {
-    stopAction();
     if (_action) _action->release();
     if (_object) _object->release();
 }
@@ -319,10 +320,18 @@ void ActionObject::setUnitTime(float time) {
     for (ActionNode* node : _actionNodeList) node->setUnitTime(time);
 }
 
+namespace {
+// The frames a node's action runs for: its tracks play from their first frame, so a node whose
+// frames start late plays only from its first frame to its last.
+float framesOf(const ActionNode* node) {
+    return static_cast<float>(static_cast<double>(node->getLastFrameIndex()) -
+                              node->getFirstFrameIndex());
+}
+}  // namespace
+
 float ActionObject::getTotalTime() const {
     float total = 0;
-    for (ActionNode* node : _actionNodeList)
-        total = std::max(total, node->getLastFrameIndex() * _unitTime);
+    for (ActionNode* node : _actionNodeList) total = std::max(total, framesOf(node) * _unitTime);
     return total;
 }
 

@@ -89,7 +89,7 @@ public:
     float getUnitTime() const { return _unitTime; }
     void setCurrentTime(float time) { _currentTime = time; }
     float getCurrentTime() const { return _currentTime; }
-    // The time of the last frame of all nodes.
+    // The longest time a node plays: from its first frame to its last.
     float getTotalTime() const;
     bool isPlaying() const { return _playing; }
 
