@@ -88,12 +88,34 @@ void storeAs(Texture2D::PixelFormat format, std::vector<unsigned char>& rgba) {
     }
 }
 
-// The formats decoded pixels can be kept in; the compressed ones (and numbers that name no
-// format) take pixels already compressed, which an image never holds.
-bool isPixelFormat(Texture2D::PixelFormat format) {
+// The format pixels of the image's own format are kept in when the given one is asked for: the
+// formats each kind of pixels converts to, or else the image's own (with a log line).
+Texture2D::PixelFormat keptFormat(Texture2D::PixelFormat own, Texture2D::PixelFormat asked) {
     using F = Texture2D::PixelFormat;
-    const int v = static_cast<int>(format);
-    return v >= static_cast<int>(F::BGRA8888) && v <= static_cast<int>(F::RGB5A1);
+    if (asked == F::NONE || asked == F::AUTO || asked == own) return own;
+    bool converts = false;
+    switch (asked) {
+        case F::RGB565:
+        case F::I8:
+        case F::AI88:
+        case F::RGBA4444:
+        case F::RGB5A1:
+            converts = own == F::RGBA8888 || own == F::RGB888;
+            break;
+        case F::RGB888:
+        case F::A8:  // alpha alone: only pixels that have it
+            converts = own == F::RGBA8888;
+            break;
+        case F::RGBA8888:
+            converts = own == F::RGB888;
+            break;
+        default:  // BGRA8888 and the compressed formats: no conversion leads there
+            break;
+    }
+    if (converts) return asked;
+    log("Texture2D: pixels cannot be kept in format %d; they keep the image's own format",
+        static_cast<int>(asked));
+    return own;
 }
 
 // Runs the function with the texture bound to unit 0's 2D target, then binds back what was there.
@@ -286,7 +308,10 @@ bool Texture2D::initAsRenderTarget(int width, int height) {
     return getName() != 0;
 }
 
-bool Texture2D::initWithImage(Image* image) { return initWithImage(image, PixelFormat::NONE); }
+// Every image takes the default format, whether it has alpha or not.
+bool Texture2D::initWithImage(Image* image) {
+    return initWithImage(image, s_defaultAlphaPixelFormat);
+}
 
 bool Texture2D::initWithImage(Image* image, PixelFormat format) {
     if (!image || image->getWidth() <= 0 || image->getHeight() <= 0) {
@@ -297,17 +322,8 @@ bool Texture2D::initWithImage(Image* image, PixelFormat format) {
     _pixelsWide = image->getWidth();
     _pixelsHigh = image->getHeight();
     _contentSize = Size(static_cast<float>(_pixelsWide), static_cast<float>(_pixelsHigh));
-    const auto natural = static_cast<PixelFormat>(image->getRenderFormat());
-    if (format == PixelFormat::NONE || format == PixelFormat::AUTO) {
-        format = s_defaultAlphaPixelFormat == PixelFormat::AUTO || !image->hasAlpha()
-                     ? natural
-                     : s_defaultAlphaPixelFormat;
-    }
-    if (!isPixelFormat(format)) {
-        log("Texture2D: pixels cannot be kept in format %d; they keep the image's own format",
-            static_cast<int>(format));
-        format = natural;
-    }
+    // Asked for no format in particular, the pixels keep the image's own.
+    format = keptFormat(static_cast<PixelFormat>(image->getRenderFormat()), format);
     _pixelFormat = format;
     _maxS = _maxT = 1;
     _premultiplied = image->hasPremultipliedAlpha();

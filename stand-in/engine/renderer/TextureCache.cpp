@@ -1,5 +1,6 @@
 #include "renderer/TextureCache.h"
 
+#include <cstdio>
 #include <new>
 #include <vector>
 
@@ -156,9 +157,10 @@ std::string TextureCache::getCachedTextureInfo() const {
                 std::to_string(tex->getBitsPerPixelForFormat()) + " bpp => " +
                 std::to_string(size / 1024) + " KB\n";
     }
+    char megabytes[32];  // two decimals
+    std::snprintf(megabytes, sizeof megabytes, "%.2f", bytes / (1024.0 * 1024.0));
     return info + "TextureCache dumpDebugInfo: " + std::to_string(_textures.size()) +
-           " textures, for " + std::to_string(bytes / 1024) + " KB (" +
-           std::to_string(bytes / (1024.0 * 1024.0)) + " MB)\n";
+           " textures, for " + std::to_string(bytes / 1024) + " KB (" + megabytes + " MB)\n";
 }
 
 std::string TextureCache::getDescription() const {
