@@ -132,7 +132,7 @@ TEST_F(GLProgramTest, StateAppliesItsUniformsAndAttributesAtDraw) {
     EXPECT_EQ(GLProgramState::getOrCreateWithGLProgram(program), state);
     EXPECT_EQ(state->getUniformCount(), 3);
     EXPECT_EQ(state->getVertexAttribCount(), 1);
-    EXPECT_EQ(state->getVertexAttribsFlags(), 1u);
+    EXPECT_EQ(state->getVertexAttribsFlags(), 0u);  // no attribute has a pointer yet
     state->setUniformVec4(color->location, Vec4(1.0f, 0.5f, 0.0f, 1.0f));
     state->setUniformFloat("u_scale", 1.0f);
     state->setUniformFloat("u_missing", 0.0f);
@@ -142,6 +142,7 @@ TEST_F(GLProgramTest, StateAppliesItsUniformsAndAttributesAtDraw) {
     // The left half of the view, as a triangle strip of client-side values the state keeps.
     state->setVertexAttribPointer("a_position", 2, GL_FLOAT, false, 0,
                                   {-1.0f, -1.0f, 0.0f, -1.0f, -1.0f, 1.0f, 0.0f, 1.0f});
+    EXPECT_EQ(state->getVertexAttribsFlags(), 1u);
 
     const struct {
         float scale;
