@@ -59,12 +59,22 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
 
 void TextureCache::addImageAsync(const std::string& path,
                                  const std::function<void(Texture2D*)>& callback) {
+    // A texture already cached, or a file that is not there, is answered at once.
+    const std::string file = keyOf(path);
+    if (Texture2D* cached = getTextureForKey(file)) {
+        if (callback) callback(cached);
+        return;
+    }
+    if (file.empty() || !FileUtils::getInstance()->isFileExist(file)) {
+        if (callback) callback(nullptr);
+        return;
+    }
     const std::string key = kAsyncPrefix + std::to_string(++_nextAsync) + ":" + path;
     // The load waits on the director's scheduler of now: one a script set since an earlier load
     // started runs the frames from here on.
     Scheduler* scheduler = Director::getInstance()->getScheduler();
     scheduler->retain();
-    _pending[key] = {keyOf(path), callback, scheduler};
+    _pending[key] = {file, callback, scheduler};
     scheduler->schedule(
         [this, key, path](float) {
             auto found = _pending.find(key);
