@@ -89,6 +89,19 @@ TEST_F(GLProgramTest, BuiltInProgramsCompileByTheirKeys) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// A cache of its own holds no built-in program until it loads the defaults; then it holds its
+// own, apart from the shared cache's.
+TEST_F(GLProgramTest, ANewCacheHoldsBuiltInProgramsOnlyAfterLoadingThem) {
+    auto* cache = new GLProgramCache();
+    EXPECT_EQ(cache->getGLProgram(GLProgram::SHADER_NAME_POSITION_COLOR), nullptr);
+    cache->loadDefaultGLPrograms();
+    GLProgram* own = cache->getGLProgram(GLProgram::SHADER_NAME_POSITION_COLOR);
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own,
+              GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_COLOR));
+    cache->release();
+}
+
 // A shader that does not compile or a pair that does not link gives no program, with the log.
 TEST_F(GLProgramTest, FailuresAnswerFalseWithTheDriversLog) {
     const struct {
