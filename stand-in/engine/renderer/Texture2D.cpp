@@ -174,6 +174,7 @@ void Texture2D::setTexParameters(const TexParams& params) {
 }
 
 void Texture2D::setAliasTexParameters() {
+    _antialias = false;
     TexParams p = _texParams;
     p.minFilter = _hasMipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST;
     p.magFilter = GL_NEAREST;
@@ -181,20 +182,19 @@ void Texture2D::setAliasTexParameters() {
 }
 
 void Texture2D::setAntiAliasTexParameters() {
+    _antialias = true;
     TexParams p = _texParams;
     p.minFilter = _hasMipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR;
     p.magFilter = GL_LINEAR;
     setTexParameters(p);
 }
 
+// New pixels come without mipmaps, filtered as the last alias or antialias choice says (linear
+// at first) and clamped at the edges: whatever parameters were set before are gone.
 void Texture2D::forgetMipmaps() {
     _hasMipmaps = false;
-    if (_texParams.minFilter == GL_NEAREST_MIPMAP_NEAREST ||
-        _texParams.minFilter == GL_NEAREST_MIPMAP_LINEAR)
-        _texParams.minFilter = GL_NEAREST;
-    else if (_texParams.minFilter == GL_LINEAR_MIPMAP_NEAREST ||
-             _texParams.minFilter == GL_LINEAR_MIPMAP_LINEAR)
-        _texParams.minFilter = GL_LINEAR;
+    const unsigned int filter = _antialias ? GL_LINEAR : GL_NEAREST;
+    _texParams = TexParams{filter, filter, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE};
 }
 
 void Texture2D::generateMipmap() {

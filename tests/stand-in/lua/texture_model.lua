@@ -3,7 +3,8 @@
 -- format a texture keeps, its bits per pixel and premultiplication follow the engine's
 -- conversions, and what it draws (read back with blending off) is the image's pixels as that
 -- format holds them. Then seeded operations on a cache of its own (adds by path and by image,
--- lookups, retains and releases, removals, reloads) against a model of its keys and counts.
+-- lookups, retains and releases, removals, reloads) against a model of its keys and counts, and
+-- of mipmaps and filtering parameters over seeded changes.
 local t = require("harness")
 local zlib = require("zlib")
 local seeded = require("seeded")
@@ -107,6 +108,59 @@ for seed = 1, CASES do
   end
   texture:retain()
   cases[seed] = { texture = texture, pixels = pixels, channels = channels, format = want }
+end
+
+-- ---- seeded filtering: mipmaps, alias and antialias parameters, explicit ones, a new image
+
+local NEAREST, LINEAR, CLAMP = 9728, 9729, 33071
+local function filtering(seed)
+  local g = seeded.generator(seed)
+  local image = cc.Image:new()
+  image:initWithImageFile(dir .. "/image" .. g.int(1, CASES) .. ".png")
+  local texture = cc.Texture2D:new()
+  texture:initWithImage(image)
+  local m = { mip = false, aa = true, params = { LINEAR, LINEAR, CLAMP, CLAMP } }
+  local log = {}
+  for _ = 1, 8 do
+    local op = g.int(1, 5)
+    if op == 1 then
+      log[#log + 1] = "generateMipmap"
+      texture:generateMipmap()
+      m.mip = true
+    elseif op == 2 then
+      log[#log + 1] = "alias"
+      texture:setAliasTexParameters()
+      m.aa = false
+      m.params[1], m.params[2] = m.mip and 9984 or NEAREST, NEAREST
+    elseif op == 3 then
+      log[#log + 1] = "antialias"
+      texture:setAntiAliasTexParameters()
+      m.aa = true
+      m.params[1], m.params[2] = m.mip and 9985 or LINEAR, LINEAR
+    elseif op == 4 then
+      local p = { g.pick({ NEAREST, LINEAR }), g.pick({ NEAREST, LINEAR }), g.pick({ CLAMP, 10497, 33648 }), g.pick({ CLAMP, 10497, 33648 }) }
+      log[#log + 1] = "parameters " .. table.concat(p, " ")
+      texture:setTexParameters(unpack(p))
+      m.params = p
+    else
+      log[#log + 1] = "a new image"
+      texture:initWithImage(image)
+      m.mip = false
+      m.params = { m.aa and LINEAR or NEAREST, m.aa and LINEAR or NEAREST, CLAMP, CLAMP }
+    end
+  end
+  gl._bindTexture(0x0DE1, texture:getName())
+  local got = { gl.getTexParameter(0x0DE1, 0x2801), gl.getTexParameter(0x0DE1, 0x2800),
+                gl.getTexParameter(0x0DE1, 0x2802), gl.getTexParameter(0x0DE1, 0x2803) }
+  gl._bindTexture(0x0DE1, 0)
+  if texture:hasMipmaps() ~= m.mip or table.concat(got, " ") ~= table.concat(m.params, " ") then
+    return ("mipmaps %s, parameters %s, not %s, %s after %s"):format(tostring(texture:hasMipmaps()), table.concat(got, " "),
+           tostring(m.mip), table.concat(m.params, " "), table.concat(log, ", "))
+  end
+end
+for seed = 1, 40 do
+  local diff = filtering(seed)
+  if diff then fail(seed, diff) end
 end
 
 local node = cc.GLNode:create()
