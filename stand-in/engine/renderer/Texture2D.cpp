@@ -304,6 +304,7 @@ bool Texture2D::initAsRenderTarget(int width, int height) {
     _premultiplied = true;
     _pixels.clear();
     forgetMipmaps();
+    setGLProgram(nullptr);  // new pixels draw with the default program again
     _name = g_nextName++;
     return getName() != 0;
 }
@@ -319,6 +320,7 @@ bool Texture2D::initWithImage(Image* image, PixelFormat format) {
     }
     dropGLTexture();  // the new pixels upload when the texture is next drawn
     forgetMipmaps();
+    setGLProgram(nullptr);  // new pixels draw with the default program again
     _pixelsWide = image->getWidth();
     _pixelsHigh = image->getHeight();
     _contentSize = Size(static_cast<float>(_pixelsWide), static_cast<float>(_pixelsHigh));
@@ -370,6 +372,7 @@ bool Texture2D::initWithString(const char* text, const std::string& fontName, fl
     if (!label || !label->renderGlyphPixels(rgba, wide, high)) return false;
     dropGLTexture();  // the new pixels upload when the texture is next drawn
     forgetMipmaps();
+    setGLProgram(nullptr);  // new pixels draw with the default program again
     _pixelsWide = wide;
     _pixelsHigh = high;
     _contentSize = Size(static_cast<float>(wide), static_cast<float>(high));
@@ -435,8 +438,8 @@ const char* Texture2D::getStringForFormat() const {
             return "A8";
         case PixelFormat::I8:
             return "I8";
-        default:
-            return "unknown";
+        default:  // no format yet (or one no pixels are kept in): nothing to name
+            return nullptr;
     }
 }
 

@@ -36,6 +36,8 @@ end
 -- ---- the model of formats
 
 local AUTO, BGRA8888, RGBA8888, RGB888, RGB565, A8, I8, AI88, RGBA4444, RGB5A1 = 0, 1, 2, 3, 4, 5, 6, 7, 8, 9
+local names = { [RGBA8888] = "RGBA8888", [RGB888] = "RGB888", [RGB565] = "RGB565", [A8] = "A8", [I8] = "I8",
+                [AI88] = "AI88", [RGBA4444] = "RGBA4444", [RGB5A1] = "RGB5A1" }
 local bits = { [BGRA8888] = 32, [RGBA8888] = 32, [RGB888] = 24, [RGB565] = 16, [A8] = 8, [I8] = 8,
                [AI88] = 16, [RGBA4444] = 16, [RGB5A1] = 16 }
 -- The formats pixels of each kind convert to; any other asked-for format keeps the image's own.
@@ -93,13 +95,23 @@ for seed = 1, CASES do
   t.check(image:initWithImageFile(path), "image " .. seed)
   cc.Texture2D:setDefaultAlphaPixelFormat(default)
   local texture = cc.Texture2D:new()
+  -- A texture without pixels names no format and has no program; a program set before the
+  -- pixels gives way to the default one.
+  t.equal(texture:getStringForFormat(), nil, "the format of a texture without pixels")
+  t.equal(texture:getGLProgram(), nil, "the program of a texture without pixels")
+  if g.chance(0.5) then texture:setGLProgram(cc.GLProgramCache:getInstance():getGLProgram("ShaderPositionColor")) end
   local ok
   if asked then ok = texture:initWithImage(image, asked) else ok = texture:initWithImage(image) end
   cc.Texture2D:setDefaultAlphaPixelFormat(AUTO)
   local want = kept(own, asked or default)
   local got = { ok = ok, format = texture:getPixelFormat(), bits = texture:getBitsPerPixelForFormat(),
-                premultiplied = texture:hasPremultipliedAlpha(), wide = texture:getPixelsWide() }
-  local expected = { ok = true, format = want, bits = bits[want], premultiplied = channels == 4, wide = S }
+                premultiplied = texture:hasPremultipliedAlpha(), wide = texture:getPixelsWide(),
+                named = texture:getStringForFormat() }
+  local expected = { ok = true, format = want, bits = bits[want], premultiplied = channels == 4, wide = S,
+                     named = names[want] }
+  if texture:getGLProgram() ~= cc.GLProgramCache:getInstance():getGLProgram("ShaderPositionTexture") then
+    fail(seed, "not the default program")
+  end
   for k, v in pairs(expected) do
     if got[k] ~= v then
       fail(seed, ("%s %s, not %s (image of %d channels, default %d, asked %s)"):format(k, tostring(got[k]), tostring(v), channels, default, tostring(asked)))
