@@ -45,8 +45,10 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
     if (!image || key.empty()) {
         return nullptr;
     }
-    if (Texture2D* cached = getTextureForKey(key)) {
-        return cached;
+    // The key as it stands: an image's key is no file name to resolve.
+    const auto found = _textures.find(key);
+    if (found != _textures.end()) {
+        return found->second;
     }
     auto* texture = new (std::nothrow) Texture2D();
     if (!texture || !texture->initWithImage(image)) {

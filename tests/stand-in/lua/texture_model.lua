@@ -232,7 +232,9 @@ local function cache_run(seed)
       end
     end
     for _, name in ipairs(names) do
-      if not model[full(name)] and cache:getTextureForKey(name) then return ("%s: %s still cached"):format(what, name) end
+      if not model[full(name)] and not model[name] and cache:getTextureForKey(name) then
+        return ("%s: %s still cached"):format(what, name)
+      end
     end
     local want = "<TextureCache | Number of textures = " .. count .. ">"
     if cache:getDescription() ~= want then return ("%s: %s, not %s"):format(what, cache:getDescription(), want) end
@@ -260,11 +262,14 @@ local function cache_run(seed)
       if not model[key] then model[key] = { count = 1, channels = cases[tonumber(name:match("%d"))].channels } end
       if texture ~= cache:getTextureForKey(key) then return what .. ": not the cached texture" end
     elseif op == 2 then
-      what = "addImage of an image under " .. name
+      -- The key as it stands: a file's plain name is a key of its own beside the file's.
+      local as = g.chance(0.5) and name or key
+      what = "addImage of an image under " .. as
       local image = cc.Image:new()
       image:initWithImageFile(key)
-      cache:addImage(image, key)
-      if not model[key] then model[key] = { count = 1, channels = cases[tonumber(name:match("%d"))].channels } end
+      local texture = cache:addImage(image, as)
+      if not model[as] then model[as] = { count = 1, channels = cases[tonumber(name:match("%d"))].channels } end
+      if texture ~= cache:getTextureForKey(as) then return what .. ": not the cached texture" end
     elseif op == 3 and model[key] then
       what = "retain " .. name
       holder[key] = cache:getTextureForKey(key)
@@ -277,9 +282,10 @@ local function cache_run(seed)
       model[key].count = model[key].count - 1
       held[key] = held[key] - 1
     elseif op == 5 then
-      what = "removeTextureForKey " .. name
-      cache:removeTextureForKey(g.chance(0.5) and name or key)
-      if model[key] then model[key] = nil end
+      local as = g.chance(0.5) and name or key
+      what = "removeTextureForKey " .. as
+      cache:removeTextureForKey(as)
+      if model[as] then model[as] = nil else model[key] = nil end
     elseif op == 6 and model[key] then
       what = "removeTexture " .. name
       cache:removeTexture(cache:getTextureForKey(key))
