@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <utility>
 
 #include "2d/Label.h"
@@ -444,9 +445,11 @@ const char* Texture2D::getStringForFormat() const {
 }
 
 std::string Texture2D::getDescription() const {
+    char coordinates[64];  // the coordinate limits, two decimals each
+    std::snprintf(coordinates, sizeof coordinates, "(%.2f, %.2f)", _maxS, _maxT);
     return "<Texture2D | Name = " + std::to_string(_name) +
            " | Dimensions = " + std::to_string(_pixelsWide) + " x " + std::to_string(_pixelsHigh) +
-           ">";
+           " | Coordinates = " + coordinates + ">";
 }
 
 Size Texture2D::getContentSize() const { return _contentSize; }

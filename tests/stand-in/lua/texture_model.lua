@@ -109,6 +109,13 @@ for seed = 1, CASES do
                 named = texture:getStringForFormat() }
   local expected = { ok = true, format = want, bits = bits[want], premultiplied = channels == 4, wide = S,
                      named = names[want] }
+  texture:setMaxS(g.pick({ 1, 0.5, 0.3 }))
+  local described = ("<Texture2D | Name = %d | Dimensions = %d x %d | Coordinates = (%.2f, 1.00)>"):format(
+    texture:getName(), S, S, texture:getMaxS())
+  if texture:getDescription() ~= described then
+    fail(seed, ("described as %s, not %s"):format(texture:getDescription(), described))
+  end
+  texture:setMaxS(1)
   if texture:getGLProgram() ~= cc.GLProgramCache:getInstance():getGLProgram("ShaderPositionTexture") then
     fail(seed, "not the default program")
   end
