@@ -345,9 +345,9 @@ bool Texture2D::initWithImage(Image* image, PixelFormat format) {
 }
 
 bool Texture2D::initWithString(const char* text, const FontDefinition& definition) {
-    if (!initWithString(text, definition._fontName, static_cast<float>(definition._fontSize),
-                        definition._dimensions, static_cast<int>(definition._alignment),
-                        static_cast<int>(definition._vertAlignment)))
+    if (!renderString(text, definition._fontName, static_cast<float>(definition._fontSize),
+                      definition._dimensions, static_cast<int>(definition._alignment),
+                      static_cast<int>(definition._vertAlignment)))
         return false;
     // The white glyphs in the fill colour and alpha (premultiplied).
     const Color3B& fill = definition._fontFillColor;
@@ -356,11 +356,25 @@ bool Texture2D::initWithString(const char* text, const FontDefinition& definitio
                               fill.b * definition._fontAlpha / 255u, definition._fontAlpha};
     for (size_t i = 0; i < _pixels.size(); ++i)
         _pixels[i] = static_cast<unsigned char>(_pixels[i] * tint[i % 4] / 255u);
+    keepTextInDefaultFormat();
     return true;
 }
 
 bool Texture2D::initWithString(const char* text, const std::string& fontName, float fontSize,
                                const Size& dimensions, int hAlignment, int vAlignment) {
+    if (!renderString(text, fontName, fontSize, dimensions, hAlignment, vAlignment)) return false;
+    keepTextInDefaultFormat();
+    return true;
+}
+
+// A text's pixels take the default format as an image's do.
+void Texture2D::keepTextInDefaultFormat() {
+    _pixelFormat = keptFormat(PixelFormat::RGBA8888, s_defaultAlphaPixelFormat);
+    storeAs(_pixelFormat, _pixels);
+}
+
+bool Texture2D::renderString(const char* text, const std::string& fontName, float fontSize,
+                             const Size& dimensions, int hAlignment, int vAlignment) {
     if (!text || !*text) {
         return false;
     }

@@ -129,6 +129,11 @@ public:
     int getDrawCount() const { return _draws; }
 
 private:
+    // The text's glyphs in white as RGBA8888 pixels, before the default format is applied.
+    bool renderString(const char* text, const std::string& fontName, float fontSize,
+                      const Size& dimensions, int hAlignment, int vAlignment);
+    // Keeps the RGBA8888 pixels of a text in the default format, as far as they convert.
+    void keepTextInDefaultFormat();
     // Deletes the GL texture (when it is in the current context) and forgets it.
     void dropGLTexture();
     // New pixels have no mipmap levels and the parameters of a new texture: filters by the

@@ -129,6 +129,21 @@ for seed = 1, CASES do
   cases[seed] = { texture = texture, pixels = pixels, channels = channels, format = want }
 end
 
+-- Texts take the default format as images with alpha do.
+for seed = 1, 12 do
+  local g = seeded.generator(seed * 31)
+  local default = g.pick(formats)
+  cc.Texture2D:setDefaultAlphaPixelFormat(default)
+  local text = cc.Texture2D:new()
+  local made = g.chance(0.5) and text:initWithString("Hi", "DejaVu Sans", 10)
+               or text:initWithString("Hi", { fontName = "DejaVu Sans", fontSize = 10 })
+  cc.Texture2D:setDefaultAlphaPixelFormat(AUTO)
+  local want = kept(RGBA8888, default)
+  if not made or text:getPixelFormat() ~= want or text:getBitsPerPixelForFormat() ~= bits[want] then
+    fail(seed, ("a text under default %d kept format %d, not %d"):format(default, text:getPixelFormat(), want))
+  end
+end
+
 -- ---- seeded filtering: mipmaps, alias and antialias parameters, explicit ones, a new image
 
 local NEAREST, LINEAR, CLAMP = 9728, 9729, 33071
