@@ -72,8 +72,8 @@ end
 
 -- ---- seeded textures
 
-local dir = os.tmpname() .. "-textures"
-os.remove(dir)
+local base = os.tmpname()
+local dir = base .. "-textures"
 assert(cc.FileUtils:getInstance():createDirectory(dir), "a folder for the images")
 cc.FileUtils:getInstance():addSearchPath(dir)
 local CASES = 60
@@ -344,5 +344,8 @@ t.at_close(function()
     local diff = cache_run(seed)
     if diff then fail(seed, diff) end
   end
+  for seed = 1, CASES do os.remove(dir .. "/image" .. seed .. ".png") end
+  os.remove(dir)
+  os.remove(base)
   t.check(#failures == 0, table.concat(failures, "\n"))
 end)
