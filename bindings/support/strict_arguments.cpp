@@ -66,12 +66,13 @@ bool holds_entries(lua_State* L, int index, size_t wanted) {
 template <class T, class Convert>
 std::vector<T> table_entries(lua_State* L, int index, int n, const char* function_name,
                              Convert convert) {
-    // A count past the table's length is refused: a script's count never sizes more than its
-    // own array. (One entry may be missing: callers read at least one, so that a zero count still
-    // hands GL a valid pointer.) The length of a sparse table can be far past what it holds, so
-    // the table must also hold at least half the count.
-    if (n > 1 && lua_istable(L, index) &&
-        (static_cast<size_t>(n) > lua_objlen(L, index) ||
+    // Entries past the table's end read as 0, so a script may size an array larger than its
+    // table (a buffer reserved with {} and filled later). A count no script array reaches is
+    // refused before anything is sized from it, and so is the length of a sparse table far past
+    // the entries it holds: up to its length the table must hold at least half the count.
+    constexpr int kMostEntries = 1 << 24;
+    if (n > kMostEntries ||
+        (n > 1 && lua_istable(L, index) && static_cast<size_t>(n) <= lua_objlen(L, index) &&
          !holds_entries(L, index, static_cast<size_t>(n) / 2)))
         raise_strict(L, function_name);
     std::vector<T> out(n > 0 ? static_cast<size_t>(n) : 0);

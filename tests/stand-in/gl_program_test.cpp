@@ -89,6 +89,19 @@ TEST_F(GLProgramTest, BuiltInProgramsCompileByTheirKeys) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// A cache of its own holds no built-in program until it loads the defaults; then it holds its
+// own, apart from the shared cache's.
+TEST_F(GLProgramTest, ANewCacheHoldsBuiltInProgramsOnlyAfterLoadingThem) {
+    auto* cache = new GLProgramCache();
+    EXPECT_EQ(cache->getGLProgram(GLProgram::SHADER_NAME_POSITION_COLOR), nullptr);
+    cache->loadDefaultGLPrograms();
+    GLProgram* own = cache->getGLProgram(GLProgram::SHADER_NAME_POSITION_COLOR);
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own,
+              GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_COLOR));
+    cache->release();
+}
+
 // A shader that does not compile or a pair that does not link gives no program, with the log.
 TEST_F(GLProgramTest, FailuresAnswerFalseWithTheDriversLog) {
     const struct {
@@ -132,7 +145,7 @@ TEST_F(GLProgramTest, StateAppliesItsUniformsAndAttributesAtDraw) {
     EXPECT_EQ(GLProgramState::getOrCreateWithGLProgram(program), state);
     EXPECT_EQ(state->getUniformCount(), 3);
     EXPECT_EQ(state->getVertexAttribCount(), 1);
-    EXPECT_EQ(state->getVertexAttribsFlags(), 1u);
+    EXPECT_EQ(state->getVertexAttribsFlags(), 0u);  // no attribute has a pointer yet
     state->setUniformVec4(color->location, Vec4(1.0f, 0.5f, 0.0f, 1.0f));
     state->setUniformFloat("u_scale", 1.0f);
     state->setUniformFloat("u_missing", 0.0f);
@@ -142,6 +155,7 @@ TEST_F(GLProgramTest, StateAppliesItsUniformsAndAttributesAtDraw) {
     // The left half of the view, as a triangle strip of client-side values the state keeps.
     state->setVertexAttribPointer("a_position", 2, GL_FLOAT, false, 0,
                                   {-1.0f, -1.0f, 0.0f, -1.0f, -1.0f, 1.0f, 0.0f, 1.0f});
+    EXPECT_EQ(state->getVertexAttribsFlags(), 1u);
 
     const struct {
         float scale;

@@ -380,7 +380,9 @@ TEST_F(RendererTest, AFormatPixelsCannotTakeKeepsTheImagesOwn) {
         auto* tex = new Texture2D();
         Texture2D::setDefaultAlphaPixelFormat(c.byDefault);
         testing::internal::CaptureStdout();
-        const bool made = tex->initWithImage(image, c.asked);
+        // No format asked for: the image takes the default.
+        const bool made =
+            c.asked == F::NONE ? tex->initWithImage(image) : tex->initWithImage(image, c.asked);
         const std::string logged = testing::internal::GetCapturedStdout();
         Texture2D::setDefaultAlphaPixelFormat(F::AUTO);
         image->release();

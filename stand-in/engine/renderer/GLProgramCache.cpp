@@ -15,7 +15,10 @@ GLProgramCache::~GLProgramCache() {
 }
 
 GLProgramCache* GLProgramCache::getInstance() {
-    if (!g_shared) g_shared = new GLProgramCache();
+    if (!g_shared) {
+        g_shared = new GLProgramCache();
+        g_shared->_holdsBuiltIns = true;
+    }
     return g_shared;
 }
 
@@ -25,6 +28,7 @@ void GLProgramCache::destroyInstance() {
 }
 
 void GLProgramCache::loadDefaultGLPrograms() {
+    _holdsBuiltIns = true;
     for (const BuiltInShader& shader : builtInShaders()) getGLProgram(shader.key);
 }
 
@@ -42,7 +46,7 @@ void GLProgramCache::reloadDefaultGLPrograms() {
 GLProgram* GLProgramCache::getGLProgram(const std::string& key) {
     const auto found = _programs.find(key);
     if (found != _programs.end()) return found->second;
-    const BuiltInShader* shader = findBuiltInShader(key);
+    const BuiltInShader* shader = _holdsBuiltIns ? findBuiltInShader(key) : nullptr;
     if (!shader) return nullptr;
     GLProgram* program = GLProgram::createWithByteArrays(shader->vertex, shader->fragment);
     if (program) addGLProgram(program, key);

@@ -90,10 +90,11 @@ void GLProgramState::setGLProgram(GLProgram* program) {
         _attributes[name].attrib = attrib;
 }
 
+// The attributes given a pointer; the others are left to whoever draws.
 uint32_t GLProgramState::getVertexAttribsFlags() const {
     uint32_t flags = 0;
     for (const auto& [name, value] : _attributes)
-        if (value.attrib.index < 32) flags |= 1u << value.attrib.index;
+        if (value.enabled && value.attrib.index < 32) flags |= 1u << value.attrib.index;
     return flags;
 }
 
@@ -219,7 +220,10 @@ void GLProgramState::applyGLProgram(const Mat4& modelView) {
 
 void GLProgramState::applyAttributes(bool applyAttribFlags) {
     if (!_program || !_program->getProgram()) return;
-    if (applyAttribFlags) GL::enableVertexAttribs(getVertexAttribsFlags());
+    // A state without attribute pointers leaves the arrays as they are.
+    const uint32_t flags = getVertexAttribsFlags();
+    if (flags == 0) return;
+    if (applyAttribFlags) GL::enableVertexAttribs(flags);
     GLint buffer = 0;
     glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &buffer);
     for (auto& [name, a] : _attributes) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <utility>
 
 #include "2d/Label.h"
@@ -88,12 +89,34 @@ void storeAs(Texture2D::PixelFormat format, std::vector<unsigned char>& rgba) {
     }
 }
 
-// The formats decoded pixels can be kept in; the compressed ones (and numbers that name no
-// format) take pixels already compressed, which an image never holds.
-bool isPixelFormat(Texture2D::PixelFormat format) {
+// The format pixels of the image's own format are kept in when the given one is asked for: the
+// formats each kind of pixels converts to, or else the image's own (with a log line).
+Texture2D::PixelFormat keptFormat(Texture2D::PixelFormat own, Texture2D::PixelFormat asked) {
     using F = Texture2D::PixelFormat;
-    const int v = static_cast<int>(format);
-    return v >= static_cast<int>(F::BGRA8888) && v <= static_cast<int>(F::RGB5A1);
+    if (asked == F::NONE || asked == F::AUTO || asked == own) return own;
+    bool converts = false;
+    switch (asked) {
+        case F::RGB565:
+        case F::I8:
+        case F::AI88:
+        case F::RGBA4444:
+        case F::RGB5A1:
+            converts = own == F::RGBA8888 || own == F::RGB888;
+            break;
+        case F::RGB888:
+        case F::A8:  // alpha alone: only pixels that have it
+            converts = own == F::RGBA8888;
+            break;
+        case F::RGBA8888:
+            converts = own == F::RGB888;
+            break;
+        default:  // BGRA8888 and the compressed formats: no conversion leads there
+            break;
+    }
+    if (converts) return asked;
+    log("Texture2D: pixels cannot be kept in format %d; they keep the image's own format",
+        static_cast<int>(asked));
+    return own;
 }
 
 // Runs the function with the texture bound to unit 0's 2D target, then binds back what was there.
@@ -152,6 +175,7 @@ void Texture2D::setTexParameters(const TexParams& params) {
 }
 
 void Texture2D::setAliasTexParameters() {
+    _antialias = false;
     TexParams p = _texParams;
     p.minFilter = _hasMipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST;
     p.magFilter = GL_NEAREST;
@@ -159,20 +183,19 @@ void Texture2D::setAliasTexParameters() {
 }
 
 void Texture2D::setAntiAliasTexParameters() {
+    _antialias = true;
     TexParams p = _texParams;
     p.minFilter = _hasMipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR;
     p.magFilter = GL_LINEAR;
     setTexParameters(p);
 }
 
+// New pixels come without mipmaps, filtered as the last alias or antialias choice says (linear
+// at first) and clamped at the edges: whatever parameters were set before are gone.
 void Texture2D::forgetMipmaps() {
     _hasMipmaps = false;
-    if (_texParams.minFilter == GL_NEAREST_MIPMAP_NEAREST ||
-        _texParams.minFilter == GL_NEAREST_MIPMAP_LINEAR)
-        _texParams.minFilter = GL_NEAREST;
-    else if (_texParams.minFilter == GL_LINEAR_MIPMAP_NEAREST ||
-             _texParams.minFilter == GL_LINEAR_MIPMAP_LINEAR)
-        _texParams.minFilter = GL_LINEAR;
+    const unsigned int filter = _antialias ? GL_LINEAR : GL_NEAREST;
+    _texParams = TexParams{filter, filter, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE};
 }
 
 void Texture2D::generateMipmap() {
@@ -282,11 +305,15 @@ bool Texture2D::initAsRenderTarget(int width, int height) {
     _premultiplied = true;
     _pixels.clear();
     forgetMipmaps();
+    setGLProgram(nullptr);  // new pixels draw with the default program again
     _name = g_nextName++;
     return getName() != 0;
 }
 
-bool Texture2D::initWithImage(Image* image) { return initWithImage(image, PixelFormat::NONE); }
+// Every image takes the default format, whether it has alpha or not.
+bool Texture2D::initWithImage(Image* image) {
+    return initWithImage(image, s_defaultAlphaPixelFormat);
+}
 
 bool Texture2D::initWithImage(Image* image, PixelFormat format) {
     if (!image || image->getWidth() <= 0 || image->getHeight() <= 0) {
@@ -294,20 +321,12 @@ bool Texture2D::initWithImage(Image* image, PixelFormat format) {
     }
     dropGLTexture();  // the new pixels upload when the texture is next drawn
     forgetMipmaps();
+    setGLProgram(nullptr);  // new pixels draw with the default program again
     _pixelsWide = image->getWidth();
     _pixelsHigh = image->getHeight();
     _contentSize = Size(static_cast<float>(_pixelsWide), static_cast<float>(_pixelsHigh));
-    const auto natural = static_cast<PixelFormat>(image->getRenderFormat());
-    if (format == PixelFormat::NONE || format == PixelFormat::AUTO) {
-        format = s_defaultAlphaPixelFormat == PixelFormat::AUTO || !image->hasAlpha()
-                     ? natural
-                     : s_defaultAlphaPixelFormat;
-    }
-    if (!isPixelFormat(format)) {
-        log("Texture2D: pixels cannot be kept in format %d; they keep the image's own format",
-            static_cast<int>(format));
-        format = natural;
-    }
+    // Asked for no format in particular, the pixels keep the image's own.
+    format = keptFormat(static_cast<PixelFormat>(image->getRenderFormat()), format);
     _pixelFormat = format;
     _maxS = _maxT = 1;
     _premultiplied = image->hasPremultipliedAlpha();
@@ -326,9 +345,9 @@ bool Texture2D::initWithImage(Image* image, PixelFormat format) {
 }
 
 bool Texture2D::initWithString(const char* text, const FontDefinition& definition) {
-    if (!initWithString(text, definition._fontName, static_cast<float>(definition._fontSize),
-                        definition._dimensions, static_cast<int>(definition._alignment),
-                        static_cast<int>(definition._vertAlignment)))
+    if (!renderString(text, definition._fontName, static_cast<float>(definition._fontSize),
+                      definition._dimensions, static_cast<int>(definition._alignment),
+                      static_cast<int>(definition._vertAlignment)))
         return false;
     // The white glyphs in the fill colour and alpha (premultiplied).
     const Color3B& fill = definition._fontFillColor;
@@ -337,11 +356,25 @@ bool Texture2D::initWithString(const char* text, const FontDefinition& definitio
                               fill.b * definition._fontAlpha / 255u, definition._fontAlpha};
     for (size_t i = 0; i < _pixels.size(); ++i)
         _pixels[i] = static_cast<unsigned char>(_pixels[i] * tint[i % 4] / 255u);
+    keepTextInDefaultFormat();
     return true;
 }
 
 bool Texture2D::initWithString(const char* text, const std::string& fontName, float fontSize,
                                const Size& dimensions, int hAlignment, int vAlignment) {
+    if (!renderString(text, fontName, fontSize, dimensions, hAlignment, vAlignment)) return false;
+    keepTextInDefaultFormat();
+    return true;
+}
+
+// A text's pixels take the default format as an image's do.
+void Texture2D::keepTextInDefaultFormat() {
+    _pixelFormat = keptFormat(PixelFormat::RGBA8888, s_defaultAlphaPixelFormat);
+    storeAs(_pixelFormat, _pixels);
+}
+
+bool Texture2D::renderString(const char* text, const std::string& fontName, float fontSize,
+                             const Size& dimensions, int hAlignment, int vAlignment) {
     if (!text || !*text) {
         return false;
     }
@@ -354,6 +387,7 @@ bool Texture2D::initWithString(const char* text, const std::string& fontName, fl
     if (!label || !label->renderGlyphPixels(rgba, wide, high)) return false;
     dropGLTexture();  // the new pixels upload when the texture is next drawn
     forgetMipmaps();
+    setGLProgram(nullptr);  // new pixels draw with the default program again
     _pixelsWide = wide;
     _pixelsHigh = high;
     _contentSize = Size(static_cast<float>(wide), static_cast<float>(high));
@@ -419,15 +453,17 @@ const char* Texture2D::getStringForFormat() const {
             return "A8";
         case PixelFormat::I8:
             return "I8";
-        default:
-            return "unknown";
+        default:  // no format yet (or one no pixels are kept in): nothing to name
+            return nullptr;
     }
 }
 
 std::string Texture2D::getDescription() const {
+    char coordinates[64];  // the coordinate limits, two decimals each
+    std::snprintf(coordinates, sizeof coordinates, "(%.2f, %.2f)", _maxS, _maxT);
     return "<Texture2D | Name = " + std::to_string(_name) +
            " | Dimensions = " + std::to_string(_pixelsWide) + " x " + std::to_string(_pixelsHigh) +
-           ">";
+           " | Coordinates = " + coordinates + ">";
 }
 
 Size Texture2D::getContentSize() const { return _contentSize; }

@@ -129,10 +129,15 @@ public:
     int getDrawCount() const { return _draws; }
 
 private:
+    // The text's glyphs in white as RGBA8888 pixels, before the default format is applied.
+    bool renderString(const char* text, const std::string& fontName, float fontSize,
+                      const Size& dimensions, int hAlignment, int vAlignment);
+    // Keeps the RGBA8888 pixels of a text in the default format, as far as they convert.
+    void keepTextInDefaultFormat();
     // Deletes the GL texture (when it is in the current context) and forgets it.
     void dropGLTexture();
-    // A new image has no mipmap levels: the minifying filter drops its mipmap form (a texture
-    // sampled through one without levels would draw nothing).
+    // New pixels have no mipmap levels and the parameters of a new texture: filters by the
+    // alias or antialias choice, edges clamped.
     void forgetMipmaps();
     // True when the GL texture was made in the current context (its name is known there).
     bool inCurrentContext() const;
@@ -150,6 +155,7 @@ private:
     Size _contentSize;
     bool _hasMipmaps = false;
     bool _premultiplied = false;
+    bool _antialias = true;  // the filtering new pixels get
     TexParams _texParams;
     int _draws = 0;
     GLProgram* _program = nullptr;       // held

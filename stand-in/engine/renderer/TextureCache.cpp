@@ -1,5 +1,6 @@
 #include "renderer/TextureCache.h"
 
+#include <cstdio>
 #include <new>
 #include <vector>
 
@@ -44,8 +45,10 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
     if (!image || key.empty()) {
         return nullptr;
     }
-    if (Texture2D* cached = getTextureForKey(key)) {
-        return cached;
+    // The key as it stands: an image's key is no file name to resolve.
+    const auto found = _textures.find(key);
+    if (found != _textures.end()) {
+        return found->second;
     }
     auto* texture = new (std::nothrow) Texture2D();
     if (!texture || !texture->initWithImage(image)) {
@@ -58,12 +61,22 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
 
 void TextureCache::addImageAsync(const std::string& path,
                                  const std::function<void(Texture2D*)>& callback) {
+    // A texture already cached, or a file that is not there, is answered at once.
+    const std::string file = keyOf(path);
+    if (Texture2D* cached = getTextureForKey(file)) {
+        if (callback) callback(cached);
+        return;
+    }
+    if (file.empty() || !FileUtils::getInstance()->isFileExist(file)) {
+        if (callback) callback(nullptr);
+        return;
+    }
     const std::string key = kAsyncPrefix + std::to_string(++_nextAsync) + ":" + path;
     // The load waits on the director's scheduler of now: one a script set since an earlier load
     // started runs the frames from here on.
     Scheduler* scheduler = Director::getInstance()->getScheduler();
     scheduler->retain();
-    _pending[key] = {keyOf(path), callback, scheduler};
+    _pending[key] = {file, callback, scheduler};
     scheduler->schedule(
         [this, key, path](float) {
             auto found = _pending.find(key);
@@ -156,9 +169,10 @@ std::string TextureCache::getCachedTextureInfo() const {
                 std::to_string(tex->getBitsPerPixelForFormat()) + " bpp => " +
                 std::to_string(size / 1024) + " KB\n";
     }
+    char megabytes[32];  // two decimals
+    std::snprintf(megabytes, sizeof megabytes, "%.2f", bytes / (1024.0 * 1024.0));
     return info + "TextureCache dumpDebugInfo: " + std::to_string(_textures.size()) +
-           " textures, for " + std::to_string(bytes / 1024) + " KB (" +
-           std::to_string(bytes / (1024.0 * 1024.0)) + " MB)\n";
+           " textures, for " + std::to_string(bytes / 1024) + " KB (" + megabytes + " MB)\n";
 }
 
 std::string TextureCache::getDescription() const {

@@ -86,6 +86,17 @@ gl.drawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, 3, {0, 1, 2})
 pixels(gl.readPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, 4), {0, 0, 255, 255}, "indexed draw")
 gl.drawElements(GL_TRIANGLES, 3, 0x1406, 3, {0, 1, 2})  -- not an index type: nothing happens
 
+-- Entries past a table's end read as 0: a buffer reserved with an empty table and filled in part
+-- later (its last vertex stays at the origin), a uniform array shorter than its count.
+gl.bufferData(GL_ARRAY_BUFFER, 6, {}, GL_STATIC_DRAW)
+gl.bufferSubData(GL_ARRAY_BUFFER, 0, 4, {-1, -1, 1, -1})
+gl.uniform4fv(color, 1, 4, {1, 0, 1})
+pixels(gl._getUniform(program, color), {1, 0, 1, 0}, "a short uniform array")
+gl.clear(GL_COLOR_BUFFER_BIT)
+gl.drawArrays(GL_TRIANGLES, 0, 3)
+pixels(gl.readPixels(8, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, 4), {255, 0, 255, 0}, "inside the reserved buffer's triangle")
+pixels(gl.readPixels(2, 13, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, 4), {0, 0, 0, 255}, "outside it")
+
 -- _texSubImage2D uploads the script's bytes and answers them.
 pixels(gl._texSubImage2D(GL_TEXTURE_2D, 0, 8, 8, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, 4, {10, 20, 30, 40}), {10, 20, 30, 40}, "uploaded")
 pixels(gl.readPixels(8, 8, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, 4), {10, 20, 30, 40}, "upload read back")

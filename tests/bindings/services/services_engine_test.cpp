@@ -198,11 +198,13 @@ TEST_F(EngineServices, AsyncLoadsWaitOnTheSchedulerOfTheirStart) {
     director->mainLoop();
     auto* second = new Scheduler();  // this test's reference, given up at its end
     director->setScheduler(second);
+    cache->removeTextureForKey("fixtures/hero.png");  // loaded again, not found cached
     cache->addImageAsync("fixtures/hero.png", [&](Texture2D*) { called.push_back("second"); });
     director->mainLoop();
     EXPECT_EQ(called, (std::vector<std::string>{"first", "second"}));
 
     // A load started before the change waits for its own scheduler's next update.
+    cache->removeTextureForKey("fixtures/hero.png");
     cache->addImageAsync("fixtures/hero.png", [&](Texture2D*) { called.push_back("before"); });
     director->setScheduler(first);
     first->release();
@@ -212,6 +214,20 @@ TEST_F(EngineServices, AsyncLoadsWaitOnTheSchedulerOfTheirStart) {
     second->update(0.1f);
     second->release();
     EXPECT_EQ(called.back(), "before");
+}
+
+// A texture the cache holds already, or a file that is not there, is answered within the call.
+TEST_F(EngineServices, AsyncLoadsOfCachedTexturesAndMissingFilesAnswerAtOnce) {
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    Texture2D* cached = cache->addImage("fixtures/hero.png");
+    ASSERT_NE(cached, nullptr);
+    std::vector<Texture2D*> answers;
+    cache->addImageAsync("fixtures/hero.png", [&](Texture2D* t) { answers.push_back(t); });
+    cache->addImageAsync("fixtures/missing.png", [&](Texture2D* t) { answers.push_back(t); });
+    EXPECT_EQ(answers, (std::vector<Texture2D*>{cached, nullptr}));
+    Director::getInstance()->mainLoop();
+    EXPECT_EQ(answers.size(), 2u);  // and never again
+    cache->removeTexture(cached);
 }
 
 // A load is unbound by any name of its file: here its full path, the load asked for by a name

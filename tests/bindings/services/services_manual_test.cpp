@@ -401,7 +401,7 @@ TEST_F(ServiceManual, AsyncImageHandlersDroppedUncalledAreLetGo) {
                   "shared:addImageAsync('fixtures/hero.png', handler())\n"
                   "shared:unbindImageAsync('fixtures/hero.png')\n"
                   "shared:addImageAsync('fixtures/sheet.png', handler())\n"
-                  "shared:addImageAsync('missing.png', handler())\n"
+                  "shared:addImageAsync('fixtures/sheet.plist', handler())\n"
                   "shared:unbindAllImageAsync()\n"
                   "cc.TextureCache:new():addImageAsync('fixtures/hero.png', handler())\n"
                   "shared:addImageAsync('fixtures/hero.png', handler())"),
