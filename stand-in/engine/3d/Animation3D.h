@@ -2,10 +2,10 @@
 // 3D animations and the action that plays them. An Animation3D is the keyed motion of a model's
 // bones over its duration: per bone, key frames of translation, rotation and scale at times
 // given as fractions of the duration, read from the JSON model form (see Sprite3D.h) or built by
-// code. Between key frames values are blended linearly (rotations along the short way); before
-// the first key and after the last the nearest key holds. Animate3D plays a part of an animation
-// (from a time, for a duration) on a Sprite3D's skeleton at a speed and with a weight (1: the
-// animation's pose; less: mixed with the bind pose). The transition time is one value for the
+// code. Between key frames values are blended linearly (rotations spherically, the short way);
+// before the first key and after the last the nearest key holds. Animate3D plays a part of an
+// animation (from a time, for a duration) on a Sprite3D's skeleton at a speed and with a weight (1:
+// the animation's pose; less: mixed with the bind pose). The transition time is one value for the
 // whole class: an Animate3D started on a sprite while another one plays there fades in over it
 // from that one's pose, and the other one stops once that time has passed (under a repeat it
 // stays still until stopped).
