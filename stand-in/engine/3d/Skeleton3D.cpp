@@ -49,7 +49,9 @@ void Bone3D::resetPose() {
 
 void Bone3D::setAnimationValue(const Vec3& translation, const Quaternion& rotation,
                                const Vec3& scale, float weight, float fade) {
-    const float w = std::clamp(weight, 0.0f, 1.0f);
+    // Held to 0..1; a weight that is no number is the animation's pose (it made every bone, and
+    // what hangs on them, no number).
+    const float w = weight > 0 ? std::min(weight, 1.0f) : weight <= 0 ? 0.0f : 1.0f;
     const Vec3 t = _bindTranslation + (translation - _bindTranslation) * w;
     const Quaternion r = w >= 1.0f ? rotation : blendRotation(_bindRotation, rotation, w);
     const Vec3 s = _bindScale + (scale - _bindScale) * w;

@@ -456,6 +456,18 @@ local cases = {
                 "turned " .. math.deg(math.atan2(m[2], m[1])) .. " degrees at " .. f)
       end
     end },
+  { "a weight that is no number poses the animation itself", function()
+      local path = write_model([[{ "bones": [ { "name": "arm" } ], "animations": [ { "name": "lift",
+        "duration": 1, "bones": [ { "name": "arm", "keyframes": [ { "time": 0, "translation": [0, 8, 0] } ] } ] } ] }]])
+      local sprite = cc.Sprite3D:create(path)
+      local action = cc.Animate3D:create(cc.Animation3D:create(path))
+      os.remove(path)
+      local arm = sprite:getAttachNode("arm")
+      action:setWeight(0 / 0)
+      action:startWithTarget(sprite)
+      action:update(0.5)
+      close_vec(arm:getPosition3D(), v3(0, 8, 0), "the arm")
+    end },
   { "a node on a turned bone under an unevenly scaled one is placed by their product", function()
       -- The root stretches x twice; the child turns 45 degrees: the child's axes are sheared.
       local path = write_model([[{ "bones": [ { "name": "root", "scale": [2, 1, 1] },
