@@ -170,9 +170,10 @@ bool Animate3D::init(Animation3D* animation, float fromTime, float duration) {
 
 void Animate3D::setSpeed(float speed) {
     _speed = speed;
-    // At speed 0 the part never advances: it holds its first pose and never ends.
-    _duration =
-        speed == 0 ? std::numeric_limits<float>::infinity() : _originInterval / std::fabs(speed);
+    // At speed 0, or one that is no number, the part never advances: it holds its first pose and
+    // never ends.
+    _duration = speed == 0 || std::isnan(speed) ? std::numeric_limits<float>::infinity()
+                                                : _originInterval / std::fabs(speed);
 }
 
 void Animate3D::update(float t) {

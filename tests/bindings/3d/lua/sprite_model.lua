@@ -468,6 +468,20 @@ local cases = {
       action:update(0.5)
       close_vec(arm:getPosition3D(), v3(0, 8, 0), "the arm")
     end },
+  { "at a speed that is no number the part holds its first pose and never ends", function()
+      local path = write_model([[{ "bones": [ { "name": "arm" } ], "animations": [ { "name": "lift",
+        "duration": 1, "bones": [ { "name": "arm", "keyframes": [
+          { "time": 0, "translation": [0, 2, 0] }, { "time": 1, "translation": [0, 6, 0] } ] } ] } ] }]])
+      local sprite = cc.Sprite3D:create(path)
+      local action = cc.Animate3D:create(cc.Animation3D:create(path))
+      os.remove(path)
+      local arm = sprite:getAttachNode("arm")
+      action:setSpeed(0 / 0)
+      action:startWithTarget(sprite)
+      for _ = 1, 4 do action:step(0.5) end
+      close_vec(arm:getPosition3D(), v3(0, 2, 0), "the arm")
+      t.equal(action:isDone(), false, "done")
+    end },
   { "a node on a turned bone under an unevenly scaled one is placed by their product", function()
       -- The root stretches x twice; the child turns 45 degrees: the child's axes are sheared.
       local path = write_model([[{ "bones": [ { "name": "root", "scale": [2, 1, 1] },
