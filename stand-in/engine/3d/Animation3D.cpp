@@ -137,6 +137,7 @@ void Animate3D::startWithTarget(Node* target) {
         playing->_fade = Fade::OUT;
         playing->_fadeTime = _transTime;
         playing->_fadeElapsed = 0;
+        playing->_fadeSkipStep = true;
         _fade = Fade::IN;
         _fadeTime = _transTime;
     }
@@ -151,7 +152,15 @@ void Animate3D::stop() {
 }
 
 void Animate3D::step(float dt) {
-    if (_fade != Fade::NONE && !_firstTick) _fadeElapsed += dt;
+    // Both sides of a cross-fade count the same steps: the incoming one's first step counts no
+    // time, so neither does the outgoing one's next step. The outgoing one then retires on the
+    // step the incoming one reaches its whole pose, not one before it (that last step mixed with
+    // a pose nobody held any more).
+    if (_fade == Fade::OUT && _fadeSkipStep) {
+        _fadeSkipStep = false;
+    } else if (_fade != Fade::NONE && !_firstTick) {
+        _fadeElapsed += dt;
+    }
     ActionInterval::step(dt);
 }
 

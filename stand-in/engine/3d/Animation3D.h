@@ -115,7 +115,8 @@ private:
     Fade _fade = Fade::NONE;
     float _fadeTime = 0;
     float _fadeElapsed = 0;
-    bool _retired = false;  // faded out: poses nothing until stopped
+    bool _fadeSkipStep = false;  // fading out: the incoming one's first step is still to come
+    bool _retired = false;       // faded out: poses nothing until stopped
     static float _transTime;
 };
 

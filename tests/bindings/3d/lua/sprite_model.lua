@@ -482,6 +482,29 @@ local cases = {
       close_vec(arm:getPosition3D(), v3(0, 2, 0), "the arm")
       t.equal(action:isDone(), false, "done")
     end },
+  { "an animation started over another cross-fades evenly from its pose over the transition time", function()
+      local path = write_model([[{ "bones": [ { "name": "arm" } ], "animations": [
+        { "name": "low", "duration": 1, "bones": [ { "name": "arm", "keyframes": [ { "time": 0, "translation": [2, 0, 0] } ] } ] },
+        { "name": "high", "duration": 1, "bones": [ { "name": "arm", "keyframes": [ { "time": 0, "translation": [6, 0, 0] } ] } ] } ] }]])
+      local sprite = cc.Sprite3D:create(path)
+      local low = cc.Animate3D:create(cc.Animation3D:create(path, "low"))
+      local high = cc.Animate3D:create(cc.Animation3D:create(path, "high"))
+      os.remove(path)
+      local arm = sprite:getAttachNode("arm")
+      local saved = cc.Animate3D:getTransitionTime()
+      cc.Animate3D:setTransitionTime(0.1)
+      low:startWithTarget(sprite)
+      low:step(0)
+      high:startWithTarget(sprite)
+      local seen = {}
+      for k = 1, 8 do
+        low:step(1 / 60)
+        high:step(1 / 60)
+        seen[k] = string.format("%.2f", arm:getPosition3D().x)
+      end
+      cc.Animate3D:setTransitionTime(saved)
+      t.equal(table.concat(seen, " "), "2.00 2.67 3.33 4.00 4.67 5.33 6.00 6.00", "the arm over the frames")
+    end },
   { "a node on a turned bone under an unevenly scaled one is placed by their product", function()
       -- The root stretches x twice; the child turns 45 degrees: the child's axes are sheared.
       local path = write_model([[{ "bones": [ { "name": "root", "scale": [2, 1, 1] },
