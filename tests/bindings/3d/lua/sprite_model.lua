@@ -3,7 +3,7 @@
 -- attached to bones (the bones' transforms under the sprite's), the sprite's box in world space
 -- under seeded transforms and hidden meshes (skinned vertices where the pose moves them), and
 -- Animate3D's poses at sampled fractions for whole animations, parts, frame ranges, speeds
--- (backwards below zero), reverses and weights, and over steps of the action.
+-- (backwards below zero), reverses, clones and weights, and over steps of the action.
 
 local t = require("harness")
 local seeded = require("seeded")
@@ -397,6 +397,7 @@ local function one_case(seed)
     weight = g.int(0, 4) / 4
     action:setWeight(weight)
   end
+  if g.chance(0.3) then action = action:clone() end
   t.check(t.near(action:getSpeed(), speed), "speed")
   t.check(t.near(action:getDuration(), length / math.abs(speed)), "duration")
   action:startWithTarget(sprite)
