@@ -374,17 +374,19 @@ local function one_case(seed)
   if form == 1 then
     action = cc.Animate3D:create(a)
   elseif form == 2 then
-    from = g.int(0, 8) / 8 * anim.duration
+    from = g.int(0, 10) / 8 * anim.duration
     length = g.int(1, 10) / 8 * anim.duration
     action = cc.Animate3D:create(a, from, length)
+    -- A start beyond the end is held to it, and the length to what is left.
+    from = math.min(from, anim.duration)
     length = math.min(length, anim.duration - from)
   else
     local rate = g.pick({ 30, 24, 8 })
     local first = g.int(0, math.floor(anim.duration * rate))
-    local last = first + g.int(0, math.floor(anim.duration * rate) - first)
+    local last = first + g.int(0, math.floor(anim.duration * rate) - first + 6)
     action = rate == 30 and cc.Animate3D:createWithFrames(a, first, last)
              or cc.Animate3D:createWithFrames(a, first, last, rate)
-    from, length = first / rate, (last - first) / rate
+    from, length = first / rate, math.min((last - first) / rate, anim.duration - first / rate)
   end
   t.check(t.near(action:getOriginInterval(), length), "part length " .. action:getOriginInterval() .. " of " .. length)
   local speed, weight = 1, 1
