@@ -1,9 +1,9 @@
 -- Bill-boards against a plain model of where they are drawn (luarun --frames 42): seeded cameras
 -- looking at seeded points, a plain white bill-board of a seeded size and scale facing the camera
--- (towards its position, or parallel to its view plane), now and then under a turned parent. The
--- model turns the quad about its anchor, projects its corners through the camera and compares
--- the box of the lit pixels, within a pixel. One arrangement every two frames; the pixels are
--- read on a later frame's update, when the surface still holds the frame drawn before it.
+-- (towards its position, or parallel to its view plane), now and then under a turned or scaled
+-- parent. The model turns the quad about its anchor, projects its corners through the camera and
+-- compares the box of the lit pixels, within a pixel. One arrangement every two frames; the
+-- pixels are read on a later frame's update, when the surface still holds the frame drawn before.
 
 local t = require("harness")
 local seeded = require("seeded")
@@ -61,6 +61,9 @@ local function arrange(i)
   board:setPosition3D(v3(g.int(-4, 4) / 2, g.int(-4, 4) / 2, g.int(-4, 4) / 2))
   parent:setRotation3D(g.chance(0.5) and v3(0, g.int(0, 359), g.int(0, 359)) or v3(0, 0, 0))
   parent:setPosition3D(target)
+  local ps = g.chance(0.3) and g.int(3, 6) / 4 or 1
+  parent:setScale(ps)
+  sx, sy = sx * ps, sy * ps
 
   local eye_world = camera:getNodeToWorldTransform()
   local centre = point_by(board:getNodeToWorldTransform(), v3(w / 2, h / 2, 0))
