@@ -166,8 +166,10 @@ void Animate3D::step(float dt) {
 
 bool Animate3D::init(Animation3D* animation, float fromTime, float duration) {
     const float whole = animation->getDuration();
-    fromTime = std::clamp(fromTime, 0.0f, whole);
-    if (fromTime + duration > whole) duration = whole - fromTime;
+    // A start that is no number is the animation's start, a length that is no number all that is
+    // left of it (they made a part that jumped to the last pose, and one that never ended).
+    fromTime = fromTime >= 0 ? std::min(fromTime, whole) : 0.0f;
+    if (std::isnan(duration) || fromTime + duration > whole) duration = whole - fromTime;
     duration = std::max(duration, 0.0f);
     if (!initWithDuration(duration)) return false;
     retain_into(_animation, animation);

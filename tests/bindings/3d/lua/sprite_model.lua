@@ -508,6 +508,26 @@ local cases = {
       cc.Animate3D:setTransitionTime(saved)
       t.equal(table.concat(seen, " "), "2.00 2.67 3.33 4.00 4.67 5.33 6.00 6.00", "the arm over the frames")
     end },
+  { "a part whose start or length is no number starts at the beginning or runs to the end", function()
+      local path = write_model([[{ "bones": [ { "name": "arm" } ], "animations": [ { "name": "lift",
+        "duration": 1, "bones": [ { "name": "arm", "keyframes": [
+          { "time": 0, "translation": [0, 2, 0] }, { "time": 1, "translation": [0, 6, 0] } ] } ] } ] }]])
+      local animation = cc.Animation3D:create(path)
+      for _, part in ipairs({ { 0 / 0, 0.5, "2.00 3.20 4.00 4.00 true" }, { 0.25, 0 / 0, "3.00 4.20 5.40 6.00 true" } }) do
+        local sprite = cc.Sprite3D:create(path)
+        local arm = sprite:getAttachNode("arm")
+        local action = cc.Animate3D:create(animation, part[1], part[2])
+        action:startWithTarget(sprite)
+        local seen = {}
+        for k = 1, 4 do
+          action:step(k == 1 and 0 or 0.3)
+          seen[k] = string.format("%.2f", arm:getPosition3D().y)
+        end
+        seen[5] = tostring(action:isDone())
+        t.equal(table.concat(seen, " "), part[3], "the arm over steps of a part from " .. part[1] .. " for " .. part[2])
+      end
+      os.remove(path)
+    end },
   { "a node on a turned bone under an unevenly scaled one is placed by their product", function()
       -- The root stretches x twice; the child turns 45 degrees: the child's axes are sheared.
       local path = write_model([[{ "bones": [ { "name": "root", "scale": [2, 1, 1] },
