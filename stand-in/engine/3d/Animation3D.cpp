@@ -130,6 +130,7 @@ void Animate3D::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     _fade = Fade::NONE;
     _fadeElapsed = 0;
+    _fadeLastT = -1;
     if (_retired || !target) return;
     auto it = g_latestAnimate.find(target);
     if (it != g_latestAnimate.end() && it->second != this && _transTime > 0) {
@@ -137,7 +138,7 @@ void Animate3D::startWithTarget(Node* target) {
         playing->_fade = Fade::OUT;
         playing->_fadeTime = _transTime;
         playing->_fadeElapsed = 0;
-        playing->_fadeSkipStep = true;
+        playing->_fadeLastT = -1;
         _fade = Fade::IN;
         _fadeTime = _transTime;
     }
@@ -149,19 +150,6 @@ void Animate3D::stop() {
     _fade = Fade::NONE;
     _retired = false;
     ActionInterval::stop();
-}
-
-void Animate3D::step(float dt) {
-    // Both sides of a cross-fade count the same steps: the incoming one's first step counts no
-    // time, so neither does the outgoing one's next step. The outgoing one then retires on the
-    // step the incoming one reaches its whole pose, not one before it (that last step mixed with
-    // a pose nobody held any more).
-    if (_fade == Fade::OUT && _fadeSkipStep) {
-        _fadeSkipStep = false;
-    } else if (_fade != Fade::NONE && !_firstTick) {
-        _fadeElapsed += dt;
-    }
-    ActionInterval::step(dt);
 }
 
 bool Animate3D::init(Animation3D* animation, float fromTime, float duration) {
@@ -187,8 +175,21 @@ void Animate3D::setSpeed(float speed) {
                                                 : _originInterval / std::fabs(speed);
 }
 
+void Animate3D::advanceFade(float t) {
+    // The fade's clock is the part's own progress, so that it runs however the action is driven:
+    // stepped by the action manager, or updated by a sequence, repeat or spawn holding it (a
+    // clock kept by the steps never moved there: the new animation never showed). Each side
+    // starts counting at its first update after the incoming one started, the incoming one's
+    // first update counting no time, so the outgoing one retires on the update the incoming one
+    // reaches its whole pose.
+    if (_fadeLastT >= 0 && t > _fadeLastT && std::isfinite(_duration))
+        _fadeElapsed += (t - _fadeLastT) * _duration;
+    _fadeLastT = t;
+}
+
 void Animate3D::update(float t) {
     if (_retired) return;
+    if (_fade != Fade::NONE) advanceFade(t);
     // How far this pose replaces the one the bones hold.
     float fade = 1;
     if (_fade == Fade::IN) {

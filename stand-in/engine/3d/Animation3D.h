@@ -93,8 +93,6 @@ public:
 
     void startWithTarget(Node* target) override;
     void stop() override;
-    // Steps the fade in real seconds, then the animation at its speed.
-    void step(float dt) override;
     Animate3D* clone() const override;
     // A copy playing the same part backwards (its speed negated).
     Animate3D* reverse() const override;
@@ -104,6 +102,8 @@ public:
 
 private:
     bool init(Animation3D* animation, float fromTime, float duration);
+    // Moves the fade's clock on to the fraction t of the part.
+    void advanceFade(float t);
 
     Animation3D* _animation = nullptr;  // held
     float _speed = 1;
@@ -115,8 +115,8 @@ private:
     Fade _fade = Fade::NONE;
     float _fadeTime = 0;
     float _fadeElapsed = 0;
-    bool _fadeSkipStep = false;  // fading out: the incoming one's first step is still to come
-    bool _retired = false;       // faded out: poses nothing until stopped
+    float _fadeLastT = -1;  // the fraction of the fade's last update; -1 before the first
+    bool _retired = false;  // faded out: poses nothing until stopped
     static float _transTime;
 };
 

@@ -243,6 +243,24 @@ local cases = {
       end
       cc.Animate3D:setTransitionTime(saved)
       t.equal(table.concat(seen, " "), "2.00 2.67 3.33 4.00 4.67 5.33 6.00 6.00", "the arm over the frames")
+
+      -- The same inside a sequence, which updates the animation without stepping it.
+      sprite = cc.Sprite3D:create(path)
+      arm = sprite:getAttachNode("arm")
+      cc.Animate3D:setTransitionTime(0.1)
+      low, high = cc.Animate3D:create(cc.Animation3D:create(path, "low")), cc.Animate3D:create(cc.Animation3D:create(path, "high"))
+      local later = cc.Sequence:create(cc.DelayTime:create(0.04), high)
+      low:startWithTarget(sprite)
+      low:step(0)
+      later:startWithTarget(sprite)
+      later:step(0)
+      for k = 1, 10 do
+        low:step(1 / 60)
+        later:step(1 / 60)
+        seen[k] = string.format("%.2f", arm:getPosition3D().x)
+      end
+      cc.Animate3D:setTransitionTime(saved)
+      t.equal(table.concat(seen, " "), "2.00 2.00 2.00 2.67 3.33 4.00 4.67 5.33 6.00 6.00", "the arm over the frames of a sequence")
     end },
   { "a part whose start or length is no number starts at the beginning or runs to the end", function()
       local path = write_model([[{ "bones": [ { "name": "arm" } ], "animations": [ { "name": "lift",
