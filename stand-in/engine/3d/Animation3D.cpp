@@ -127,7 +127,15 @@ Animate3D::~Animate3D() {
 }
 
 void Animate3D::startWithTarget(Node* target) {
+    Node* previous = _target;
     ActionInterval::startWithTarget(target);
+    if (_fade != Fade::NONE && !_retired && target && target == previous) {
+        // Started again on its target while fading (a repeat's next loop): the fade goes on. A
+        // loop of the outgoing one took it for a new animation over the incoming one, which then
+        // faded out in its place.
+        _fadeLastT = -1;
+        return;
+    }
     _fade = Fade::NONE;
     _fadeElapsed = 0;
     _fadeLastT = -1;

@@ -261,6 +261,23 @@ local cases = {
       end
       cc.Animate3D:setTransitionTime(saved)
       t.equal(table.concat(seen, " "), "2.00 2.00 2.00 2.67 3.33 4.00 4.67 5.33 6.00 6.00", "the arm over the frames of a sequence")
+
+      -- The outgoing one repeated in loops shorter than the transition: its loops go on fading.
+      sprite = cc.Sprite3D:create(path)
+      arm = sprite:getAttachNode("arm")
+      cc.Animate3D:setTransitionTime(0.1)
+      local looping = cc.RepeatForever:create(cc.Animate3D:create(cc.Animation3D:create(path, "low"), 0, 0.04))
+      high = cc.Animate3D:create(cc.Animation3D:create(path, "high"))
+      looping:startWithTarget(sprite)
+      looping:step(0)
+      high:startWithTarget(sprite)
+      for k = 1, 10 do
+        looping:step(1 / 60)
+        high:step(1 / 60)
+        seen[k] = string.format("%.2f", arm:getPosition3D().x)
+      end
+      cc.Animate3D:setTransitionTime(saved)
+      t.equal(table.concat(seen, " "), "2.00 2.67 3.33 4.00 4.67 5.33 6.00 6.00 6.00 6.00", "the arm over the frames of a loop")
     end },
   { "a part whose start or length is no number starts at the beginning or runs to the end", function()
       local path = write_model([[{ "bones": [ { "name": "arm" } ], "animations": [ { "name": "lift",
