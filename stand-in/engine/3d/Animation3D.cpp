@@ -127,9 +127,18 @@ Animate3D::~Animate3D() {
 }
 
 void Animate3D::startWithTarget(Node* target) {
+    Node* previous = _target;
     ActionInterval::startWithTarget(target);
+    if (_fade != Fade::NONE && !_retired && target && target == previous) {
+        // Started again on its target while fading (a repeat's next loop): the fade goes on. A
+        // loop of the outgoing one took it for a new animation over the incoming one, which then
+        // faded out in its place.
+        _fadeLastT = -1;
+        return;
+    }
     _fade = Fade::NONE;
     _fadeElapsed = 0;
+    _fadeLastT = -1;
     if (_retired || !target) return;
     auto it = g_latestAnimate.find(target);
     if (it != g_latestAnimate.end() && it->second != this && _transTime > 0) {
@@ -137,6 +146,7 @@ void Animate3D::startWithTarget(Node* target) {
         playing->_fade = Fade::OUT;
         playing->_fadeTime = _transTime;
         playing->_fadeElapsed = 0;
+        playing->_fadeLastT = -1;
         _fade = Fade::IN;
         _fadeTime = _transTime;
     }
@@ -150,15 +160,12 @@ void Animate3D::stop() {
     ActionInterval::stop();
 }
 
-void Animate3D::step(float dt) {
-    if (_fade != Fade::NONE && !_firstTick) _fadeElapsed += dt;
-    ActionInterval::step(dt);
-}
-
 bool Animate3D::init(Animation3D* animation, float fromTime, float duration) {
     const float whole = animation->getDuration();
-    fromTime = std::clamp(fromTime, 0.0f, whole);
-    if (fromTime + duration > whole) duration = whole - fromTime;
+    // A start that is no number is the animation's start, a length that is no number all that is
+    // left of it (they made a part that jumped to the last pose, and one that never ended).
+    fromTime = fromTime >= 0 ? std::min(fromTime, whole) : 0.0f;
+    if (std::isnan(duration) || fromTime + duration > whole) duration = whole - fromTime;
     duration = std::max(duration, 0.0f);
     if (!initWithDuration(duration)) return false;
     retain_into(_animation, animation);
@@ -170,13 +177,27 @@ bool Animate3D::init(Animation3D* animation, float fromTime, float duration) {
 
 void Animate3D::setSpeed(float speed) {
     _speed = speed;
-    // At speed 0 the part never advances: it holds its first pose and never ends.
-    _duration =
-        speed == 0 ? std::numeric_limits<float>::infinity() : _originInterval / std::fabs(speed);
+    // At speed 0, or one that is no number, the part never advances: it holds its first pose and
+    // never ends.
+    _duration = speed == 0 || std::isnan(speed) ? std::numeric_limits<float>::infinity()
+                                                : _originInterval / std::fabs(speed);
+}
+
+void Animate3D::advanceFade(float t) {
+    // The fade's clock is the part's own progress, so that it runs however the action is driven:
+    // stepped by the action manager, or updated by a sequence, repeat or spawn holding it (a
+    // clock kept by the steps never moved there: the new animation never showed). Each side
+    // starts counting at its first update after the incoming one started, the incoming one's
+    // first update counting no time, so the outgoing one retires on the update the incoming one
+    // reaches its whole pose.
+    if (_fadeLastT >= 0 && t > _fadeLastT && std::isfinite(_duration))
+        _fadeElapsed += (t - _fadeLastT) * _duration;
+    _fadeLastT = t;
 }
 
 void Animate3D::update(float t) {
     if (_retired) return;
+    if (_fade != Fade::NONE) advanceFade(t);
     // How far this pose replaces the one the bones hold.
     float fade = 1;
     if (_fade == Fade::IN) {

@@ -2,10 +2,10 @@
 // 3D animations and the action that plays them. An Animation3D is the keyed motion of a model's
 // bones over its duration: per bone, key frames of translation, rotation and scale at times
 // given as fractions of the duration, read from the JSON model form (see Sprite3D.h) or built by
-// code. Between key frames values are blended linearly (rotations along the short way); before
-// the first key and after the last the nearest key holds. Animate3D plays a part of an animation
-// (from a time, for a duration) on a Sprite3D's skeleton at a speed and with a weight (1: the
-// animation's pose; less: mixed with the bind pose). The transition time is one value for the
+// code. Between key frames values are blended linearly (rotations spherically, the short way);
+// before the first key and after the last the nearest key holds. Animate3D plays a part of an
+// animation (from a time, for a duration) on a Sprite3D's skeleton at a speed and with a weight (1:
+// the animation's pose; less: mixed with the bind pose). The transition time is one value for the
 // whole class: an Animate3D started on a sprite while another one plays there fades in over it
 // from that one's pose, and the other one stops once that time has passed (under a repeat it
 // stays still until stopped).
@@ -93,8 +93,6 @@ public:
 
     void startWithTarget(Node* target) override;
     void stop() override;
-    // Steps the fade in real seconds, then the animation at its speed.
-    void step(float dt) override;
     Animate3D* clone() const override;
     // A copy playing the same part backwards (its speed negated).
     Animate3D* reverse() const override;
@@ -104,6 +102,8 @@ public:
 
 private:
     bool init(Animation3D* animation, float fromTime, float duration);
+    // Moves the fade's clock on to the fraction t of the part.
+    void advanceFade(float t);
 
     Animation3D* _animation = nullptr;  // held
     float _speed = 1;
@@ -115,6 +115,7 @@ private:
     Fade _fade = Fade::NONE;
     float _fadeTime = 0;
     float _fadeElapsed = 0;
+    float _fadeLastT = -1;  // the fraction of the fade's last update; -1 before the first
     bool _retired = false;  // faded out: poses nothing until stopped
     static float _transTime;
 };

@@ -30,7 +30,7 @@ BillBoard* made_billboard(BillBoard* board, BillBoard::Mode mode, Init init) {
 
 BillBoard* BillBoard::create(Mode mode) {
     return made_billboard(new (std::nothrow) BillBoard(), mode,
-                          [](BillBoard* b) { return b->init(); });
+                          [](BillBoard* b) { return b->initWithTexture(nullptr, Rect(), false); });
 }
 
 BillBoard* BillBoard::create(const std::string& filename, Mode mode) {

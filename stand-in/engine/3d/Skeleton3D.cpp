@@ -1,15 +1,27 @@
 #include "3d/Skeleton3D.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 namespace cocos2d {
 
 Quaternion blendRotation(const Quaternion& a, const Quaternion& b, float t) {
-    const float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
     const float s = dot < 0 ? -1.0f : 1.0f;  // the short way round
-    Quaternion q(a.x + (s * b.x - a.x) * t, a.y + (s * b.y - a.y) * t, a.z + (s * b.z - a.z) * t,
-                 a.w + (s * b.w - a.w) * t);
+    dot *= s;
+    // Spherical: the angle turned grows evenly with t. Nearly equal rotations blend linearly,
+    // where the sine below would lose its precision.
+    float wa = 1.0f - t, wb = t;
+    if (dot < 0.9995f) {
+        const float angle = std::acos(std::min(dot, 1.0f));
+        const float sine = std::sin(angle);
+        wa = std::sin((1.0f - t) * angle) / sine;
+        wb = std::sin(t * angle) / sine;
+    }
+    wb *= s;
+    Quaternion q(a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb,
+                 a.w * wa + b.w * wb);
     q.normalize();
     return q;
 }
@@ -37,7 +49,9 @@ void Bone3D::resetPose() {
 
 void Bone3D::setAnimationValue(const Vec3& translation, const Quaternion& rotation,
                                const Vec3& scale, float weight, float fade) {
-    const float w = std::clamp(weight, 0.0f, 1.0f);
+    // Held to 0..1; a weight that is no number is the animation's pose (it made every bone, and
+    // what hangs on them, no number).
+    const float w = weight > 0 ? std::min(weight, 1.0f) : weight <= 0 ? 0.0f : 1.0f;
     const Vec3 t = _bindTranslation + (translation - _bindTranslation) * w;
     const Quaternion r = w >= 1.0f ? rotation : blendRotation(_bindRotation, rotation, w);
     const Vec3 s = _bindScale + (scale - _bindScale) * w;

@@ -15,7 +15,8 @@
 
 namespace cocos2d {
 
-// The rotation a fraction t of the way from a to b (normalised linear blend, the short way).
+// The rotation a fraction t of the way from a to b: spherical, the short way round, so that the
+// angle turned grows evenly with t.
 Quaternion blendRotation(const Quaternion& a, const Quaternion& b, float t);
 
 class Bone3D : public Ref {

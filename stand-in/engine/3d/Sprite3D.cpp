@@ -130,6 +130,9 @@ void Sprite3D::followBones() {
         node->setScaleX(scale.x);
         node->setScaleY(scale.y);
         node->setScaleZ(scale.z);
+        // The properties tell the bone's pose; the node is placed by the bone's transform itself,
+        // which they cannot always hold (a parent bone scaled unevenly and turned shears it).
+        node->setNodeToParentTransform(bone->getWorldMat());
     }
 }
 

@@ -63,6 +63,7 @@ t.run({
   { "bill-boards: modes and forms", function()
       local b = cc.BillBoard:create()
       assert(b:getMode() == 0)
+      t.close(b:getAnchorPoint(), { x = 0.5, y = 0.5 }, "a bill-board without a file is a sprite: anchored at its centre")
       b:setMode(1)
       assert(b:getMode() == 1)
       assert(cc.BillBoard:create("missing.png") == nil)
