@@ -1,0 +1,143 @@
+-- Joints in motion over the director's frames (luarun --frames 110): seeded pairs of bodies,
+-- spinning and thrown, joined by each kind, checked every frame against what the kind keeps (a
+-- pin its pivot, a fixed joint the relative pose, a distance joint its length, a limit and a
+-- rotary limit their ranges, a motor and a gear their angular velocities).
+-- The bodies start with velocities the joints do not allow, which the solver takes out over the
+-- first second; from then on each joint holds. Joints disabled or taken out of the world part:
+-- their bodies then fly free under gravity.
+
+local t = require("harness")
+local seeded = require("seeded")
+
+local SEED = tonumber(os.getenv("PHYSICS_SEED") or "") or 31
+local g = seeded.generator(SEED)
+local GRAVITY = { x = 0, y = -100 }
+local scene = cc.Scene:createWithPhysics()
+local world = scene:getPhysicsWorld()
+world:setGravity(GRAVITY)
+
+local function rnd(lo, hi) return lo + (hi - lo) * g.int(0, 10000) / 10000 end
+local function add(a, b) return { x = a.x + b.x, y = a.y + b.y } end
+local function sub(a, b) return { x = a.x - b.x, y = a.y - b.y } end
+local function len(a) return math.sqrt(a.x * a.x + a.y * a.y) end
+-- The body's turn in radians, counter-clockwise (nodes and bodies turn clockwise in degrees).
+local function angle(body) return -math.rad(body:getRotation()) end
+-- A point fixed on the body, from its local coordinates to the world's.
+local function on(body, p)
+  local a, c = angle(body), body:getPosition()
+  return { x = c.x + p.x * math.cos(a) - p.y * math.sin(a), y = c.y + p.x * math.sin(a) + p.y * math.cos(a) }
+end
+
+local function circle(x, y, still)
+  local body = cc.PhysicsBody:createCircle(6, { density = 1, restitution = 0, friction = 0 })
+  body:setCollisionBitmask(0)
+  if still then body:setDynamic(false) end
+  t.body_node(scene, body, x, y)
+  if not still then
+    body:setVelocity({ x = rnd(-40, 40), y = rnd(-40, 40) })
+    body:setAngularVelocity(rnd(-3, 3))
+  end
+  return body
+end
+
+-- Each kind: builds its joint on bodies a (at pa) and b (at pb), answers it and the check of what
+-- it keeps, which answers the error found (0 when kept).
+local kinds = {
+  pin = function(a, b, pa)
+    local pivot = add(pa, { x = rnd(-20, 20), y = rnd(-20, 20) })
+    local la, lb = sub(pivot, pa), sub(pivot, b:getPosition())
+    return cc.PhysicsJointPin:construct(a, b, pivot), function() return len(sub(on(a, la), on(b, lb))) end
+  end,
+  pin2 = function(a, b, pa, pb)
+    local la = { x = rnd(-20, 20), y = rnd(-20, 20) }
+    local lb = sub(add(pa, la), pb)
+    return cc.PhysicsJointPin:construct(a, b, la, lb), function() return len(sub(on(a, la), on(b, lb))) end
+  end,
+  fixed = function(a, b, pa, pb)
+    local joint = cc.PhysicsJointFixed:construct(a, b, add(pa, { x = rnd(-10, 10), y = rnd(-10, 10) }))
+    local gap, turn
+    return joint, function()
+      local d, r = len(sub(a:getPosition(), b:getPosition())), b:getRotation() - a:getRotation()
+      gap, turn = gap or d, turn or r
+      return math.max(math.abs(d - gap), math.abs(r - turn) / 10)
+    end
+  end,
+  distance = function(a, b, pa, pb)
+    local la, lb = { x = rnd(-8, 8), y = rnd(-8, 8) }, { x = rnd(-8, 8), y = rnd(-8, 8) }
+    local length = len(sub(add(pa, la), add(pb, lb)))
+    return cc.PhysicsJointDistance:construct(a, b, la, lb),
+      function() return math.abs(len(sub(on(a, la), on(b, lb))) - length) end
+  end,
+  limit = function(a, b, pa, pb)
+    local la, lb = { x = rnd(-8, 8), y = rnd(-8, 8) }, { x = rnd(-8, 8), y = rnd(-8, 8) }
+    local length = len(sub(add(pa, la), add(pb, lb)))
+    local lo, hi = length - rnd(0, 10), length + rnd(0, 10)
+    return cc.PhysicsJointLimit:construct(a, b, la, lb, lo, hi), function()
+      local d = len(sub(on(a, la), on(b, lb)))
+      return math.max(0, lo - d, d - hi)
+    end
+  end,
+  rotaryLimit = function(a, b)
+    local lo, hi = -rnd(0.05, 0.3), rnd(0.5, 1.5)
+    return cc.PhysicsJointRotaryLimit:construct(a, b, lo, hi), function()
+      local d = angle(b) - angle(a)
+      return 20 * math.max(0, lo - d, d - hi)
+    end
+  end,
+  motor = function(a, b)
+    local rate = rnd(-5, 5)
+    return cc.PhysicsJointMotor:construct(a, b, rate),
+      function() return math.abs(b:getAngularVelocity() - a:getAngularVelocity() + rate) end
+  end,
+  gear = function(a, b)
+    local ratio = rnd(0.5, 3)
+    return cc.PhysicsJointGear:construct(a, b, 0, ratio),
+      function() return math.abs(a:getAngularVelocity() - ratio * b:getAngularVelocity()) end
+  end,
+}
+local names = {}
+for name in pairs(kinds) do names[#names + 1] = name end
+table.sort(names)
+
+local cases = {}
+for i = 1, 40 do
+  local pa = { x = 100 + (i - 1) % 10 * 120, y = 200 + math.floor((i - 1) / 10) * 150 }
+  local pb = add(pa, { x = rnd(-30, 30), y = rnd(-30, 30) })
+  local a = circle(pa.x, pa.y, g.chance(0.3))
+  local b = circle(pb.x, pb.y, false)
+  local name = names[(i - 1) % #names + 1]
+  local joint, kept = kinds[name](a, b, pa, pb)
+  t.check(joint ~= nil, name .. " joint made")
+  world:addJoint(joint)
+  cases[i] = { name = name, joint = joint, kept = kept, a = a, b = b, part = g.pick({ false, false, "disable", "remove" }) }
+end
+
+local dt = 1 / 60
+t.every_frame(function(frame)
+  for i, c in ipairs(cases) do
+    local what = string.format("seed %d frame %d case %d (%s)", SEED, frame, i, c.name)
+    if not c.parted then
+      local err = c.kept()
+      if frame >= 60 then t.check(err < 2, string.format("%s: off by %.4f", what, err)) end
+      if frame == 70 and c.part then
+        if c.part == "disable" then c.joint:setEnable(false) else c.joint:removeFormWorld() end
+        c.parted = frame
+        if c.part == "disable" then t.equal(c.joint:isEnabled(), false, what .. " enabled after parting") end
+      end
+    elseif frame > c.parted + 1 then
+      -- Free flight: the velocity changes by gravity alone.
+      local v = c.b:getVelocity()
+      if c.v then
+        t.check(t.near(v.x - c.v.x, GRAVITY.x * dt, 1e-3) and t.near(v.y - c.v.y, GRAVITY.y * dt, 1e-3),
+          string.format("%s: parted body's velocity went from (%.3f, %.3f) to (%.3f, %.3f)", what, c.v.x, c.v.y, v.x, v.y))
+      end
+      c.v = v
+      if c.part == "remove" then
+        t.check(#c.b:getJoints() == 0, what .. " a removed joint leaves the body's list")
+      end
+    end
+  end
+  if frame == 100 then t.done() end
+end)
+
+cc.Director:getInstance():runWithScene(scene)

@@ -1,0 +1,155 @@
+-- The world's stepping over the director's frames (luarun --frames 240) against a model of free
+-- flight: seeded changes of gravity, speed, update rate, substeps and auto step, manual steps and
+-- nodes moved by the script, with bodies that touch nothing. Each step of the space moves a body
+-- by its velocity, then adds gravity to the velocity; a frame adds its time to the world, and
+-- every update-rate-th frame steps the space substeps times over that time scaled by the speed.
+
+local t = require("harness")
+local seeded = require("seeded")
+
+local SEED = tonumber(os.getenv("PHYSICS_SEED") or "") or 4711
+local g = seeded.generator(SEED)
+local scene = cc.Scene:createWithPhysics()
+local world = scene:getPhysicsWorld()
+
+local model = { gravity = { x = 0, y = -98 }, speed = 1, rate = 1, substeps = 1, auto = true,
+  count = 0, time = 0, bodies = {} }
+
+for i = 1, 6 do
+  local body = cc.PhysicsBody:createCircle(4)
+  body:setCollisionBitmask(0)
+  body:setContactTestBitmask(0)
+  local b = { body = body, x = i * 150, y = 300 + i * 20, vx = g.int(-40, 40), vy = g.int(-40, 40),
+    w = g.int(-30, 30) / 10, angle = 0, gravity = g.chance(0.8) }
+  body:setGravityEnable(b.gravity)
+  b.node = t.body_node(scene, body, b.x, b.y)
+  body:setVelocity({ x = b.vx, y = b.vy })
+  body:setAngularVelocity(b.w)
+  model.bodies[i] = b
+end
+
+local function step_space(dt)
+  if not (dt > 0) then return end
+  for _, b in ipairs(model.bodies) do
+    b.x, b.y, b.angle = b.x + b.vx * dt, b.y + b.vy * dt, b.angle + b.w * dt
+    if b.gravity then b.vx, b.vy = b.vx + model.gravity.x * dt, b.vy + model.gravity.y * dt end
+  end
+end
+
+local function frame_update(dt)
+  if not model.auto or dt < 1.2e-7 then return end
+  model.time = model.time + dt
+  model.count = model.count + 1
+  if model.count >= model.rate then
+    local sdt = model.time * model.speed / model.substeps
+    for _ = 1, model.substeps do step_space(sdt) end
+    model.count, model.time = 0, 0
+  end
+end
+
+local function wrap(deg)
+  deg = deg % 360
+  return deg > 180 and deg - 360 or deg
+end
+
+local function compare(frame, log)
+  local function fail(what)
+    error(string.format("seed %d frame %d: %s; changes so far: %s", SEED, frame, what,
+      table.concat(log, " ", math.max(1, #log - 12))), 0)
+  end
+  t.equal(world:getSpeed(), model.speed, "speed")
+  t.equal(world:getUpdateRate(), model.rate, "update rate")
+  t.equal(world:getSubsteps(), model.substeps, "substeps")
+  t.equal(world:isAutoStep(), model.auto, "auto step")
+  t.check(t.same(world:getGravity(), model.gravity, 1e-3), "gravity")
+  for i, b in ipairs(model.bodies) do
+    local eps = 0.02 + 1e-4 * (math.abs(b.x) + math.abs(b.y))
+    local p = b.body:getPosition()
+    local nx, ny = b.node:getPosition()
+    if not (t.near(p.x, b.x, eps) and t.near(p.y, b.y, eps)) then
+      fail(string.format("body %d at (%.3f, %.3f), model (%.3f, %.3f)", i, p.x, p.y, b.x, b.y))
+    end
+    if not (t.near(nx, b.x, eps) and t.near(ny, b.y, eps)) then
+      fail(string.format("node %d at (%.3f, %.3f), model (%.3f, %.3f)", i, nx, ny, b.x, b.y))
+    end
+    local v = b.body:getVelocity()
+    if not (t.near(v.x, b.vx, 0.01) and t.near(v.y, b.vy, 0.01)) then
+      fail(string.format("body %d velocity (%.3f, %.3f), model (%.3f, %.3f)", i, v.x, v.y, b.vx, b.vy))
+    end
+    local turned = wrap(-math.deg(b.angle))
+    if math.abs(wrap(b.node:getRotation() - turned)) > 0.05 then
+      fail(string.format("node %d turned %.3f, model %.3f", i, b.node:getRotation(), turned))
+    end
+  end
+end
+
+local log, steps = {}, 0
+local function change(frame)
+  local what = g.int(1, 12)
+  if what == 1 then
+    model.gravity = { x = g.int(-200, 200), y = g.int(-200, 200) }
+    world:setGravity(model.gravity)
+  elseif what == 2 then
+    local speed = g.pick({ -1, 0, 0.5, 1, 2, 3 })
+    if speed >= 0 then model.speed = speed end
+    world:setSpeed(speed)
+  elseif what == 3 then
+    local rate = g.int(-1, 4)
+    if rate > 0 then model.rate = rate end
+    world:setUpdateRate(rate)
+  elseif what == 4 then
+    local substeps = g.int(0, 4)
+    if substeps > 0 then
+      model.substeps = substeps
+      if substeps > 1 then model.rate = 1 end
+    end
+    world:setSubsteps(substeps)
+  elseif what == 5 then
+    model.auto = not model.auto
+    world:setAutoStep(model.auto)
+  elseif what == 6 then
+    local dt = g.int(1, 40) / 1000
+    world:step(dt)
+    if not model.auto then
+      step_space(dt)
+      steps = steps + 1
+    end
+  elseif what == 7 and model.auto then
+    -- A node the script moves takes its body along at the next update.
+    local b = model.bodies[g.int(1, #model.bodies)]
+    b.x, b.y = g.int(50, 900), g.int(100, 600)
+    b.node:setPosition(b.x, b.y)
+  elseif what == 8 then
+    local b = model.bodies[g.int(1, #model.bodies)]
+    b.vx, b.vy = g.int(-60, 60), g.int(-60, 60)
+    b.body:setVelocity({ x = b.vx, y = b.vy })
+  end
+  log[#log + 1] = string.format("%d:%d", frame, what)
+end
+
+local started, finished = false, false
+cc.Director:getInstance():getScheduler():scheduleScriptFunc(function(dt)
+  local frame = t.frame()
+  if not started then
+    started = true
+  else
+    local ok, err = pcall(compare, frame, log)
+    if not ok then
+      t.later(false, string.format("seed %d frame %d: %s", SEED, frame, tostring(err)))
+      finished = true
+      t.done()
+      return
+    end
+  end
+  if frame >= 230 then
+    t.later(steps > 3, "too few manual steps: " .. steps)
+    finished = true
+    t.done()
+    return
+  end
+  if g.chance(0.3) then change(frame) end
+  frame_update(dt)
+end, 0, false)
+t.at_close(function() t.check(finished, "the frames ended before the model's last step") end)
+
+cc.Director:getInstance():runWithScene(scene)
