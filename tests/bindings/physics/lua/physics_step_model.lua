@@ -1,8 +1,10 @@
 -- The world's stepping over the director's frames (luarun --frames 240) against a model of free
 -- flight: seeded changes of gravity, speed, update rate, substeps and auto step, manual steps and
--- nodes moved by the script, with bodies that touch nothing. Each step of the space moves a body
--- by its velocity, then adds gravity to the velocity; a frame adds its time to the world, and
--- every update-rate-th frame steps the space substeps times over that time scaled by the speed.
+-- nodes moved and turned by the script, with bodies that touch nothing. Each step of the space
+-- moves and turns a body by its velocities, then damps them (linear damping the velocity, angular
+-- damping the spin), adds gravity and holds them within their limits; a disabled body stays. A
+-- frame adds its time to the world, and every update-rate-th frame steps the space substeps times
+-- over that time scaled by the speed.
 
 local t = require("harness")
 local seeded = require("seeded")
@@ -20,8 +22,14 @@ for i = 1, 6 do
   body:setCollisionBitmask(0)
   body:setContactTestBitmask(0)
   local b = { body = body, x = i * 150, y = 300 + i * 20, vx = g.int(-40, 40), vy = g.int(-40, 40),
-    w = g.int(-30, 30) / 10, angle = 0, gravity = g.chance(0.8) }
+    w = g.int(-30, 30) / 10, angle = 0, gravity = g.chance(0.8), enabled = true,
+    linear = g.pick({ 0, 0, 0.5, 2 }), angular = g.pick({ 0, 0, 1, 3 }),
+    limit = g.pick({ math.huge, math.huge, 60, -45 }), spin = g.pick({ math.huge, math.huge, 2, -1.5 }) }
   body:setGravityEnable(b.gravity)
+  body:setLinearDamping(b.linear)
+  body:setAngularDamping(b.angular)
+  if b.limit < math.huge then body:setVelocityLimit(b.limit) end
+  if b.spin < math.huge then body:setAngularVelocityLimit(b.spin) end
   b.node = t.body_node(scene, body, b.x, b.y)
   body:setVelocity({ x = b.vx, y = b.vy })
   body:setAngularVelocity(b.w)
@@ -30,9 +38,19 @@ end
 
 local function step_space(dt)
   if not (dt > 0) then return end
+  local function damp(damping) return math.max(0, math.min(1, 1 - dt * damping)) end
   for _, b in ipairs(model.bodies) do
-    b.x, b.y, b.angle = b.x + b.vx * dt, b.y + b.vy * dt, b.angle + b.w * dt
-    if b.gravity then b.vx, b.vy = b.vx + model.gravity.x * dt, b.vy + model.gravity.y * dt end
+    if b.enabled then
+      b.x, b.y, b.angle = b.x + b.vx * dt, b.y + b.vy * dt, b.angle + b.w * dt
+      local gx, gy = 0, 0
+      if b.gravity then gx, gy = model.gravity.x, model.gravity.y end
+      b.vx, b.vy = b.vx * damp(b.linear) + gx * dt, b.vy * damp(b.linear) + gy * dt
+      b.w = b.w * damp(b.angular)
+      local spin, limit = math.abs(b.spin), math.abs(b.limit)
+      b.w = math.max(-spin, math.min(spin, b.w))
+      local speed = math.sqrt(b.vx * b.vx + b.vy * b.vy)
+      if speed > limit then b.vx, b.vy = b.vx * limit / speed, b.vy * limit / speed end
+    end
   end
 end
 
@@ -54,7 +72,7 @@ end
 
 local function compare(frame, log)
   local function fail(what)
-    error(string.format("seed %d frame %d: %s; changes so far: %s", SEED, frame, what,
+    error(string.format("%s; changes so far: %s", what,
       table.concat(log, " ", math.max(1, #log - 12))), 0)
   end
   t.equal(world:getSpeed(), model.speed, "speed")
@@ -75,6 +93,9 @@ local function compare(frame, log)
     local v = b.body:getVelocity()
     if not (t.near(v.x, b.vx, 0.01) and t.near(v.y, b.vy, 0.01)) then
       fail(string.format("body %d velocity (%.3f, %.3f), model (%.3f, %.3f)", i, v.x, v.y, b.vx, b.vy))
+    end
+    if not t.near(b.body:getAngularVelocity(), b.w, 1e-3) then
+      fail(string.format("body %d spin %.4f, model %.4f", i, b.body:getAngularVelocity(), b.w))
     end
     local turned = wrap(-math.deg(b.angle))
     if math.abs(wrap(b.node:getRotation() - turned)) > 0.05 then
@@ -121,8 +142,23 @@ local function change(frame)
     b.node:setPosition(b.x, b.y)
   elseif what == 8 then
     local b = model.bodies[g.int(1, #model.bodies)]
-    b.vx, b.vy = g.int(-60, 60), g.int(-60, 60)
+    b.vx, b.vy, b.w = g.int(-60, 60), g.int(-60, 60), g.int(-30, 30) / 10
     b.body:setVelocity({ x = b.vx, y = b.vy })
+    b.body:setAngularVelocity(b.w)
+  elseif what == 9 and model.auto then
+    -- A node the script turns turns its body.
+    local b = model.bodies[g.int(1, #model.bodies)]
+    local degrees = g.int(-180, 180)
+    b.angle = -math.rad(degrees)
+    b.node:setRotation(degrees)
+  elseif what == 10 then
+    local b = model.bodies[g.int(1, #model.bodies)]
+    b.enabled = not b.enabled
+    b.body:setEnable(b.enabled)
+  elseif what == 11 then
+    local b = model.bodies[g.int(1, #model.bodies)]
+    b.gravity = not b.gravity
+    b.body:setGravityEnable(b.gravity)
   end
   log[#log + 1] = string.format("%d:%d", frame, what)
 end
