@@ -1,6 +1,7 @@
 -- The world's stepping over the director's frames (luarun --frames 240) against a model of free
 -- flight: seeded changes of gravity, speed, update rate, substeps and auto step, manual steps and
--- nodes moved and turned by the script, with bodies that touch nothing. Each step of the space
+-- nodes moved and turned by the script (some on a layer the script moves, turns and scales),
+-- with bodies that touch nothing. Each step of the space
 -- moves and turns a body by its velocities, then damps them (linear damping the velocity, angular
 -- damping the spin), adds gravity and holds them within their limits; a disabled body stays. A
 -- frame adds its time to the world, and every update-rate-th frame steps the space substeps times
@@ -17,7 +18,22 @@ local world = scene:getPhysicsWorld()
 local model = { gravity = { x = 0, y = -98 }, speed = 1, rate = 1, substeps = 1, auto = true,
   count = 0, time = 0, bodies = {} }
 
-for i = 1, 6 do
+-- The layer's place, turn (clockwise degrees) and scale: a child's point in the world and back.
+local layer = cc.Node:create()
+scene:addChild(layer)
+local frame_of = { x = 0, y = 0, rot = 0, scale = 1 }
+local function to_world(f, x, y)
+  local c, s = math.cos(math.rad(f.rot)), math.sin(math.rad(f.rot))
+  x, y = x * f.scale, y * f.scale
+  return f.x + x * c + y * s, f.y - x * s + y * c
+end
+local function to_local(f, x, y)
+  local c, s = math.cos(math.rad(f.rot)), math.sin(math.rad(f.rot))
+  x, y = x - f.x, y - f.y
+  return (x * c - y * s) / f.scale, (x * s + y * c) / f.scale
+end
+
+for i = 1, 9 do
   local body = cc.PhysicsBody:createCircle(4)
   body:setCollisionBitmask(0)
   body:setContactTestBitmask(0)
@@ -30,7 +46,8 @@ for i = 1, 6 do
   body:setAngularDamping(b.angular)
   if b.limit < math.huge then body:setVelocityLimit(b.limit) end
   if b.spin < math.huge then body:setAngularVelocityLimit(b.spin) end
-  b.node = t.body_node(scene, body, b.x, b.y)
+  b.layered = i > 6
+  b.node = t.body_node(b.layered and layer or scene, body, b.x, b.y)
   body:setVelocity({ x = b.vx, y = b.vy })
   body:setAngularVelocity(b.w)
   model.bodies[i] = b
@@ -84,6 +101,11 @@ local function compare(frame, log)
     local eps = 0.02 + 1e-4 * (math.abs(b.x) + math.abs(b.y))
     local p = b.body:getPosition()
     local nx, ny = b.node:getPosition()
+    local turn = b.node:getRotation()
+    if b.layered then
+      nx, ny = to_world(frame_of, nx, ny)
+      turn = turn + frame_of.rot
+    end
     if not (t.near(p.x, b.x, eps) and t.near(p.y, b.y, eps)) then
       fail(string.format("body %d at (%.3f, %.3f), model (%.3f, %.3f)", i, p.x, p.y, b.x, b.y))
     end
@@ -98,15 +120,15 @@ local function compare(frame, log)
       fail(string.format("body %d spin %.4f, model %.4f", i, b.body:getAngularVelocity(), b.w))
     end
     local turned = wrap(-math.deg(b.angle))
-    if math.abs(wrap(b.node:getRotation() - turned)) > 0.05 then
-      fail(string.format("node %d turned %.3f, model %.3f", i, b.node:getRotation(), turned))
+    if math.abs(wrap(turn - turned)) > 0.05 then
+      fail(string.format("node %d turned %.3f, model %.3f", i, turn, turned))
     end
   end
 end
 
 local log, steps = {}, 0
 local function change(frame)
-  local what = g.int(1, 12)
+  local what = g.int(1, 13)
   if what == 1 then
     model.gravity = { x = g.int(-200, 200), y = g.int(-200, 200) }
     world:setGravity(model.gravity)
@@ -139,7 +161,11 @@ local function change(frame)
     -- A node the script moves takes its body along at the next update.
     local b = model.bodies[g.int(1, #model.bodies)]
     b.x, b.y = g.int(50, 900), g.int(100, 600)
-    b.node:setPosition(b.x, b.y)
+    if b.layered then
+      b.node:setPosition(to_local(frame_of, b.x, b.y))
+    else
+      b.node:setPosition(b.x, b.y)
+    end
   elseif what == 8 then
     local b = model.bodies[g.int(1, #model.bodies)]
     b.vx, b.vy, b.w = g.int(-60, 60), g.int(-60, 60), g.int(-30, 30) / 10
@@ -150,7 +176,7 @@ local function change(frame)
     local b = model.bodies[g.int(1, #model.bodies)]
     local degrees = g.int(-180, 180)
     b.angle = -math.rad(degrees)
-    b.node:setRotation(degrees)
+    b.node:setRotation(b.layered and degrees - frame_of.rot or degrees)
   elseif what == 10 then
     local b = model.bodies[g.int(1, #model.bodies)]
     b.enabled = not b.enabled
@@ -159,6 +185,19 @@ local function change(frame)
     local b = model.bodies[g.int(1, #model.bodies)]
     b.gravity = not b.gravity
     b.body:setGravityEnable(b.gravity)
+  elseif what == 12 and model.auto then
+    -- The layer's bodies keep their places on it: they go where it takes them, turned by its turn.
+    local new = { x = g.int(-100, 100), y = g.int(-100, 100), rot = g.int(-90, 90), scale = g.pick({ 0.5, 1, 2 }) }
+    for _, b in ipairs(model.bodies) do
+      if b.layered then
+        b.x, b.y = to_world(new, to_local(frame_of, b.x, b.y))
+        b.angle = b.angle - math.rad(new.rot - frame_of.rot)
+      end
+    end
+    frame_of = new
+    layer:setPosition(new.x, new.y)
+    layer:setRotation(new.rot)
+    layer:setScale(new.scale)
   end
   log[#log + 1] = string.format("%d:%d", frame, what)
 end
