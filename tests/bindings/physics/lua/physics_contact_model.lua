@@ -12,6 +12,9 @@ local SEED = tonumber(os.getenv("PHYSICS_SEED") or "") or 97
 local g = seeded.generator(SEED)
 local scene = cc.Scene:createWithPhysics()
 scene:getPhysicsWorld():setGravity({ x = 0, y = -400 })
+-- Each step of the space solves a touching pair once: a frame of several substeps several times.
+local SUBSTEPS = g.int(1, 3)
+scene:getPhysicsWorld():setSubsteps(SUBSTEPS)
 local dispatcher = cc.Director:getInstance():getEventDispatcher()
 
 local SLAB_TOP, R = 105, 8
@@ -58,13 +61,33 @@ for i = 1, 30 do
       return true
     end
   end
+  -- The contact's points lie where the ball meets the slab's top (unless it is passing through),
+  -- and its normal points from shape A's body to shape B's.
+  local function touching(contact, what)
+    local passing = not lane.begin[2] or lane.pre ~= "accept"
+    local data = contact:getContactData()
+    t.check(data and #data.points >= 1 and #data.points <= data.POINT_MAX, what .. " has contact points")
+    for _, p in ipairs(data.points) do
+      t.check(math.abs(p.y - SLAB_TOP) < 6 or passing,
+        string.format("lane %d %s point (%.2f, %.2f) off the slab's top", i, what, p.x, p.y))
+      t.check(math.abs(p.x - x) < R, string.format(
+        "lane %d %s point (%.2f, %.2f) off the ball's line", i, what, p.x, p.y))
+    end
+    local a, b = contact:getShapeA():getBody():getPosition(), contact:getShapeB():getBody():getPosition()
+    local n = data.normal
+    t.check(math.abs(n.x * n.x + n.y * n.y - 1) < 1e-3 and (passing or n.x * (b.x - a.x) + n.y * (b.y - a.y) > 0),
+      string.format("lane %d %s normal (%.3f, %.3f) from A to B", i, what, n.x, n.y))
+  end
   listener:registerScriptHandler(function(contact)
     if not note(53, contact) then return true end
-    t.check(#contact:getContactData().points >= 1, "a begin has contact points")
+    touching(contact, "begin")
+    t.check(contact:getPreContactData() == nil, "a new contact has no data of a step before")
     return lane.begin[1]
   end, 53)
   listener:registerScriptHandler(function(contact, record)
     if not note(54, contact) then return true end
+    touching(contact, "pre-solve")
+    t.check(contact:getPreContactData() ~= nil, "a pre-solve has the data of the step before")
     t.equal(tolua.type(record), "cc.PhysicsContactPreSolve", "pre-solve record")
     return lane.pre == "accept"
   end, 54)
@@ -86,7 +109,7 @@ dispatcher:addEventListenerWithSceneGraphPriority(plain, scene)
 
 local REMOVE_AT = 70
 local function judge(lane)
-  local what = string.format("seed %d lane %d (begin %s, pre %s, remove %s)", SEED, lane.i,
+  local what = string.format("seed %d substeps %d lane %d (begin %s, pre %s, remove %s)", SEED, SUBSTEPS, lane.i,
     tostring(lane.begin[1]), lane.pre, tostring(lane.remove))
   local function fail(why, k)
     local seen = {}
@@ -105,11 +128,15 @@ local function judge(lane)
       fail("an event outside a contact", k)
     elseif e.code == 54 then
       if not kept then fail("a pre-solve after a rejected begin", k) end
-      if pre[e.frame] then fail("two pre-solves in one step", k) end
-      pre[e.frame] = "pre"
+      local f = pre[e.frame] or { pre = 0, post = 0 }
+      pre[e.frame] = f
+      if f.pre ~= f.post and lane.pre == "accept" then fail("a pre-solve without its post-solve", k) end
+      f.pre = f.pre + 1
+      if f.pre > SUBSTEPS then fail("more pre-solves in a frame than steps", k) end
     elseif e.code == 55 then
-      if pre[e.frame] ~= "pre" or lane.pre ~= "accept" then fail("a post-solve without an accepted pre-solve", k) end
-      pre[e.frame] = "post"
+      local f = pre[e.frame]
+      if not f or f.post >= f.pre or lane.pre ~= "accept" then fail("a post-solve without an accepted pre-solve", k) end
+      f.post = f.post + 1
     elseif e.code == 56 then
       open = false
     end
