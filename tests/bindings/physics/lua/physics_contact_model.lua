@@ -29,7 +29,11 @@ for i = 1, 30 do
   slab:setDynamic(false)
   slab:setContactTestBitmask(-1)
   t.body_node(scene, slab, x, 100)
-  local ball = cc.PhysicsBody:createCircle(R, { density = 1, restitution = 0, friction = 1 })
+  -- The solver mixes the two shapes' materials by their products (the slab has the default body
+  -- material: restitution 0.5, friction 0.5); a pre-solve may change them for its step.
+  local friction, restitution = g.int(1, 10) / 10, g.int(0, 4) / 10
+  local mixed = { friction = friction * 0.5, restitution = restitution * 0.5 }
+  local ball = cc.PhysicsBody:createCircle(R, { density = 1, restitution = restitution, friction = friction })
   ball:setContactTestBitmask(-1)
   local group = 0
   local kind = g.pick({ "bodies", "shapes", "group", "bodies" })
@@ -89,9 +93,17 @@ for i = 1, 30 do
     touching(contact, "pre-solve")
     t.check(contact:getPreContactData() ~= nil, "a pre-solve has the data of the step before")
     t.equal(tolua.type(record), "cc.PhysicsContactPreSolve", "pre-solve record")
+    t.check(t.near(record:getFriction(), mixed.friction, 1e-6) and t.near(record:getRestitution(), mixed.restitution, 1e-6),
+      string.format("lane %d pre-solve friction %g, restitution %g", i, record:getFriction(), record:getRestitution()))
+    lane.set = g.int(1, 10) / 10
+    record:setFriction(lane.set)
     return lane.pre == "accept"
   end, 54)
-  listener:registerScriptHandler(function(contact) note(55, contact) end, 55)
+  listener:registerScriptHandler(function(contact, record)
+    if not note(55, contact) then return end
+    t.check(t.near(record:getFriction(), lane.set, 1e-6) and t.near(record:getRestitution(), mixed.restitution, 1e-6),
+      string.format("lane %d post-solve friction %g (set %g), restitution %g", i, record:getFriction(), lane.set, record:getRestitution()))
+  end, 55)
   listener:registerScriptHandler(function(contact) note(56, contact) end, 56)
   dispatcher:addEventListenerWithSceneGraphPriority(listener, scene)
   -- A listener for this slab and another lane's ball hears nothing.
