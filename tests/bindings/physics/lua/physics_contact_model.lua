@@ -22,7 +22,6 @@ local SLAB_TOP, R = 105, 8
 local answers = { { true, true }, { false, false }, { nil, false }, { 1, true }, { 0, false }, { 2.5, true } }
 
 local lanes, byBody = {}, {}
-local total = { begins = 0, plain = 0 }
 for i = 1, 30 do
   local x = 60 + (i - 1) * 80
   local slab = cc.PhysicsBody:createBox({ width = 60, height = 10 })
@@ -116,7 +115,11 @@ end
 
 -- A plain listener hears every begin.
 local plain = cc.EventListenerPhysicsContact:create()
-plain:registerScriptHandler(function() total.plain = total.plain + 1 return true end, 53)
+plain:registerScriptHandler(function(contact)
+  local lane = byBody[contact:getShapeA():getBody()]
+  lane.plain = (lane.plain or 0) + 1
+  return true
+end, 53)
 dispatcher:addEventListenerWithSceneGraphPriority(plain, scene)
 
 local REMOVE_AT = 70
@@ -129,13 +132,13 @@ local function judge(lane)
     error(string.format("%s: %s at event %d; events %s", what, why, k or 0, table.concat(seen, " ")), 0)
   end
   t.check(not lane.decoy, what .. ": a listener of another pair heard this one")
-  local open, kept, pre = false, false, {}
+  local open, kept, pre, begins = false, false, {}, 0
   for k, e in ipairs(lane.log) do
     if lane.removedAt and e.frame > lane.removedAt then fail("an event after the removal", k) end
     if e.code == 53 then
       if open then fail("a second begin before the separate", k) end
       open, kept = true, lane.begin[2]
-      total.begins = total.begins + 1
+      begins = begins + 1
     elseif not open then
       fail("an event outside a contact", k)
     elseif e.code == 54 then
@@ -154,6 +157,8 @@ local function judge(lane)
     end
   end
   if #lane.log == 0 then fail("no contact") end
+  -- A plain listener hears every begin (while the lane's own listener listens).
+  if lane.remove ~= "listener" then t.equal(lane.plain, begins, what .. ": begins a plain listener heard") end
   local y = lane.remove ~= "ball" and lane.node:getPositionY()
   local held = lane.begin[2] and lane.pre == "accept"
   if lane.remove == "ball" then
@@ -185,7 +190,6 @@ t.at_frames({
   end,
   [95] = function()
     for _, lane in ipairs(lanes) do judge(lane) end
-    t.equal(total.plain, total.begins, "begins the plain listener heard")
     t.done()
   end,
 })
