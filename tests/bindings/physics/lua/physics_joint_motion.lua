@@ -40,8 +40,9 @@ local function circle(x, y, still)
   return body
 end
 
--- Each kind: builds its joint on bodies a (at pa) and b (at pb), answers it and the check of what
--- it keeps, which answers the error found (0 when kept).
+-- Each kind: builds its joint on bodies a (at pa) and b (at pb), answers it, the check of what
+-- it keeps, which answers the error found (0 when kept), and for the kinds with setters a change
+-- of what the joint keeps, which the check then follows.
 local kinds = {
   pin = function(a, b, pa)
     local pivot = add(pa, { x = rnd(-20, 20), y = rnd(-20, 20) })
@@ -65,34 +66,60 @@ local kinds = {
   distance = function(a, b, pa, pb)
     local la, lb = { x = rnd(-8, 8), y = rnd(-8, 8) }, { x = rnd(-8, 8), y = rnd(-8, 8) }
     local length = len(sub(add(pa, la), add(pb, lb)))
-    return cc.PhysicsJointDistance:construct(a, b, la, lb),
-      function() return math.abs(len(sub(on(a, la), on(b, lb))) - length) end
+    local joint = cc.PhysicsJointDistance:construct(a, b, la, lb)
+    return joint, function() return math.abs(len(sub(on(a, la), on(b, lb))) - length) end,
+      function()
+        length = length + rnd(-5, 5)
+        joint:setDistance(length)
+      end
   end,
   limit = function(a, b, pa, pb)
     local la, lb = { x = rnd(-8, 8), y = rnd(-8, 8) }, { x = rnd(-8, 8), y = rnd(-8, 8) }
     local length = len(sub(add(pa, la), add(pb, lb)))
     local lo, hi = length - rnd(0, 10), length + rnd(0, 10)
-    return cc.PhysicsJointLimit:construct(a, b, la, lb, lo, hi), function()
+    local joint = cc.PhysicsJointLimit:construct(a, b, la, lb, lo, hi)
+    return joint, function()
       local d = len(sub(on(a, la), on(b, lb)))
       return math.max(0, lo - d, d - hi)
+    end, function()
+      la = { x = rnd(-8, 8), y = rnd(-8, 8) }
+      lo = lo + rnd(-5, 5)
+      hi = math.max(lo + 1, hi + rnd(-5, 5))
+      joint:setAnchr1(la)
+      joint:setMin(lo)
+      joint:setMax(hi)
     end
   end,
   rotaryLimit = function(a, b)
     local lo, hi = -rnd(0.05, 0.3), rnd(0.5, 1.5)
-    return cc.PhysicsJointRotaryLimit:construct(a, b, lo, hi), function()
+    local joint = cc.PhysicsJointRotaryLimit:construct(a, b, lo, hi)
+    return joint, function()
       local d = angle(b) - angle(a)
       return 20 * math.max(0, lo - d, d - hi)
+    end, function()
+      lo = lo + rnd(-0.3, 0.3)
+      hi = math.max(lo + 0.1, hi + rnd(-0.3, 0.3))
+      joint:setMin(lo)
+      joint:setMax(hi)
     end
   end,
   motor = function(a, b)
     local rate = rnd(-5, 5)
-    return cc.PhysicsJointMotor:construct(a, b, rate),
-      function() return math.abs(b:getAngularVelocity() - a:getAngularVelocity() + rate) end
+    local joint = cc.PhysicsJointMotor:construct(a, b, rate)
+    return joint, function() return math.abs(b:getAngularVelocity() - a:getAngularVelocity() + rate) end,
+      function()
+        rate = rnd(-5, 5)
+        joint:setRate(rate)
+      end
   end,
   gear = function(a, b)
     local ratio = rnd(0.5, 3)
-    return cc.PhysicsJointGear:construct(a, b, 0, ratio),
-      function() return math.abs(a:getAngularVelocity() - ratio * b:getAngularVelocity()) end
+    local joint = cc.PhysicsJointGear:construct(a, b, 0, ratio)
+    return joint, function() return math.abs(a:getAngularVelocity() - ratio * b:getAngularVelocity()) end,
+      function()
+        ratio = rnd(0.5, 3)
+        joint:setRatio(ratio)
+      end
   end,
 }
 local names = {}
@@ -106,10 +133,10 @@ for i = 1, 40 do
   local a = circle(pa.x, pa.y, g.chance(0.3))
   local b = circle(pb.x, pb.y, false)
   local name = names[(i - 1) % #names + 1]
-  local joint, kept = kinds[name](a, b, pa, pb)
+  local joint, kept, change = kinds[name](a, b, pa, pb)
   t.check(joint ~= nil, name .. " joint made")
   world:addJoint(joint)
-  cases[i] = { name = name, joint = joint, kept = kept, a = a, b = b, part = g.pick({ false, false, "disable", "remove" }) }
+  cases[i] = { name = name, joint = joint, kept = kept, change = g.chance(0.5) and change, a = a, b = b, part = g.pick({ false, false, "disable", "remove" }) }
 end
 
 local dt = 1 / 60
@@ -118,6 +145,7 @@ t.every_frame(function(frame)
     local what = string.format("seed %d frame %d case %d (%s)", SEED, frame, i, c.name)
     if not c.parted then
       local err = c.kept()
+      if frame == 30 and c.change then c.change() end
       if frame >= 60 then t.check(err < 2, string.format("%s: off by %.4f", what, err)) end
       if frame == 70 and c.part then
         if c.part == "disable" then c.joint:setEnable(false) else c.joint:removeFormWorld() end
