@@ -326,7 +326,8 @@ PhysicsJointRotarySpring* PhysicsJointRotarySpring::construct(PhysicsBody* a, Ph
 bool PhysicsJointRotarySpring::createConstraints() {
     if (!_cpConstraints.empty()) return true;
     if (!finite(_stiffness) || !solvable_damping(_damping)) return false;
-    const cpFloat rest = cpBodyGetAngle(cp(_bodyB)) - cpBodyGetAngle(cp(_bodyA));
+    // At rest as the bodies stand: Chipmunk's rotary spring measures body A's angle less B's.
+    const cpFloat rest = cpBodyGetAngle(cp(_bodyA)) - cpBodyGetAngle(cp(_bodyB));
     adopt(cpDampedRotarySpringNew(cp(_bodyA), cp(_bodyB), rest, _stiffness, _damping));
     return true;
 }

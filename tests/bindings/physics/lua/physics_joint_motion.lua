@@ -1,4 +1,4 @@
--- Joints in motion over the director's frames (luarun --frames 110): seeded pairs of bodies,
+-- Joints in motion over the director's frames (luarun --frames 125): seeded pairs of bodies,
 -- spinning and thrown, joined by each kind, checked every frame against what the kind keeps (a
 -- pin its pivot, a fixed joint the relative pose, a distance joint its length, a limit and a
 -- rotary limit their ranges, a motor and a gear their angular velocities).
@@ -28,11 +28,15 @@ local function on(body, p)
   return { x = c.x + p.x * math.cos(a) - p.y * math.sin(a), y = c.y + p.x * math.sin(a) + p.y * math.cos(a) }
 end
 
-local function circle(x, y, still)
+local function circle(x, y, still, turn)
   local body = cc.PhysicsBody:createCircle(6, { density = 1, restitution = 0, friction = 0 })
   body:setCollisionBitmask(0)
   if still then body:setDynamic(false) end
-  t.body_node(scene, body, x, y)
+  local node = cc.Node:create()
+  node:setPosition(x, y)
+  node:setRotation(turn or 0)
+  node:setPhysicsBody(body)
+  scene:addChild(node)
   if not still then
     body:setVelocity({ x = rnd(-40, 40), y = rnd(-40, 40) })
     body:setAngularVelocity(rnd(-3, 3))
@@ -139,8 +143,55 @@ for i = 1, 40 do
   cases[i] = { name = name, joint = joint, kept = kept, change = g.chance(0.5) and change, a = a, b = b, part = g.pick({ false, false, "disable", "remove" }) }
 end
 
+-- Springs hanging still bodies from fixed ones settle, strongly damped, where their forces meet:
+-- a spring stretched beyond its rest length by the weight over the stiffness, a rotary spring
+-- turned to its rest angle (body A's angle less B's). Made on the bodies as they stand, a spring
+-- rests at their distance and a rotary spring at their turn; some are then given a new rest.
+local springs = {}
+for i = 1, 12 do
+  local pa = { x = 100 + (i - 1) * 100, y = 900 }
+  local a = circle(pa.x, pa.y, true, g.int(-90, 90))
+  local rest = rnd(20, 40)
+  local b = circle(pa.x, pa.y - rest, false, g.int(-90, 90))
+  b:setVelocity({ x = 0, y = 0 })
+  b:setAngularVelocity(0)
+  local settled
+  if i % 2 == 1 then
+    local stiffness = rnd(1000, 3000)
+    local damping = 2.2 * math.sqrt(stiffness * b:getMass())
+    local joint = cc.PhysicsJointSpring:construct(a, b, { x = 0, y = 0 }, { x = 0, y = 0 }, stiffness, damping)
+    t.check(t.near(joint:getRestLength(), rest, 1e-3), "a spring rests at its bodies' distance")
+    if g.chance(0.5) then
+      rest = rest + rnd(-5, 5)
+      joint:setRestLength(rest)
+    end
+    world:addJoint(joint)
+    local length = rest + b:getMass() * -GRAVITY.y / stiffness
+    settled = function() return math.abs(len(sub(a:getPosition(), b:getPosition())) - length) end
+  else
+    local stiffness = rnd(60000, 100000)
+    local damping = 2 * math.sqrt(stiffness * b:getMoment())
+    local joint = cc.PhysicsJointRotarySpring:construct(a, b, stiffness, damping)
+    local turn = angle(a) - angle(b)
+    t.check(t.near(joint:getRestAngle(), turn, 1e-4), string.format("a rotary spring made at the turn %.4f rests at %.4f", turn, joint:getRestAngle()))
+    if g.chance(0.5) then
+      turn = rnd(-1, 1)
+      joint:setRestAngle(turn)
+    end
+    world:addJoint(joint)
+    settled = function() return 20 * math.abs(angle(a) - angle(b) - turn) end
+  end
+  springs[i] = settled
+end
+
 local dt = 1 / 60
 t.every_frame(function(frame)
+  if frame >= 110 then
+    for i, settled in ipairs(springs) do
+      local err = settled()
+      t.check(err < 1, string.format("seed %d frame %d spring %d off by %.4f", SEED, frame, i, err))
+    end
+  end
   for i, c in ipairs(cases) do
     local what = string.format("seed %d frame %d case %d (%s)", SEED, frame, i, c.name)
     if not c.parted then
@@ -165,7 +216,7 @@ t.every_frame(function(frame)
       end
     end
   end
-  if frame == 100 then t.done() end
+  if frame == 120 then t.done() end
 end)
 
 cc.Director:getInstance():runWithScene(scene)
