@@ -1,7 +1,7 @@
 -- Joints in motion over the director's frames (luarun --frames 125): seeded pairs of bodies,
--- spinning and thrown, joined by each kind, checked every frame against what the kind keeps (a
--- pin its pivot, a fixed joint the relative pose, a distance joint its length, a limit and a
--- rotary limit their ranges, a motor and a gear their angular velocities).
+-- turned, spinning and thrown, joined by each kind, checked every frame against what the kind
+-- keeps (a pin its pivot, a fixed joint the relative pose, a distance joint its length, a limit
+-- and a rotary limit their ranges, a motor and a gear their angular velocities).
 -- The bodies start with velocities the joints do not allow, which the solver takes out over the
 -- first second; from then on each joint holds. Joints disabled or taken out of the world part:
 -- their bodies then fly free under gravity.
@@ -28,6 +28,13 @@ local function on(body, p)
   return { x = c.x + p.x * math.cos(a) - p.y * math.sin(a), y = c.y + p.x * math.sin(a) + p.y * math.cos(a) }
 end
 
+-- A point of the world in the body's local coordinates.
+local function off(body, p)
+  local a, c = angle(body), body:getPosition()
+  local x, y = p.x - c.x, p.y - c.y
+  return { x = x * math.cos(a) + y * math.sin(a), y = -x * math.sin(a) + y * math.cos(a) }
+end
+
 local function circle(x, y, still, turn)
   local body = cc.PhysicsBody:createCircle(6, { density = 1, restitution = 0, friction = 0 })
   body:setCollisionBitmask(0)
@@ -50,12 +57,12 @@ end
 local kinds = {
   pin = function(a, b, pa)
     local pivot = add(pa, { x = rnd(-20, 20), y = rnd(-20, 20) })
-    local la, lb = sub(pivot, pa), sub(pivot, b:getPosition())
+    local la, lb = off(a, pivot), off(b, pivot)
     return cc.PhysicsJointPin:construct(a, b, pivot), function() return len(sub(on(a, la), on(b, lb))) end
   end,
   pin2 = function(a, b, pa, pb)
     local la = { x = rnd(-20, 20), y = rnd(-20, 20) }
-    local lb = sub(add(pa, la), pb)
+    local lb = off(b, on(a, la))
     return cc.PhysicsJointPin:construct(a, b, la, lb), function() return len(sub(on(a, la), on(b, lb))) end
   end,
   fixed = function(a, b, pa, pb)
@@ -69,7 +76,7 @@ local kinds = {
   end,
   distance = function(a, b, pa, pb)
     local la, lb = { x = rnd(-8, 8), y = rnd(-8, 8) }, { x = rnd(-8, 8), y = rnd(-8, 8) }
-    local length = len(sub(add(pa, la), add(pb, lb)))
+    local length = len(sub(on(a, la), on(b, lb)))
     local joint = cc.PhysicsJointDistance:construct(a, b, la, lb)
     return joint, function() return math.abs(len(sub(on(a, la), on(b, lb))) - length) end,
       function()
@@ -79,7 +86,7 @@ local kinds = {
   end,
   limit = function(a, b, pa, pb)
     local la, lb = { x = rnd(-8, 8), y = rnd(-8, 8) }, { x = rnd(-8, 8), y = rnd(-8, 8) }
-    local length = len(sub(add(pa, la), add(pb, lb)))
+    local length = len(sub(on(a, la), on(b, lb)))
     local lo, hi = length - rnd(0, 10), length + rnd(0, 10)
     local joint = cc.PhysicsJointLimit:construct(a, b, la, lb, lo, hi)
     return joint, function()
@@ -95,7 +102,8 @@ local kinds = {
     end
   end,
   rotaryLimit = function(a, b)
-    local lo, hi = -rnd(0.05, 0.3), rnd(0.5, 1.5)
+    local now = angle(b) - angle(a)
+    local lo, hi = now - rnd(0.05, 0.3), now + rnd(0.5, 1.5)
     local joint = cc.PhysicsJointRotaryLimit:construct(a, b, lo, hi)
     return joint, function()
       local d = angle(b) - angle(a)
@@ -134,8 +142,8 @@ local cases = {}
 for i = 1, 40 do
   local pa = { x = 100 + (i - 1) % 10 * 120, y = 200 + math.floor((i - 1) / 10) * 150 }
   local pb = add(pa, { x = rnd(-30, 30), y = rnd(-30, 30) })
-  local a = circle(pa.x, pa.y, g.chance(0.3))
-  local b = circle(pb.x, pb.y, false)
+  local a = circle(pa.x, pa.y, g.chance(0.3), g.int(-180, 180))
+  local b = circle(pb.x, pb.y, false, g.int(-180, 180))
   local name = names[(i - 1) % #names + 1]
   local joint, kept, change = kinds[name](a, b, pa, pb)
   t.check(joint ~= nil, name .. " joint made")
