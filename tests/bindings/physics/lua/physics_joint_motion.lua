@@ -169,6 +169,14 @@ for i = 1, 12 do
     local damping = 2.2 * math.sqrt(stiffness * b:getMass())
     local joint = cc.PhysicsJointSpring:construct(a, b, { x = 0, y = 0 }, { x = 0, y = 0 }, stiffness, damping)
     t.check(t.near(joint:getRestLength(), rest, 1e-3), "a spring rests at its bodies' distance")
+    -- Between anchors off the turned bodies' centres: their distance in the world, as a limit
+    -- made without a range reaches up to it.
+    local la, lb = { x = rnd(-6, 6), y = rnd(-6, 6) }, { x = rnd(-6, 6), y = rnd(-6, 6) }
+    local apart = len(sub(on(a, la), on(b, lb)))
+    local other = cc.PhysicsJointSpring:construct(a, b, la, lb, stiffness, damping)
+    local limit = cc.PhysicsJointLimit:construct(a, b, la, lb)
+    t.check(t.near(other:getRestLength(), apart, 1e-3) and t.near(limit:getMax(), apart, 1e-3) and limit:getMin() == 0,
+      string.format("anchors %.4f apart: a spring rests at %.4f, a limit reaches %.4f", apart, other:getRestLength(), limit:getMax()))
     if g.chance(0.5) then
       rest = rest + rnd(-5, 5)
       joint:setRestLength(rest)
