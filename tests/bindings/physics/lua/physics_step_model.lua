@@ -133,7 +133,8 @@ local function change(frame)
     model.gravity = { x = g.int(-200, 200), y = g.int(-200, 200) }
     world:setGravity(model.gravity)
   elseif what == 2 then
-    local speed = g.pick({ -1, 0, 0.5, 1, 2, 3 })
+    -- A negative speed and one that is no number leave the speed.
+    local speed = g.pick({ -1, 0, 0.5, 1, 2, 3, 0 / 0 })
     if speed >= 0 then model.speed = speed end
     world:setSpeed(speed)
   elseif what == 3 then
