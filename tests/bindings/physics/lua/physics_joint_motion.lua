@@ -200,8 +200,30 @@ for i = 1, 12 do
   springs[i] = settled
 end
 
+-- A joint's maximum force: a distance joint holding a hanging body with more than its weight
+-- holds it, one with less lets it sink.
+local hangers = {}
+for i, share in ipairs({ 3, 0.5 }) do
+  local pa = { x = 1400 + i * 100, y = 900 }
+  local a = circle(pa.x, pa.y, true)
+  local b = circle(pa.x, pa.y - 30, false)
+  b:setVelocity({ x = 0, y = 0 })
+  b:setAngularVelocity(0)
+  local joint = cc.PhysicsJointDistance:construct(a, b, { x = 0, y = 0 }, { x = 0, y = 0 })
+  joint:setMaxForce(share * b:getMass() * -GRAVITY.y)
+  world:addJoint(joint)
+  hangers[i] = { holds = share > 1, gap = function() return len(sub(a:getPosition(), b:getPosition())) - 30 end }
+end
+
 local dt = 1 / 60
 t.every_frame(function(frame)
+  if frame == 110 then
+    for _, h in ipairs(hangers) do
+      local gap = h.gap()
+      t.check(h.holds == (gap < 1) and (h.holds or gap > 5),
+        string.format("a joint %s its body: stretched by %.3f", h.holds and "holding" or "too weak for", gap))
+    end
+  end
   if frame >= 110 then
     for i, settled in ipairs(springs) do
       local err = settled()
