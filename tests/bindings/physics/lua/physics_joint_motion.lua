@@ -4,7 +4,8 @@
 -- and a rotary limit their ranges, a motor and a gear their angular velocities).
 -- The bodies start with velocities the joints do not allow, which the solver takes out over the
 -- first second; from then on each joint holds. Joints disabled or taken out of the world part:
--- their bodies then fly free under gravity.
+-- their bodies then fly free under gravity. Springs, damped, come to rest where they balance,
+-- and a joint holds no more than its maximum force.
 
 local t = require("harness")
 local seeded = require("seeded")
