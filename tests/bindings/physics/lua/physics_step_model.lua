@@ -1,11 +1,11 @@
 -- The world's stepping over the director's frames (luarun --frames 240) against a model of free
 -- flight: seeded changes of gravity, speed, update rate, substeps and auto step, manual steps and
 -- nodes moved and turned by the script (some on a layer the script moves, turns and scales),
--- with bodies that touch nothing. Each step of the space
--- moves and turns a body by its velocities, then damps them (linear damping the velocity, angular
--- damping the spin), adds gravity and holds them within their limits; a disabled body stays. A
--- frame adds its time to the world, and every update-rate-th frame steps the space substeps times
--- over that time scaled by the speed.
+-- with bodies that touch nothing. Each step of the space moves and turns a body by its
+-- velocities, then damps them (linear damping the velocity, angular damping the spin), adds
+-- gravity and holds them within their limits; a disabled body stays. A frame adds its time to
+-- the world, and every update-rate-th frame steps the space substeps times over that time scaled
+-- by the speed.
 
 local t = require("harness")
 local seeded = require("seeded")
