@@ -28,10 +28,14 @@ cpFloat damping_factor(float damping, cpFloat dt) {
 void update_velocity(cpBody* cp, cpVect gravity, cpFloat damping, cpFloat dt) {
     auto* body = static_cast<PhysicsBody*>(cpBodyGetUserData(cp));
     const cpVect g = body->isGravityEnabled() ? gravity : cpvzero;
-    cpBodyUpdateVelocity(cp, g, damping * damping_factor(body->getLinearDamping(), dt), dt);
+    const cpFloat linear = damping * damping_factor(body->getLinearDamping(), dt);
+    const cpFloat spin = cpBodyGetAngularVelocity(cp);
+    cpBodyUpdateVelocity(cp, g, linear, dt);
+    // Chipmunk damps the spin by the factor it damps the velocity with: the spin takes the
+    // angular damping alone.
+    const cpFloat angular = damping * damping_factor(body->getAngularDamping(), dt);
+    const cpFloat w = cpBodyGetAngularVelocity(cp) - spin * linear + spin * angular;
     // A limit is a speed: it holds by its size, whatever its sign.
-    const cpFloat angular = damping_factor(body->getAngularDamping(), dt);
-    const cpFloat w = cpBodyGetAngularVelocity(cp) * angular;
     const cpFloat wLimit = std::abs(body->getAngularVelocityLimit());
     cpBodySetAngularVelocity(cp, w > wLimit ? wLimit : (w < -wLimit ? -wLimit : w));
     const cpVect v = cpBodyGetVelocity(cp);

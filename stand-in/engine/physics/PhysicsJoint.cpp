@@ -97,7 +97,9 @@ bool PhysicsJointFixed::createConstraints() {
     if (!_cpConstraints.empty()) return true;
     if (!finite(_anchr)) return false;
     adopt(cpPivotJointNew(cp(_bodyA), cp(_bodyB), cpv_of(_anchr)));
-    adopt(cpGearJointNew(cp(_bodyA), cp(_bodyB), 0.0, 1.0));
+    // The bodies keep the turn they have between them (a phase of 0 would turn B to A's angle).
+    const cpFloat turn = cpBodyGetAngle(cp(_bodyB)) - cpBodyGetAngle(cp(_bodyA));
+    adopt(cpGearJointNew(cp(_bodyA), cp(_bodyB), turn, 1.0));
     return true;
 }
 
@@ -326,7 +328,8 @@ PhysicsJointRotarySpring* PhysicsJointRotarySpring::construct(PhysicsBody* a, Ph
 bool PhysicsJointRotarySpring::createConstraints() {
     if (!_cpConstraints.empty()) return true;
     if (!finite(_stiffness) || !solvable_damping(_damping)) return false;
-    const cpFloat rest = cpBodyGetAngle(cp(_bodyB)) - cpBodyGetAngle(cp(_bodyA));
+    // At rest as the bodies stand: Chipmunk's rotary spring measures body A's angle less B's.
+    const cpFloat rest = cpBodyGetAngle(cp(_bodyA)) - cpBodyGetAngle(cp(_bodyB));
     adopt(cpDampedRotarySpringNew(cp(_bodyA), cp(_bodyB), rest, _stiffness, _damping));
     return true;
 }

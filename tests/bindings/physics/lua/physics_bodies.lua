@@ -92,6 +92,13 @@ local settings = {
   { "angular damping slows a spin", function(b)
       b:setGravityEnable(false); b:setAngularDamping(2); b:setAngularVelocity(3) end,
     function(b) local w = b:getAngularVelocity(); return w > 0.1 and w < 1.5 end },
+  -- Each damping slows its own motion only.
+  { "linear damping leaves the spin", function(b)
+      b:setGravityEnable(false); b:setLinearDamping(2); b:setAngularVelocity(3) end,
+    function(b) return math.abs(b:getAngularVelocity() - 3) < 1e-4 end },
+  { "angular damping leaves the velocity", function(b)
+      b:setGravityEnable(false); b:setAngularDamping(2); b:setVelocity({ x = 100, y = 0 }) end,
+    function(b) return math.abs(b:getVelocity().x - 100) < 1e-3 end },
   -- A limit holds by its size (minus infinity, as a spin's, stopped the program at once).
   { "a negative velocity limit holds a falling body", function(b) b:setVelocityLimit(-100) end,
     function(b) return math.abs(b:getVelocity().y + 100) < 1e-3 end },
