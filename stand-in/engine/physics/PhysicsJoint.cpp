@@ -97,9 +97,8 @@ bool PhysicsJointFixed::createConstraints() {
     if (!_cpConstraints.empty()) return true;
     if (!finite(_anchr)) return false;
     adopt(cpPivotJointNew(cp(_bodyA), cp(_bodyB), cpv_of(_anchr)));
-    // The bodies keep the turn they have between them (a phase of 0 would turn B to A's angle).
-    const cpFloat turn = cpBodyGetAngle(cp(_bodyB)) - cpBodyGetAngle(cp(_bodyA));
-    adopt(cpGearJointNew(cp(_bodyA), cp(_bodyB), turn, 1.0));
+    // As the engine: the gear's phase of 0 turns body B to body A's angle.
+    adopt(cpGearJointNew(cp(_bodyA), cp(_bodyB), 0.0, 1.0));
     return true;
 }
 

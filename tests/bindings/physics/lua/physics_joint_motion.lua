@@ -1,7 +1,7 @@
 -- Joints in motion over the director's frames (luarun --frames 125): seeded pairs of bodies,
 -- turned, spinning and thrown, joined by each kind, checked every frame against what the kind
--- keeps (a pin its pivot, a fixed joint the relative pose, a distance joint its length, a limit
--- and a rotary limit their ranges, a motor and a gear their angular velocities).
+-- keeps (a pin its pivot, a fixed joint its anchor and body A's angle, a distance joint its
+-- length, a limit and a rotary limit their ranges, a motor and a gear their angular velocities).
 -- The bodies start with velocities the joints do not allow, which the solver takes out over the
 -- first second; from then on each joint holds. Joints disabled or taken out of the world part:
 -- their bodies then fly free under gravity. Springs, damped, come to rest where they balance,
@@ -66,13 +66,14 @@ local kinds = {
     local lb = off(b, on(a, la))
     return cc.PhysicsJointPin:construct(a, b, la, lb), function() return len(sub(on(a, la), on(b, lb))) end
   end,
-  fixed = function(a, b, pa, pb)
-    local joint = cc.PhysicsJointFixed:construct(a, b, add(pa, { x = rnd(-10, 10), y = rnd(-10, 10) }))
-    local gap, turn
+  fixed = function(a, b, pa)
+    -- As the engine's: the anchor holds both bodies and body B takes body A's angle.
+    local anchor = add(pa, { x = rnd(-10, 10), y = rnd(-10, 10) })
+    local la, lb = off(a, anchor), off(b, anchor)
+    local joint = cc.PhysicsJointFixed:construct(a, b, anchor)
     return joint, function()
-      local d, r = len(sub(a:getPosition(), b:getPosition())), b:getRotation() - a:getRotation()
-      gap, turn = gap or d, turn or r
-      return math.max(math.abs(d - gap), math.abs(r - turn) / 10)
+      local turn = (b:getRotation() - a:getRotation() + 180) % 360 - 180
+      return math.max(len(sub(on(a, la), on(b, lb))), math.abs(turn) / 10)
     end
   end,
   distance = function(a, b, pa, pb)
