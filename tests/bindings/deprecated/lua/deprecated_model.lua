@@ -79,6 +79,11 @@ local function array_run(g, seed)
   local function fit()
     while cap < #m do cap = cap * 2 end
   end
+  -- An index as a script may compute it: a number whose fraction is cut off toward zero.
+  local function at(i)
+    if g.chance(0.6) then return i end
+    return i == 0 and -g.int(1, 9) / 10 or i + g.int(0, 9) / 10
+  end
   local function find(x)
     for i, y in ipairs(m) do if rawequal(x, y) then return i end end
   end
@@ -87,7 +92,7 @@ local function array_run(g, seed)
     t.equal(a:count(), #m, what .. ": count")
     t.equal(a:capacity(), cap, what .. ": capacity")
     for i = 1, #m do
-      t.check(rawequal(a:objectAtIndex(i - 1), m[i]), what .. ": element " .. (i - 1))
+      t.check(rawequal(a:objectAtIndex(at(i - 1)), m[i]), what .. ": element " .. (i - 1))
     end
     t.check(rawequal(a:lastObject(), m[#m]), what .. ": last object")
     local x = g.pick(pool)
@@ -105,7 +110,7 @@ local function array_run(g, seed)
       end },
     { "insert", function()
         local x, i = g.pick(pool), g.int(0, #m)
-        a:insertObject(x, i); table.insert(m, i + 1, x); fit()
+        a:insertObject(x, at(i)); table.insert(m, i + 1, x); fit()
       end },
     { "removeLast", function()
         if g.chance(0.5) then a:removeLastObject() else a:removeLastObject(false) end
@@ -120,7 +125,7 @@ local function array_run(g, seed)
     { "removeAt", function()
         if #m == 0 then return end
         local i = g.int(0, #m - 1)
-        a:removeObjectAtIndex(i, true); table.remove(m, i + 1)
+        a:removeObjectAtIndex(at(i), true); table.remove(m, i + 1)
       end },
     { "fastRemove", function()
         local x = g.pick(pool)
@@ -131,7 +136,7 @@ local function array_run(g, seed)
     { "fastRemoveAt", function()
         if #m == 0 then return end
         local i = g.int(1, #m)
-        a:fastRemoveObjectAtIndex(i - 1); m[i] = m[#m]; m[#m] = nil
+        a:fastRemoveObjectAtIndex(at(i - 1)); m[i] = m[#m]; m[#m] = nil
       end },
     { "exchange", function()
         local x, y = g.pick(pool), g.pick(pool)
@@ -142,7 +147,7 @@ local function array_run(g, seed)
     { "exchangeAt", function()
         if #m == 0 then return end
         local i, j = g.int(1, #m), g.int(1, #m)
-        a:exchangeObjectAtIndex(i - 1, j - 1); m[i], m[j] = m[j], m[i]
+        a:exchangeObjectAtIndex(at(i - 1), at(j - 1)); m[i], m[j] = m[j], m[i]
       end },
     { "reverse", function()
         a:reverseObjects()
@@ -152,7 +157,7 @@ local function array_run(g, seed)
     { "replaceAt", function()
         if #m == 0 then return end
         local i, x = g.int(1, #m), g.pick(pool)
-        a:replaceObjectAtIndex(i - 1, x); m[i] = x
+        a:replaceObjectAtIndex(at(i - 1), x); m[i] = x
       end },
     { "addArray", function()
         local other = CCArray:create()
