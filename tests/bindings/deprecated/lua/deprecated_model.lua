@@ -243,7 +243,9 @@ local function strings(g, seed)
   local data = s .. "\0" .. other
   local n = g.int(0, #data)
   local cut = data:sub(1, n):match("^[^%z]*")
-  t.equal(CCString:createWithData(data, n):getCString(), cut, what .. ": data of length " .. n)
+  local made = CCString:createWithData(data, n)
+  t.equal(made:getCString(), cut, what .. ": data of length " .. n)
+  t.equal(made:length(), #cut, what .. ": length of data of length " .. n)
 end
 
 t.run({
