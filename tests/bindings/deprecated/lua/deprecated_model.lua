@@ -201,12 +201,17 @@ local function array_run(g, seed)
 end
 
 -- What C's atoi and atof read from the texts made below: optional blanks, a sign, digits, an
--- optional fraction; anything after that ends the number.
+-- optional fraction and, for atof, an exponent with at least one digit; anything after that ends
+-- the number.
 local function c_reading(s)
-  local sign, int, frac = s:match("^%s*([-+]?)(%d*)(%.?%d*)")
+  local blanks, sign, int, frac = s:match("^(%s*)([-+]?)(%d*)(%.?%d*)")
   local i = tonumber(int) or 0
-  local f = tonumber(int .. (frac ~= "." and frac or "")) or (tonumber("0" .. frac) or 0)
-  if int == "" and (frac == "" or frac == ".") then f = 0 end
+  local mantissa = int .. frac
+  local f = 0
+  if mantissa:find("%d") then
+    local exp = s:sub(#blanks + #sign + #mantissa + 1):match("^[eE][-+]?%d+") or ""
+    f = tonumber(mantissa .. exp)
+  end
   if sign == "-" then i, f = -i, -f end
   return i, f
 end
@@ -217,6 +222,8 @@ local function text(g)
   if g.chance(0.4) then parts[#parts + 1] = g.pick({ "-", "+" }) end
   if g.chance(0.8) then parts[#parts + 1] = tostring(g.int(0, 99999)) end
   if g.chance(0.4) then parts[#parts + 1] = "." .. tostring(g.int(0, 999)) end
+  if g.chance(0.2) then parts[#parts + 1] = g.pick({ "e", "E", "e+", "e-" }) .. tostring(g.int(0, 30)) end
+  if g.chance(0.05) then parts[#parts + 1] = g.pick({ "e", "e-", "E+x" }) end
   if g.chance(0.3) then parts[#parts + 1] = g.pick({ "abc", " 7", "x1", "false", "" }) end
   if g.chance(0.1) then return g.pick({ "", "0", "false", "true", "1" }) end
   return table.concat(parts)
