@@ -113,11 +113,13 @@ local function make(g)
   local kind = g.int(1, 7)
   if kind == 1 then
     local tension = g.int(-10, 20) / 10
-    return "CardinalSplineBy " .. tension, cc.CardinalSplineBy:create(duration, points, tension),
-           spline_model(points, tension, true), duration
+    local action = cc.CardinalSplineBy:create(duration, points, tension)
+    if g.chance(0.3) then action = action:clone() end
+    return "CardinalSplineBy " .. tension, action, spline_model(points, tension, true), duration
   elseif kind == 2 then
-    return "CatmullRomBy", cc.CatmullRomBy:create(duration, points), spline_model(points, 0.5, true),
-           duration
+    local action = cc.CatmullRomBy:create(duration, points)
+    if g.chance(0.3) then action = action:clone() end
+    return "CatmullRomBy", action, spline_model(points, 0.5, true), duration
   elseif kind == 3 then
     return "CatmullRomTo", cc.CatmullRomTo:create(duration, points), spline_model(points, 0.5, false),
            duration
