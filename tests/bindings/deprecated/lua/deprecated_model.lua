@@ -11,6 +11,16 @@ local function float_near(got, want)
   return type(got) == "number" and math.abs(got - want) <= math.abs(want) * 2 ^ -23 + 1e-30
 end
 
+-- The float nearest a number of ordinary size (ties to even).
+local function to_float(v)
+  if v == 0 then return 0 end
+  local m, e = math.frexp(v)
+  local s = m * 2 ^ 24
+  local r = math.floor(s + 0.5)
+  if r - s == 0.5 and r % 2 == 1 then r = r - 1 end
+  return r * 2 ^ (e - 24)
+end
+
 local function number_arg(g)
   local v = g.int(-200000, 200000) / g.pick({ 1, 4, 1000, 7 })
   if g.chance(0.2) then return tostring(v), v end -- a numeric string passes as its number
@@ -42,8 +52,8 @@ local function values(g, seed)
   for _ in pairs(got) do count = count + 1 end
   t.equal(count, #keys, case .. ": key count")
   for _, k in ipairs(keys) do
-    t.check(float_near(got[k], want[k]),
-            string.format("%s: %s = %s, expected %s", case, k, tostring(got[k]), tostring(want[k])))
+    t.check(got[k] == to_float(want[k]), string.format("%s: %s = %.17g, expected %.17g", case, k,
+                                                      got[k], to_float(want[k])))
   end
   -- No argument: the zero value; a short, long or non-numeric list: the error of "new".
   local zero = t.one(call)
