@@ -23,11 +23,12 @@ T* strict_object(lua_State* L, int index) {
     return static_cast<T*>(tolua_arg_object(L, index, nullptr));
 }
 
-// Counts and indexes are truncated toward zero; a negative one reads as 0 where it is a size
-// and as "none" (past every element) where it is an index.
+// Counts and indexes are truncated toward zero (so -0.5 is index 0); one that is negative after
+// that reads as "none" (past every element).
 inline std::size_t strict_index(lua_State* L, int index) {
     const double v = lua_tonumber(L, index);
-    return v >= 0 && v < 4294967296.0 ? static_cast<std::size_t>(v) : static_cast<std::size_t>(-1);
+    return v > -1.0 && v < 4294967296.0 ? static_cast<std::size_t>(v)
+                                        : static_cast<std::size_t>(-1);
 }
 
 inline int push_ref(lua_State* L, cocos2d::Ref* object) {

@@ -11,18 +11,27 @@ namespace cocos2d {
 // The older engine object list: holds a reference to each element, in order. Indexes outside the
 // array read as null and change nothing. The releaseObj flags of the older interface are accepted
 // and ignored: the array always releases what it held.
+// Its capacity is the older list's: 7 for a new array (also when 0 is asked for), doubled whenever
+// an addition needs room, kept when elements go, brought down to the count (at least 1) by
+// reduceMemoryFootprint.
 class __Array : public Ref {
 public:
     __Array() = default;
     static __Array* create() { return detail::createAutoreleased<__Array>(); }
     static __Array* createWithCapacity(std::size_t capacity) {
         __Array* array = create();
-        if (array) array->data.reserve(capacity);
+        if (array && capacity > 0) {
+            array->_capacity = capacity;
+            array->data.reserve(capacity);
+        }
         return array;
     }
     static __Array* createWithObject(Ref* object) {
         __Array* array = create();
-        if (array) array->addObject(object);
+        if (array) {
+            array->_capacity = 1;
+            array->addObject(object);
+        }
         return array;
     }
     // The array of a property-list file: texts and numbers as strings, arrays and dictionaries
@@ -30,12 +39,19 @@ public:
     static __Array* createWithContentsOfFile(const std::string& filename);
     static __Array* createWithArray(const __Array* other) {
         __Array* array = create();
-        if (array && other) array->data = other->data;
+        if (array && other) {
+            array->data = other->data;
+            array->_capacity = other->count() > 0 ? other->count() : 1;
+        }
         return array;
     }
 
     std::size_t count() const { return data.size(); }
-    std::size_t capacity() const { return data.capacity(); }
+    std::size_t capacity() const {
+        std::size_t room = _capacity;
+        while (room < data.size()) room *= 2;
+        return room;
+    }
     Ref* getObjectAtIndex(std::size_t index) const {
         return index < data.size() ? data.at(index) : nullptr;
     }
@@ -47,12 +63,19 @@ public:
     long getIndexOfObject(Ref* object) const { return data.getIndex(object); }
     bool isEqualToArray(const __Array* other) const { return other && data.equals(other->data); }
 
-    void addObject(Ref* object) { data.pushBack(object); }
+    void addObject(Ref* object) {
+        data.pushBack(object);
+        fit();
+    }
     void addObjectsFromArray(const __Array* other) {
         if (other)
             data.pushBack(Vector<Ref*>(other->data));  // a copy: the other array may be this one
+        fit();
     }
-    void insertObject(Ref* object, std::size_t index) { data.insert(index, object); }
+    void insertObject(Ref* object, std::size_t index) {
+        data.insert(index, object);
+        fit();
+    }
     void replaceObjectAtIndex(std::size_t index, Ref* object, bool /*releaseObject*/ = true) {
         data.replace(index, object);
     }
@@ -84,12 +107,20 @@ public:
         data.swap(index1, index2);
     }
     void reverseObjects() { data.reverse(); }
-    void reduceMemoryFootprint() { data.shrinkToFit(); }
+    void reduceMemoryFootprint() {
+        data.shrinkToFit();
+        _capacity = data.empty() ? 1 : data.size();
+    }
 
     Vector<Ref*>::const_iterator begin() const { return data.begin(); }
     Vector<Ref*>::const_iterator end() const { return data.end(); }
 
     Vector<Ref*> data;
+
+private:
+    void fit() { _capacity = capacity(); }
+
+    std::size_t _capacity = 7;
 };
 
 }  // namespace cocos2d

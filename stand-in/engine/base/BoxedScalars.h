@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -25,9 +26,11 @@ public:
     static __String* create(const std::string& s) {
         return detail::createAutoreleased<__String>(s);
     }
+    // The text of the first length bytes, which ends at a zero byte among them.
     static __String* createWithData(const unsigned char* bytes, std::size_t length) {
-        return create(bytes ? std::string(reinterpret_cast<const char*>(bytes), length)
-                            : std::string());
+        if (!bytes) return create(std::string());
+        const char* text = reinterpret_cast<const char*>(bytes);
+        return create(std::string(text, strnlen(text, length)));
     }
     // Null when the file cannot be read.
     static __String* createWithContentsOfFile(const std::string& filename);

@@ -357,10 +357,11 @@ TEST(ObjectContainers, StringReadings) {
         EXPECT_EQ(s.doubleValue(), c.d) << c.text;
         EXPECT_EQ(s.boolValue(), c.b) << c.text;
     }
+    // The text of data ends at its first zero byte.
     const unsigned char bytes[] = {'a', 0, 'b'};
     __String* data = __String::createWithData(bytes, 3);
-    EXPECT_EQ(data->length(), 3u);
-    const __String same(std::string("a\0b", 3)), other("a");
+    EXPECT_EQ(data->length(), 1u);
+    const __String same("a"), other(std::string("a\0b", 3));
     EXPECT_TRUE(data->isEqual(&same));
     EXPECT_FALSE(data->isEqual(&other));
     EXPECT_FALSE(data->isEqual(nullptr));
