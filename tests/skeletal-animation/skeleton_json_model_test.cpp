@@ -234,6 +234,11 @@ struct MAttachment {
 
 struct Model {
     float scale = 1;
+    // One broken reference or key (kind 1 to 13, 0 none) placed where the generator first gets the
+    // chance; the error text it gives, and whether it fails the whole read or drops one animation.
+    int fault = 0;
+    bool injected = false, dataFails = false;
+    std::string error;
     std::string hash, version;
     bool hasHash = false, hasVersion = false;
     float width = 0, height = 0;
@@ -322,6 +327,15 @@ void addTime(Gen& g, J& key, const std::pair<std::string, float>& time) {
 
 std::string generate(unsigned seed, Model& m) {
     Gen g(seed);
+    bool animationFault = false;
+    auto fault = [&](int kind, const std::string& error) {
+        if (m.fault != kind || m.injected || !g.chance(50)) return false;
+        m.injected = true;
+        m.error = error;
+        m.dataFails = kind <= 6;
+        animationFault = kind > 6;
+        return true;
+    };
     static const float scales[] = {1, 0.5f, 2, 1.25f};
     m.scale = scales[g.pick(0, 3)];
     J root = obj();
@@ -349,7 +363,9 @@ std::string generate(unsigned seed, Model& m) {
         J o = obj();
         add(o, g.key("name"), str(nm.second));
         b.parent = i == 0 ? -1 : g.pick(0, i - 1);
-        if (b.parent >= 0) add(o, g.key("parent"), str(boneRefs[(size_t)b.parent]));
+        if (b.parent >= 0)
+            add(o, g.key("parent"),
+                str(fault(1, "Parent bone not found: nope") ? "nope" : boneRefs[(size_t)b.parent]));
         float v;
         if (g.chance(60)) add(o, g.key("length"), g.num(v)), b.length = scaled(v);
         if (g.chance(60)) {
@@ -379,11 +395,14 @@ std::string generate(unsigned seed, Model& m) {
             J list = arr();
             for (int n = g.pick(1, 2); n > 0; --n) {
                 c.bones.push_back(g.pick(0, boneCount - 1));
-                list.items.push_back(str(boneRefs[(size_t)c.bones.back()]));
+                list.items.push_back(str(fault(2, "IK bone not found: nope")
+                                             ? "nope"
+                                             : boneRefs[(size_t)c.bones.back()]));
             }
             add(o, g.key("bones"), list);
             c.target = g.pick(0, boneCount - 1);
-            add(o, g.key("target"), str(boneRefs[(size_t)c.target]));
+            add(o, g.key("target"),
+                str(fault(3, "Target bone not found: nope") ? "nope" : boneRefs[(size_t)c.target]));
             if (g.chance(60)) {
                 int bend;
                 add(o, g.key("bendPositive"), g.integer(bend, -2, 2));
@@ -408,7 +427,8 @@ std::string generate(unsigned seed, Model& m) {
         s.bone = g.pick(0, boneCount - 1);
         J o = obj();
         add(o, g.key("name"), str(nm.second));
-        add(o, g.key("bone"), str(boneRefs[(size_t)s.bone]));
+        add(o, g.key("bone"),
+            str(fault(4, "Slot bone not found: nope") ? "nope" : boneRefs[(size_t)s.bone]));
         if (g.chance(50)) add(o, g.key("color"), colour(g, s.rgba));
         switch (g.pick(0, 3)) {
             case 0:
@@ -450,12 +470,18 @@ std::string generate(unsigned seed, Model& m) {
                 if (g.chance(30)) add(o, g.key("name"), str(a.name = "n" + a.entry));
                 a.kind = g.pick(0, 3);
                 static const char* types[] = {"region", "boundingbox", "mesh", "skinnedmesh"};
-                if (a.kind != 0 || g.chance(50)) add(o, g.key("type"), str(types[a.kind]));
+                if (fault(5, "Unknown attachment type: Region"))
+                    add(o, g.key("type"), str("Region"));  // type names are exact
+                else if (a.kind != 0 || g.chance(50))
+                    add(o, g.key("type"), str(types[a.kind]));
                 a.rect = &rects[g.pick(0, 2)];
                 a.path = a.name;
                 if (a.kind != SP_ATTACHMENT_BOUNDING_BOX) {
                     a.path = a.rect->name;
-                    if (a.path != a.name || g.chance(50)) add(o, g.key("path"), str(a.path));
+                    if (fault(6, "Region not found: nope"))
+                        add(o, g.key("path"), str("nope"));
+                    else if (a.path != a.name || g.chance(50))
+                        add(o, g.key("path"), str(a.path));
                 }
                 float v;
                 auto numbers = [&](const char* key, std::vector<float>& out, int count,
@@ -596,7 +622,8 @@ std::string generate(unsigned seed, Model& m) {
                         t.frames.insert(t.frames.end(), {ts[i].second, c[0], c[1], c[2], c[3]});
                         keys.items.push_back(key);
                     }
-                    add(sm, "color", keys);
+                    add(sm, fault(8, "Invalid timeline type for a slot: Color") ? "Color" : "color",
+                        keys);
                     finish(t);
                 }
                 if (g.chance(60)) {
@@ -619,7 +646,7 @@ std::string generate(unsigned seed, Model& m) {
                     add(sm, "attachment", keys);
                     finish(t);
                 }
-                add(so, slotRefs[(size_t)s], sm);
+                add(so, fault(7, "Slot not found: nope") ? "nope" : slotRefs[(size_t)s], sm);
             }
             add(ao, g.key("slots"), so);
         }
@@ -656,10 +683,14 @@ std::string generate(unsigned seed, Model& m) {
                         curveOf(g, key, t.curves, i + 1 == ts.size());
                         keys.items.push_back(key);
                     }
-                    add(bm, kinds[k], keys);
+                    std::string type = kinds[k];
+                    if (fault(10, "Invalid timeline type for a bone: " + std::string(1, 'S') +
+                                      type.substr(1)))
+                        type[0] = 'S';
+                    add(bm, type, keys);
                     finish(t);
                 }
-                add(bo, boneRefs[(size_t)b], bm);
+                add(bo, fault(9, "Bone not found: nope") ? "nope" : boneRefs[(size_t)b], bm);
             }
             add(ao, g.key("bones"), bo);
         }
@@ -741,7 +772,7 @@ std::string generate(unsigned seed, Model& m) {
                 keys.items.push_back(key);
             }
             J slot = obj(), skin = obj(), ffd = obj();
-            add(slot, a.entry, keys);
+            add(slot, fault(11, "Attachment not found: nope") ? "nope" : a.entry, keys);
             add(skin, slotRefs[(size_t)a.slot], slot);
             add(ffd, m.skins[(size_t)a.skin], skin);
             add(ao, g.key("ffd"), ffd);
@@ -771,7 +802,8 @@ std::string generate(unsigned seed, Model& m) {
                         ++next;
                         order[(size_t)(s + offset)] = s;
                         J o = obj();
-                        add(o, g.key("slot"), str(slotRefs[(size_t)s]));
+                        add(o, g.key("slot"),
+                            str(fault(12, "Slot not found: nope") ? "nope" : slotRefs[(size_t)s]));
                         add(o, g.key("offset"), raw(std::to_string(offset)));
                         offsets.items.push_back(o);
                     }
@@ -801,7 +833,8 @@ std::string generate(unsigned seed, Model& m) {
                 int d = g.pick(0, (int)m.events.size() - 1);
                 const Model::Event& data = m.events[(size_t)d];
                 MTimeline::Ev e{d, data.i, data.f, data.hasString, data.s};
-                add(key, g.key("name"), str(data.name));
+                add(key, g.key("name"),
+                    str(fault(13, "Event not found: nope") ? "nope" : data.name));
                 if (g.chance(40)) add(key, g.key("int"), g.integer(e.i, -9, 9));
                 if (g.chance(40)) add(key, g.key("float"), g.num(e.f));
                 if (g.chance(40))
@@ -815,9 +848,10 @@ std::string generate(unsigned seed, Model& m) {
             finish(t);
         }
         add(animations, anim.name, ao);
-        m.animations.push_back(anim);
+        if (!animationFault) m.animations.push_back(anim);  // a broken animation is dropped
+        animationFault = false;
     }
-    if (!m.animations.empty() || g.chance(30)) add(root, g.key("animations"), animations);
+    if (!animations.members.empty() || g.chance(30)) add(root, g.key("animations"), animations);
 
     // Members the file may be given in any order.
     if (g.chance(50)) std::swap(root.members.front(), root.members.back());
@@ -1173,6 +1207,27 @@ TEST_F(SkeletonJsonModelTest, SeededDocumentsReadAsTheModelExpects) {
         std::string difference = compare(data, m);
         ASSERT_EQ(difference, "") << "seed " << seed << "\n" << json;
     }
+}
+
+TEST_F(SkeletonJsonModelTest, SeededBrokenReferencesFailWithTheirText) {
+    int failed = 0, dropped = 0;
+    for (unsigned seed = 1; seed <= 400; ++seed) {
+        Model m;
+        m.fault = 1 + (int)(seed % 13);
+        std::string json = generate(seed, m);
+        const spSkeletonData* data = read(json, m.scale);
+        ASSERT_EQ(error(), m.error) << "seed " << seed << "\n" << json;
+        if (m.dataFails) {
+            ++failed;
+            ASSERT_EQ(data, nullptr) << "seed " << seed;
+            continue;
+        }
+        ASSERT_NE(data, nullptr) << "seed " << seed << ": " << error();
+        if (m.injected) ++dropped;
+        ASSERT_EQ(compare(data, m), "") << "seed " << seed << "\n" << json;
+    }
+    EXPECT_GT(failed, 50);
+    EXPECT_GT(dropped, 30);
 }
 
 TEST_F(SkeletonJsonModelTest, SeededCutDocumentsFailAsInvalidJson) {
