@@ -142,14 +142,18 @@ for round = 1, 120 do
     local argc = g.chance(0.6) and spec[1][g.int(1, #spec[1])] or g.int(0, 4)
     local args = {}
     for i = 1, argc do args[i] = pool[g.int(1, POOL_SIZE)] end
-    -- The two-number form of setBlendFunc belongs to "sp.SkeletonAnimation"; it is tested apart.
-    local skip = node == animation and name == "setBlendFunc" and argc == 2
+    -- "sp.SkeletonAnimation" takes setBlendFunc(src, dst) too: two integers, no answer, and no
+    -- change when one does not read.
+    local two_numbers = node == animation and name == "setBlendFunc" and argc == 2
+    local skip = false
     -- A table without fields reads as a blend function of whatever the reader makes of nil.
     for i = 1, argc do if type(args[i]) == "table" and next(args[i]) == nil and spec[2][i] == "blend" then skip = true end end
     if not skip then
       cases = cases + 1
       local where = string.format("round %d: %s:%s%s", round, type_name, name, show(args, argc))
       local kind, text = expected(type_name, name, spec, argc, args)
+      local before = node:getBlendFunc()
+      if two_numbers then kind = "silent" end
       local results = { pcall(node[name], node, unpack(args, 1, argc)) }
       local ok = table.remove(results, 1)
       results.n = #results
@@ -161,7 +165,16 @@ for round = 1, 120 do
         t.check(ok, where .. ": raises nothing, got " .. tostring(results[1]))
         -- pcall drops trailing nils: count what the call gave by its kinds.
         t.check(answers_like(kind, node, results), where .. ": answers " .. kind .. ", got " .. results.n .. " value(s): " .. tostring(results[1]))
-        if kind ~= "silent" then check_state(node, name, argc, args, where) end
+        if two_numbers then
+          local b, src, dst = node:getBlendFunc(), tonumber(args[1]), tonumber(args[2])
+          local want = before
+          if numeric(args[1]) and numeric(args[2]) then want = { src = src - src % 1, dst = dst - dst % 1 } end
+          if (src or 0) >= 0 and (dst or 0) >= 0 then
+            t.check(b.src == want.src and b.dst == want.dst, string.format("%s: blend function %d %d", where, b.src, b.dst))
+          end
+        elseif kind ~= "silent" then
+          check_state(node, name, argc, args, where)
+        end
       end
     end
   end

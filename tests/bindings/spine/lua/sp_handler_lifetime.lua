@@ -1,0 +1,82 @@
+-- Track handlers live as long as their node (run with --frames 4): the handlers of a node that is
+-- freed are released with it, those of a node still held stay. Also the exact fields of the event
+-- table every handler receives.
+local SKELETON, ATLAS = "../../skeletal-animation/fixtures/hero.json", "../../skeletal-animation/fixtures/hero.atlas"
+
+local t = require("harness")
+local check = t.later
+
+local scene = cc.Scene:create()
+cc.Director:getInstance():runWithScene(scene)
+
+local function keys(tbl)
+  local list = {}
+  for k, v in pairs(tbl) do list[#list + 1] = k .. "=" .. type(v) end
+  table.sort(list)
+  return table.concat(list, " ")
+end
+
+-- The fields of each notification, and of the event data of an event.
+local heard = {}
+local kept = sp.SkeletonAnimation:create(SKELETON, ATLAS)
+scene:addChild(kept)
+for kind = 0, 3 do kept:registerSpineEventHandler(function(e) heard[#heard + 1] = e end, kind) end
+kept:setAnimation(0, "walk", true)
+kept:update(0.8)
+kept:update(0.3)
+local fields = "animation=string loopCount=number trackIndex=number type=string"
+local seen = {}
+for _, e in ipairs(heard) do
+  seen[#seen + 1] = e.type
+  if e.type == "event" then
+    check(keys(e) == "animation=string eventData=table loopCount=number trackIndex=number type=string", "event fields: " .. keys(e))
+    check(keys(e.eventData) == "floatValue=number intValue=number name=string stringValue=string",
+          "event data fields: " .. keys(e.eventData))
+  else
+    check(keys(e) == fields, e.type .. " fields: " .. keys(e))
+  end
+  check(e.animation == "walk" and e.trackIndex == 0, e.type .. " names the track's animation")
+end
+check(table.concat(seen, " ") == "start event event complete",
+      "notifications of one loop and a bit: " .. table.concat(seen, " "))
+local step, beat = heard[2].eventData, heard[3].eventData
+check(step.name == "step" and step.intValue == 7 and step.floatValue == 0.25 and step.stringValue == "left",
+      "the step event carries its data's values")
+check(beat.name == "beat" and beat.intValue == 2 and beat.floatValue == 0 and beat.stringValue == "",
+      "an event without a string gives the empty text")
+check(heard[4].loopCount == 1, "the first completion counts 1")
+
+-- Handler functions watched through a weak table.
+local watched = setmetatable({}, { __mode = "k" })
+local function handler()
+  local f = function() end
+  watched[f] = true
+  return f
+end
+local function live()
+  collectgarbage()
+  collectgarbage()
+  local n = 0
+  for _ in pairs(watched) do n = n + 1 end
+  return n
+end
+
+local dropped
+t.at_frames({
+  [1] = function()
+    -- Held by nothing but the autorelease pool: freed when this frame ends.
+    dropped = sp.SkeletonAnimation:create(SKELETON, ATLAS)
+    for kind = 0, 3 do dropped:registerSpineEventHandler(handler(), kind) end
+    for kind = 0, 3 do kept:registerSpineEventHandler(handler(), kind) end
+    check(live() == 8, "every registered handler is held")
+  end,
+  [3] = function()
+    check(tolua.isnull(dropped), "the unheld node is freed")
+    check(live() == 4, "the freed node's handlers are released, the held node's stay: " .. live())
+    kept:removeFromParent()
+  end,
+  [4] = function()
+    check(live() == 0, "removing the last node releases its handlers: " .. live())
+    t.done()
+  end,
+})
