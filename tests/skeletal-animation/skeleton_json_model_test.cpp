@@ -466,15 +466,19 @@ std::string generate(unsigned seed, Model& m) {
                 a.slot = s;
                 a.entry = "a" + std::to_string(g.pick(0, 3));
                 J o = obj();
-                a.name = a.entry;
-                if (g.chance(30)) add(o, g.key("name"), str(a.name = "n" + a.entry));
                 a.kind = g.pick(0, 3);
+                a.rect = &rects[g.pick(0, 2)];
+                // The path defaults to the attachment's name, which defaults to the entry name.
+                bool pathByName = a.kind != SP_ATTACHMENT_BOUNDING_BOX && g.chance(30);
+                if (pathByName && g.chance(50)) a.entry = a.rect->name;
+                a.name = a.entry;
+                if (pathByName ? a.entry != a.rect->name : g.chance(30))
+                    add(o, g.key("name"), str(a.name = pathByName ? a.rect->name : "n" + a.entry));
                 static const char* types[] = {"region", "boundingbox", "mesh", "skinnedmesh"};
                 if (fault(5, "Unknown attachment type: Region"))
                     add(o, g.key("type"), str("Region"));  // type names are exact
                 else if (a.kind != 0 || g.chance(50))
                     add(o, g.key("type"), str(types[a.kind]));
-                a.rect = &rects[g.pick(0, 2)];
                 a.path = a.name;
                 if (a.kind != SP_ATTACHMENT_BOUNDING_BOX) {
                     a.path = a.rect->name;
