@@ -1,6 +1,6 @@
 -- Track handlers live as long as their node (run with --frames 4): the handlers of a node that is
--- freed are released with it, those of a node still held stay. Also the exact fields of the event
--- table every handler receives.
+-- freed are released with it, those of a node still held stay. Nodes made over another node's data
+-- outlive that node. Also the exact fields of the event table every handler receives.
 local SKELETON, ATLAS = "../../skeletal-animation/fixtures/hero.json", "../../skeletal-animation/fixtures/hero.atlas"
 
 local t = require("harness")
@@ -61,9 +61,14 @@ local function live()
   return n
 end
 
-local dropped
+local dropped, twins
 t.at_frames({
   [1] = function()
+    -- Twins over the data of a node that nothing holds.
+    local source = sp.SkeletonAnimation:create(SKELETON, ATLAS)
+    twins = { source = source, sp.SkeletonAnimation:createWithData(source) }
+    twins[2] = sp.SkeletonAnimation:createWithData(twins[1])
+    for _, twin in ipairs(twins) do scene:addChild(twin) end
     -- Held by nothing but the autorelease pool: freed when this frame ends.
     dropped = sp.SkeletonAnimation:create(SKELETON, ATLAS)
     for kind = 0, 3 do dropped:registerSpineEventHandler(handler(), kind) end
@@ -71,7 +76,12 @@ t.at_frames({
     check(live() == 8, "every registered handler is held")
   end,
   [3] = function()
-    check(tolua.isnull(dropped), "the unheld node is freed")
+    check(tolua.isnull(dropped) and tolua.isnull(twins.source), "the unheld nodes are freed")
+    for i, twin in ipairs(twins) do
+      check(twin:setSkin("default") and twin:setAnimation(0, "jump", true) == twin and twin:getCurrentAniName(0) == "jump",
+            "twin " .. i .. " still reads the freed source's data")
+      twin:update(0.3)
+    end
     check(live() == 4, "the freed node's handlers are released, the held node's stay: " .. live())
     kept:removeFromParent()
   end,
