@@ -299,9 +299,12 @@ void curveOf(Gen& g, J& key, std::vector<Curve>& curves, bool last) {
             c.type = SP_CURVE_BEZIER;
             break;
         }
-        case 2:
-            add(key, g.key("curve"), g.chance(50) ? str("linear") : raw("null"));
+        case 2: {
+            // Anything but "stepped" (exactly) or an array leaves the interval linear.
+            static const char* others[] = {"\"linear\"", "null", "\"Stepped\"", "1", "{}"};
+            add(key, g.key("curve"), raw(others[g.pick(0, 4)]));
             break;
+        }
         default:
             break;
     }
