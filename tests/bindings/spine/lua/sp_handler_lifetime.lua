@@ -1,6 +1,7 @@
 -- Track handlers live as long as their node (run with --frames 4): the handlers of a node that is
 -- freed are released with it, those of a node still held stay. Nodes made over another node's data
--- outlive that node. Also the exact fields of the event table every handler receives.
+-- outlive that node; calls on freed nodes are refused. Also the exact fields of the event table
+-- every handler receives.
 local SKELETON, ATLAS = "../../skeletal-animation/fixtures/hero.json", "../../skeletal-animation/fixtures/hero.atlas"
 
 local t = require("harness")
@@ -61,9 +62,36 @@ local function live()
   return n
 end
 
-local dropped, twins
+-- Every function called on a freed node: an error, or nothing at all for the ones that accept a
+-- null object.
+local calls_on_freed = {
+  setTimeScale = { 1 }, isOpacityModifyRGB = {}, setDebugSlotsEnabled = { true }, getDebugSlotsEnabled = {},
+  setBonesToSetupPose = {}, setSlotsToSetupPose = {}, getBlendFunc = {}, setSkin = { "default" },
+  setToSetupPose = {}, setOpacityModifyRGB = { true }, setDebugBonesEnabled = { true }, getSkeleton = {},
+  getDebugBonesEnabled = {}, setBlendFunc = { { src = 1, dst = 771 } }, getTimeScale = {},
+  setStartListener = { 0 }, setMix = { "walk", "jump", 1 }, clearTracks = {}, clearTrack = { 0 },
+  getCurrentAniName = { 0 }, setAnimation = { 0, "walk", true }, addAnimation = { 0, "walk", true, 1 },
+}
+local function check_freed(node)
+  for name, args in pairs(calls_on_freed) do
+    if node[name] then
+      local ok, err = pcall(node[name], node, unpack(args))
+      check(not ok and tostring(err):find("invalid arguments in function", 1, true), name .. " on a freed node: " .. tostring(err))
+    end
+  end
+  if node.registerSpineEventHandler then
+    check(select("#", node:registerSpineEventHandler(print, 0)) == 0 and select("#", node:unregisterSpineEventHandler(0)) == 0,
+          "handlers of a freed node: nothing happens")
+    local ok, err = pcall(node.setBlendFunc, node, 1, 771)
+    check(not ok and tostring(err):find("invalid arguments", 1, true), "setBlendFunc(src, dst) on a freed node: " .. tostring(err))
+  end
+  check(sp.SkeletonAnimation:createWithData(node) == nil, "no node over a freed node's data")
+end
+
+local dropped, twins, droppedRenderer
 t.at_frames({
   [1] = function()
+    droppedRenderer = sp.SkeletonRenderer:createWithFile(SKELETON, ATLAS)
     -- Twins over the data of a node that nothing holds.
     local source = sp.SkeletonAnimation:create(SKELETON, ATLAS)
     twins = { source = source, sp.SkeletonAnimation:createWithData(source) }
@@ -77,6 +105,8 @@ t.at_frames({
   end,
   [3] = function()
     check(tolua.isnull(dropped) and tolua.isnull(twins.source), "the unheld nodes are freed")
+    check_freed(dropped)
+    check_freed(droppedRenderer)
     for i, twin in ipairs(twins) do
       check(twin:setSkin("default") and twin:setAnimation(0, "jump", true) == twin and twin:getCurrentAniName(0) == "jump",
             "twin " .. i .. " still reads the freed source's data")
