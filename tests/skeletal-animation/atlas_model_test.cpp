@@ -95,6 +95,7 @@ struct Gen {
     std::string number(int value) {
         std::string text = std::to_string(value);
         if (chance(10)) text += "px";  // converted from the start of the element
+        if (value >= 0 && chance(5)) text = "+" + text;
         return text;
     }
 };
