@@ -130,10 +130,67 @@ local function replaced()
   heard = {}
 end
 
+-- A list view's selection under seeded taps and cancelled touches: a touch that goes down on an
+-- item, or on a widget within one, that takes touches selects that item (start, 0) and a tap
+-- ends the selection (end, 1); a cancelled touch ends nothing; the list itself hears no item.
+local function list_run(list, seed)
+  local g = seeded.generator(seed)
+  local items = list:getItems()
+  local open = {}
+  for i, item in ipairs(items) do
+    open[i] = { body = g.chance(0.5), button = g.chance(0.7) }
+    item:setTouchEnabled(open[i].body)
+    item:getChildByName("button"):setTouchEnabled(open[i].button)
+  end
+  local selected = list:getCurSelectedIndex()
+  local want = {}
+  -- Item i (from 1) spans y 500 - 40 i .. 540 - 40 i; its button x 410..430 of the list's 400..500
+  -- and y 10..30 of the item's 0..40.
+  local i = g.int(1, #items)
+  local onButton = g.chance(0.5)
+  local x = onButton and g.int(411, 429) or g.int(440, 495)
+  local y = 500 - 40 * i + (onButton and g.int(11, 29) or g.int(5, 35))
+  if (onButton and open[i].button) or open[i].body then
+    selected = i - 1
+    want[#want + 1] = "0:" .. selected
+  end
+  local cancel = g.chance(0.4)
+  touch("began", x, y)
+  if #want > 0 and not cancel then want[#want + 1] = "1:" .. selected end
+  touch(cancel and "cancelled" or "ended", x, y)
+  t.equal(table.concat(heard, ","), table.concat(want, ","), "list seed " .. seed .. ": events")
+  t.equal(list:getCurSelectedIndex(), selected, "list seed " .. seed .. ": selected index")
+  heard = {}
+end
+
+local function list_cases()
+  for _, m in ipairs(top_first) do m.widget:setVisible(false) end
+  local list = ccui.ListView:create()
+  list:setContentSize({ width = 100, height = 200 })
+  list:setPosition(400, 300)
+  scene:addChild(list)
+  for _ = 1, 5 do
+    local item = ccui.Layout:create()
+    item:setContentSize({ width = 100, height = 40 })
+    local button = ccui.Button:create()
+    button:ignoreContentAdaptWithSize(false)
+    button:setContentSize({ width = 20, height = 20 })
+    button:setPosition(20, 20)
+    button:setName("button")
+    item:addChild(button)
+    list:pushBackCustomItem(item)
+  end
+  list:refreshView()
+  list:addEventListener(function(sender, event) heard[#heard + 1] = event .. ":" .. sender:getCurSelectedIndex() end)
+  for seed = 1, 200 do list_run(list, seed) end
+  list:removeFromParent()
+end
+
 t.at_frames({
   [2] = function()
     for seed = 1, 300 do run(seed) end
     replaced()
+    list_cases()
     t.done()
   end,
 })
