@@ -4,7 +4,8 @@
 -- widget, the focus listener's events and every widget's focus flag are compared; a mismatch
 -- names the seed and the step.
 --
--- The rules: along a row (left, right) or a column (up, down) the focus goes to the next widget
+-- The rules: along a row (left, right) or a column (up, down; relative and absolute layouts have
+-- no axis) the focus goes to the next widget
 -- that takes it, by child order; past the end it wraps round when the layout loops and otherwise
 -- leaves the layout for the one around it; across the layout's axis it leaves at once. A layout
 -- that passes the focus on hands it to a child: the nearest to the focused widget when that widget
@@ -97,7 +98,8 @@ end
 
 local function along(layout, direction)
   if layout.kind == "row" then return direction == LEFT or direction == RIGHT end
-  return direction == UP or direction == DOWN
+  if layout.kind == "column" then return direction == UP or direction == DOWN end
+  return false
 end
 
 -- Where the focus goes from `child` of `layout` (nil when the focus stays).
@@ -135,8 +137,12 @@ end
 -- ---- random trees
 
 local function build(g, parent, depth, nodes)
-  local kind = g.chance(0.5) and "row" or "column"
-  local box = kind == "row" and ccui.HBox:create() or ccui.VBox:create()
+  local kind = g.pick({ "row", "column", "row", "column", "relative", "absolute" })
+  local box
+  if kind == "row" then box = ccui.HBox:create()
+  elseif kind == "column" then box = ccui.VBox:create()
+  elseif kind == "relative" then box = ccui.RelativeBox:create()
+  else box = ccui.Layout:create() end
   local node = { widget = box, kind = kind, children = {}, parent = parent,
                  loop = g.chance(0.3), pass = g.chance(0.85),
                  focusEnabled = g.chance(0.85), visible = true, enabled = true }
@@ -160,6 +166,7 @@ local function build(g, parent, depth, nodes)
     child.widget:setFocusEnabled(child.focusEnabled)
     child.widget:setVisible(child.visible)
     child.widget:setEnabled(child.enabled)
+    if kind == "absolute" then child.widget:setPosition(g.int(0, 60), g.int(0, 60)) end
     box:addChild(child.widget)
     node.children[#node.children + 1] = child
     local size = child.widget:getContentSize()
@@ -200,6 +207,10 @@ for seed = 1, 150 do
   for step = 1, 12 do
     steps = steps + 1
     local where = string.format("seed %d step %d", seed, step)
+    if g.chance(0.05) then
+      focused.focusEnabled = false
+      focused.widget:setFocusEnabled(false)
+    end
     local direction = g.int(0, 3)
     local want = moved(focused, direction)
     if g.chance(0.5) then
