@@ -55,6 +55,9 @@ bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, Node* normalSpri
         _label->setAnchorPoint(Vec2(0.0f, 0.5f));
         addRendererChild(_label, -1);
     }
+    // The text and the place holder are sized to the box they first come in.
+    if (_fontSize < 0) _fontSize = static_cast<int>(size.height - 12.0f);
+    if (_placeholderFontSize < 0) _placeholderFontSize = static_cast<int>(size.height - 12.0f);
     ignoreContentAdaptWithSize(false);
     setContentSize(size);
     setTouchEnabled(true);
