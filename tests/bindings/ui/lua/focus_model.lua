@@ -285,6 +285,23 @@ t.run({
     t.equal(table.concat(heard, ","), "keeper>c", "events")
     box:removeFromParent()
   end },
+  { "a list view moves the focus along its items", function()
+    local list = ccui.ListView:create()
+    list:setContentSize({ width = 40, height = 100 })
+    for _, label in ipairs({ "i1", "i2", "i3" }) do
+      local item = leaf(label)
+      item:setContentSize({ width = 20, height = 20 })
+      list:pushBackCustomItem(item)
+    end
+    scene:addChild(list)
+    list:refreshView()
+    list:getItem(1):requestFocus()
+    heard = {}
+    t.equal(list:findNextFocusedWidget(DOWN, list:getItem(1)), list:getItem(2), "down")
+    t.equal(list:getItem(2):findNextFocusedWidget(UP, list:getItem(2)), list:getItem(1), "up")
+    t.equal(table.concat(heard, ","), "i2>i3,i3>i2", "events")
+    list:removeFromParent()
+  end },
   { "a move asked from a widget that holds no focus moves nothing", function()
     local a, b = leaf("a"), leaf("b")
     local box = column({ a, b, leaf("c") })
