@@ -522,7 +522,7 @@ void Layout::setBackGroundImageOpacity(uint8_t opacity) {
 
 namespace {
 
-bool takesFocus(const Widget* w);
+bool takesFocus(const Widget* w) { return w->isFocusEnabled() && w->isVisible() && w->isEnabled(); }
 
 std::vector<Widget*> focusableChildren(const Layout* layout) {
     std::vector<Widget*> focusable;
@@ -612,8 +612,6 @@ Widget* focusLanding(Widget* widget, Widget::FocusDirection direction, const Wid
     if (focusable.empty()) return widget;
     return focusLanding(focusEntry(layout, focusable, direction, from), direction, from);
 }
-
-bool takesFocus(const Widget* w) { return w->isFocusEnabled() && w->isVisible() && w->isEnabled(); }
 
 }  // namespace
 
