@@ -57,7 +57,6 @@ end
 local function run(seed)
   local g = seeded.generator(seed)
   for _, m in ipairs(top_first) do
-    m.open = true
     local visible, enabled, touchable = g.chance(0.9), g.chance(0.9), g.chance(0.85)
     m.open = visible and enabled and touchable
     m.widget:setVisible(visible)
