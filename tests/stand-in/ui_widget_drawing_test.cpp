@@ -642,6 +642,45 @@ TEST_F(WidgetDrawingTest, PasswordEditBoxShowsStars) {
     EXPECT_EQ(pixels(hidden), pixels(plainHolder)) << "the place holder as it is";
 }
 
+// Without a font size of their own, the text and the place holder are drawn 12 points below the
+// box's height; the place holder in gray (166), the text in white.
+TEST_F(WidgetDrawingTest, EditBoxDefaultsFontSizeAndPlaceHolderGray) {
+    struct Ink {
+        int brightest = 0, rows = 0;
+    };
+    auto ink = [&](const char* text, const char* placeHolder) {
+        EditBox* box = placed(EditBox::create(Size(30, 32), Scale9Sprite::create()), 1, 0);
+        EXPECT_NE(box, nullptr);
+        Ink found;
+        if (!box) return found;
+        box->setFontName("Arial");
+        box->setPlaceholderFontName("Arial");
+        box->setText(text);
+        box->setPlaceHolder(placeHolder);
+        Image* image = render({box}, {0, 0, 0, 1});
+        EXPECT_NE(image, nullptr);
+        if (!image) return found;
+        for (int row = 0; row < 32; ++row) {
+            bool inked = false;
+            for (int column = 0; column < 32; ++column) {
+                const int red = at(image, column, row)[0];
+                found.brightest = std::max(found.brightest, red);
+                inked = inked || red > 64;
+            }
+            if (inked) ++found.rows;
+        }
+        image->release();
+        return found;
+    };
+    const Ink holder = ink("", "I"), text = ink("I", "");
+    EXPECT_EQ(holder.brightest, 166) << "the place holder's gray";
+    EXPECT_EQ(text.brightest, 255) << "the text's white";
+    // A capital of a 20-point font stands about 14 rows high.
+    EXPECT_GE(text.rows, 12) << "the text's size";
+    EXPECT_LE(text.rows, 17) << "the text's size";
+    EXPECT_EQ(holder.rows, text.rows) << "the place holder's size";
+}
+
 TEST_F(WidgetDrawingTest, EditBoxBackgroundIsSlicedToItsSize) {
     const std::string bands = frame("widget_edit_bands");
     for (int kind = 0; kind < 2; ++kind) {

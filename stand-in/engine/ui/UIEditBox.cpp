@@ -55,6 +55,9 @@ bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, Node* normalSpri
         _label->setAnchorPoint(Vec2(0.0f, 0.5f));
         addRendererChild(_label, -1);
     }
+    // The text and the place holder are sized to the box they first come in.
+    if (_fontSize < 0) _fontSize = static_cast<int>(size.height - 12.0f);
+    if (_placeholderFontSize < 0) _placeholderFontSize = static_cast<int>(size.height - 12.0f);
     ignoreContentAdaptWithSize(false);
     setContentSize(size);
     setTouchEnabled(true);
@@ -70,10 +73,9 @@ bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, const std::strin
     return initWithSizeAndBackgroundSprite(size, background);
 }
 
+// A script's text stands as given: the maximal length limits typing only.
 void EditBox::setText(const char* text) {
-    std::string kept = text ? text : "";
-    if (_maxLength > 0)
-        kept = Helper::getSubStringOfUTF8String(kept, 0, static_cast<unsigned int>(_maxLength));
+    const std::string kept = text ? text : "";
     if (kept == _text) return;
     _text = kept;
     refreshLabel();
@@ -131,10 +133,7 @@ void EditBox::setPlaceholderFontColor(const Color4B& color) {
     refreshLabel();
 }
 
-void EditBox::setMaxLength(int maxLength) {
-    _maxLength = maxLength;
-    setText(_text.c_str());
-}
+void EditBox::setMaxLength(int maxLength) { _maxLength = maxLength; }
 
 // The label shows the text in the font, or the place holder in the place holder font.
 void EditBox::refreshLabel() {
@@ -234,8 +233,18 @@ void EditBox::closeKeyboard() {
     endEditing();
 }
 
+// The control's text is typing: beyond the maximal length it keeps no more characters than the
+// box had.
 void EditBox::keyboardTextChanged(const std::string& text) {
-    if (_onKeyboard) setText(text.c_str());
+    if (!_onKeyboard) return;
+    const long count = StringUtils::getCharacterCountInUTF8String(text);
+    const long room =
+        std::max(static_cast<long>(_maxLength), StringUtils::getCharacterCountInUTF8String(_text));
+    if (_maxLength > 0 && count > room) {
+        setText(Helper::getSubStringOfUTF8String(text, 0, static_cast<unsigned int>(room)).c_str());
+    } else {
+        setText(text.c_str());
+    }
 }
 
 void EditBox::keyboardDone() {
@@ -271,12 +280,17 @@ void EditBox::Input::didAttachWithIME() {
 
 void EditBox::Input::didDetachWithIME() { _box.endEditing(); }
 
-// Text typed up to a return joins the box's text (setText cuts it to the maximal length and
-// reports the change); a return then ends the editing.
+// Text typed up to a return joins the box's text, as far as the maximal length leaves room (a
+// length of 0 or less leaves room for any); a return then ends the editing.
 void EditBox::typeText(const char* text, std::size_t len) {
     std::string typed(text, len);
     const std::size_t newline = typed.find('\n');
     if (newline != std::string::npos) typed.erase(newline);
+    if (_maxLength > 0) {
+        const long have = StringUtils::getCharacterCountInUTF8String(_text);
+        const long room = std::max(0L, static_cast<long>(_maxLength) - have);
+        typed = Helper::getSubStringOfUTF8String(typed, 0, static_cast<unsigned int>(room));
+    }
     retain();
     if (!typed.empty()) setText((_text + typed).c_str());
     if (newline != std::string::npos) closeKeyboard();

@@ -122,9 +122,9 @@ protected:
     Label* _label = nullptr;
     std::string _text, _placeHolder;
     std::string _fontName, _placeholderFontName;
-    int _fontSize = -1, _placeholderFontSize = -1;
+    int _fontSize = -1, _placeholderFontSize = -1;  // until set: 12 below the first size
     Color4B _fontColor = Color4B::WHITE;
-    Color4B _placeholderFontColor = Color4B(128, 128, 128, 255);
+    Color4B _placeholderFontColor = Color4B(Color3B::GRAY);
     int _inputMode = 6;  // SINGLE_LINE
     int _inputFlag = 4;  // INITIAL_CAPS_ALL_CHARACTERS; 0 is PASSWORD
     int _returnType = 0;

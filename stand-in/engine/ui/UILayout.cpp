@@ -522,10 +522,12 @@ void Layout::setBackGroundImageOpacity(uint8_t opacity) {
 
 namespace {
 
+bool takesFocus(const Widget* w) { return w->isFocusEnabled() && w->isVisible() && w->isEnabled(); }
+
 std::vector<Widget*> focusableChildren(const Layout* layout) {
     std::vector<Widget*> focusable;
     for (Widget* w : widget_children(layout)) {
-        if (w->isFocusEnabled() && w->isVisible() && w->isEnabled()) focusable.push_back(w);
+        if (takesFocus(w)) focusable.push_back(w);
     }
     return focusable;
 }
@@ -613,37 +615,57 @@ Widget* focusLanding(Widget* widget, Widget::FocusDirection direction, const Wid
 
 }  // namespace
 
-Widget* Layout::findNextFocusedWidget(FocusDirection direction, Widget* current) {
+// Where the focus goes from the child going in the direction, `focused` holding it: along the
+// layout's axis to the next widget after the child (by child order) that takes it, round to the
+// first (or last) one when the layout loops; otherwise on from this layout in the layout around
+// it. Null when the focus has nowhere to go.
+Widget* Layout::focusAfter(FocusDirection direction, const Widget* child, const Widget* focused) {
     const bool vertical = _layoutType == Type::VERTICAL;
     const bool horizontal = _layoutType == Type::HORIZONTAL;
     const bool along =
         (vertical && (direction == FocusDirection::UP || direction == FocusDirection::DOWN)) ||
         (horizontal && (direction == FocusDirection::LEFT || direction == FocusDirection::RIGHT));
-    // The widget after this layout in its parent layout; where the parent finds none (it answers
-    // this layout back), the focus stays where it is.
-    auto afterThis = [&] {
-        auto* parent = dynamic_cast<Layout*>(getParent());
-        Widget* next = parent ? parent->findNextFocusedWidget(direction, this) : current;
-        return next == this ? current : next;
-    };
-    const std::vector<Widget*> focusable = focusableChildren(this);
-    const Widget* from = _focusedWidget;
-    if (!along || focusable.empty()) return afterThis();
-    const bool forward = direction == FocusDirection::DOWN || direction == FocusDirection::RIGHT;
-    int at = -1;
-    for (std::size_t i = 0; i < focusable.size(); ++i) {
-        if (focusable[i] == current) at = static_cast<int>(i);
+    if (along) {
+        const bool forward =
+            direction == FocusDirection::DOWN || direction == FocusDirection::RIGHT;
+        const std::vector<Widget*> children = widget_children(this);
+        const int count = static_cast<int>(children.size());
+        // A child that is not (or no longer) here: the walk starts at the near end.
+        int at = forward ? -1 : count;
+        for (int i = 0; i < count; ++i) {
+            if (children[static_cast<std::size_t>(i)] == child) at = i;
+        }
+        for (int i = at + (forward ? 1 : -1); i >= 0 && i < count; i += forward ? 1 : -1) {
+            Widget* next = children[static_cast<std::size_t>(i)];
+            if (takesFocus(next)) return focusLanding(next, direction, focused);
+        }
+        const std::vector<Widget*> focusable = focusableChildren(this);
+        if (_loopFocus && !focusable.empty())
+            return focusLanding(forward ? focusable.front() : focusable.back(), direction, focused);
     }
-    if (at < 0)
-        return focusLanding(forward ? focusable.front() : focusable.back(), direction, from);
-    const int next = at + (forward ? 1 : -1);
-    const int count = static_cast<int>(focusable.size());
-    if (next >= 0 && next < count)
-        return focusLanding(focusable[static_cast<std::size_t>(next)], direction, from);
-    if (_loopFocus)
-        return focusLanding(focusable[static_cast<std::size_t>((next + count) % count)], direction,
-                            from);
-    return afterThis();
+    auto* parent = dynamic_cast<Layout*>(getParent());
+    return parent ? parent->focusAfter(direction, this, focused) : nullptr;
+}
+
+// A focused layout hands the focus to its first child that takes it when it passes the focus on,
+// and otherwise moves it as any focused widget does. Else the focus moves from `current` when that
+// holds it (or is a layout on its way). The move is made here: the widgets' flags change and the
+// focus listeners hear it.
+Widget* Layout::findNextFocusedWidget(FocusDirection direction, Widget* current) {
+    Widget* next = nullptr;
+    if (isFocused()) {
+        const std::vector<Widget*> focusable = focusableChildren(this);
+        if (_passFocusToChild && !focusable.empty()) {
+            next = focusLanding(focusable.front(), direction, this);
+        } else if (auto* parent = dynamic_cast<Layout*>(getParent())) {
+            next = parent->focusAfter(direction, this, this);
+        }
+    } else if (current && (current->isFocused() || dynamic_cast<Layout*>(current))) {
+        next = focusAfter(direction, current, _focusedWidget);
+    }
+    if (!next || next == current) return current;
+    dispatchFocusEvent(current, next);
+    return next;
 }
 
 void Layout::copySpecialProperties(Widget* model) {

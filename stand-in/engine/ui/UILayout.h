@@ -88,6 +88,7 @@ public:
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
 
 protected:
+    Widget* focusAfter(FocusDirection direction, const Widget* child, const Widget* focused);
     void flipsChanged() override;
     void onSizeChanged() override;
     void copySpecialProperties(Widget* model) override;

@@ -212,7 +212,9 @@ void ListView::forceDoLayout() {
 
 void ListView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch* touch) {
     ScrollView::interceptTouchEvent(event, sender, touch);
-    if (!_touchEnabled || event == TouchEventType::MOVED) return;
+    // Only a touch that goes down or ends selects: a cancelled one ends no selection.
+    if (!_touchEnabled || event == TouchEventType::MOVED || event == TouchEventType::CANCELED)
+        return;
     for (Widget* up = sender; up; up = dynamic_cast<Widget*>(up->getParent())) {
         if (up->getParent() == _innerContainer) {
             _curSelectedIndex = getIndex(up);

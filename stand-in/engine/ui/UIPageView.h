@@ -32,7 +32,11 @@ public:
     ssize_t getCurPageIndex() const { return _curPageIdx; }
     Layout* getPage(ssize_t index) const;
     const Vector<Layout*>& getPages() const { return _pages; }
-    void setCustomScrollThreshold(float threshold) { _customScrollThreshold = threshold; }
+    // Setting a threshold puts it to use.
+    void setCustomScrollThreshold(float threshold) {
+        _customScrollThreshold = threshold;
+        _usingCustomScrollThreshold = true;
+    }
     float getCustomScrollThreshold() const { return _customScrollThreshold; }
     void setUsingCustomScrollThreshold(bool flag) { _usingCustomScrollThreshold = flag; }
     bool isUsingCustomScrollThreshold() const { return _usingCustomScrollThreshold; }

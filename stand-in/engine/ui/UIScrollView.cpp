@@ -57,6 +57,13 @@ Layout::Type ScrollView::getLayoutType() const {
     return _innerContainer ? _innerContainer->getLayoutType() : Type::ABSOLUTE;
 }
 
+Widget* ScrollView::findNextFocusedWidget(FocusDirection direction, Widget* current) {
+    const Type type = getLayoutType();
+    if (_innerContainer && (type == Type::VERTICAL || type == Type::HORIZONTAL))
+        return _innerContainer->findNextFocusedWidget(direction, current);
+    return Widget::findNextFocusedWidget(direction, current);
+}
+
 void ScrollView::doLayout() {
     Layout::doLayout();
     if (_innerContainer) _innerContainer->doLayout();

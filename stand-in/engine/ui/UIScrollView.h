@@ -46,6 +46,8 @@ public:
     void removeAllChildrenWithCleanup(bool cleanup) override;
     void setLayoutType(Type type) override;
     Type getLayoutType() const override;
+    // In a view laid out as a row or a column the focus moves along its items.
+    Widget* findNextFocusedWidget(FocusDirection direction, Widget* current) override;
     void doLayout() override;
     // The children added to a scroll view live in its inner container; a clone copies them.
     void copyClonedWidgetChildren(Widget* model) override;

@@ -423,8 +423,7 @@ void Widget::moveFocusByDpad(int keyCode) {
     for (const auto& [key, direction] : kDpad) {
         if (key != keyCode) continue;
         current->retain();
-        Widget* next = current->findNextFocusedWidget(direction, current);
-        if (next && next != current) current->dispatchFocusEvent(current, next);
+        current->findNextFocusedWidget(direction, current);  // moves the focus
         current->release();
         return;
     }

@@ -208,6 +208,10 @@ local function page_cases()
         v:setCustomScrollThreshold(40)
         drag(550, 350, -50, 0, 2)
       end, 1, 150, "1:0" },
+    { "a custom threshold set alone is used", 0, function(v)
+        v:setCustomScrollThreshold(40)
+        drag(550, 350, -50, 0, 2)
+      end, 1, 150, "1:0" },
     { "a short drag slides back", 1, function() drag(450, 350, 60, 0, 3) end, 1, 60, "1:0" },
     { "no page before the first", 0, function() drag(450, 350, 150, 0, 3) end, 0, nil, "" },
     { "scrollToPage", 0, function(v) v:scrollToPage(2) end, 2, 400, "2:0" },
