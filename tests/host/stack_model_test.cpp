@@ -130,6 +130,29 @@ protected:
             },
             1);
         lua_setglobal(L, "nested");
+        // call_handler(id, collect, ...): calls the handler with the further arguments from
+        // inside a script call; answers the call's answer and whether the binding's own frame
+        // came through whole.
+        lua_pushlightuserdata(L, stack);
+        lua_pushcclosure(
+            L,
+            [](lua_State* S) {
+                auto* self = static_cast<LuaStack*>(lua_touserdata(S, lua_upvalueindex(1)));
+                const int top = lua_gettop(S);
+                const int handler = static_cast<int>(lua_tointeger(S, 1));
+                const bool collect = lua_toboolean(S, 2);
+                for (int i = 3; i <= top; ++i) lua_pushvalue(S, i);
+                const int answer =
+                    collect ? self->callHandlerCollect(handler, top - 2, 1,
+                                                       [](lua_State* T, int n) { lua_pop(T, n); })
+                            : self->callHandler(handler, top - 2);
+                bool intact = lua_gettop(S) == top && lua_tointeger(S, 1) == handler;
+                lua_pushinteger(S, answer);
+                lua_pushboolean(S, intact);
+                return 2;
+            },
+            1);
+        lua_setglobal(L, "call_handler");
         ASSERT_EQ(luaL_dostring(L, R"(
             reports, seen = {}, {}
             function report(m)
@@ -394,7 +417,19 @@ TEST_F(StackModel, SeededSequencesMatchTheModel) {
                         for (const Failure& f : kFailures)
                             if (source.find(f.source) != std::string::npos) failure = f.message;
                     }
-                    if (op == 5) {
+                    if (pick(3) == 0) {
+                        // From inside a script: a binding calls the handler at once with its
+                        // own arguments; only what the call took leaves the binding's frame.
+                        model.values.resize(base);
+                        lua_settop(L, static_cast<int>(base));
+                        args = {"s:x", number_text(7)};
+                        const std::string code = "local answer, intact = call_handler(" +
+                                                 std::to_string(id) + ", " +
+                                                 (op == 5 ? "false" : "true") +
+                                                 ", 'x', 7) return intact and answer or -1000";
+                        answer = stack->runString(code.c_str());
+                        expected = live && failure.empty() ? (op == 5 ? outcome : 1) : 0;
+                    } else if (op == 5) {
                         answer = stack->callHandler(id, static_cast<int>(args.size()));
                         expected = live && failure.empty() ? outcome : 0;
                         model.values.clear();  // outside a script call the whole stack goes
