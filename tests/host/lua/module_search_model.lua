@@ -1,8 +1,8 @@
 -- Seeded package paths and module files against a plain model of require: the host's searcher
 -- (each path entry's prefix before "?.lua", ".luac" before ".lua", a ".lua" or ".luac" ending of
 -- the name cut, dots turned into slashes) runs before Lua's own searcher (every "?" of the
--- entry replaced; it takes a folder for a file and fails to load it), and a module found by
--- neither is reported missing.
+-- entry replaced; it takes a folder for a file and fails to load it); a file that does not load
+-- is handed on as a report, and a module found by neither is reported missing.
 local t = require("harness")
 local seeded = require("seeded")
 local lfs = require("lfs")
@@ -51,10 +51,11 @@ for seed = 1, SEEDS do
             folder = folder:match("^(.*)/[^/]*$")
           end
           local f = assert(io.open(path, "wb"))
-          f:write("return '" .. dir .. "/" .. module .. ending .. "'")
+          local broken = g.chance(0.15)
+          f:write(broken and "return (" or "return '" .. dir .. "/" .. module .. ending .. "'")
           f:close()
           made_files[#made_files + 1] = path
-          exists[path] = true
+          exists[path] = broken and "broken" or true
         end
       end
     end
@@ -90,13 +91,15 @@ for seed = 1, SEEDS do
       end
       if want then break end
     end
+    -- a file that does not load is reported to require, which asks the next searchers
+    if want and exists[want] == "broken" then want = nil end
     -- Lua's own searcher
     if not want then
       local dotted = name:gsub("%.", "/")
       for _, entry in ipairs(split(package.path)) do
         local path = entry:gsub("%?", dotted)
         if exists[path] then
-          want = path
+          want = exists[path] == "broken" and "error" or path
           break
         elseif folders[path] then
           want = "error"
