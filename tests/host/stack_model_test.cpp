@@ -402,8 +402,7 @@ TEST_F(StackModel, SeededSequencesMatchTheModel) {
                     std::vector<std::string> args;
                     const size_t base = model.values.size();
                     for (int n = pick(3); n > 0; --n) args.push_back(push_value());
-                    // The handler's outcome is fixed by its source: run it again on a copy to learn
-                    // it.
+                    // The handler's outcome is read from its source, kept when it was stored.
                     int outcome = 0;
                     std::string failure;
                     if (live) {
