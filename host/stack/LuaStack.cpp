@@ -481,7 +481,8 @@ bool is_running(lua_State* L, lua_State* thread) {
 lua_State* running_thread(lua_State* L) {
     for (int nesting = 0; nesting < 1000; ++nesting) {
         lua_Debug frame;
-        if (!lua_getstack(L, 0, &frame) || !lua_getinfo(L, "f", &frame)) return L;
+        if (!lua_checkstack(L, 3) || !lua_getstack(L, 0, &frame) || !lua_getinfo(L, "f", &frame))
+            return L;
         lua_State* resumed = nullptr;
         lua_pushlightuserdata(L, const_cast<char*>(&kResumeKey));
         lua_rawget(L, LUA_REGISTRYINDEX);
