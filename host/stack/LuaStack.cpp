@@ -23,6 +23,9 @@ namespace cocos2d {
 
 namespace {
 
+// Notes where coroutines are resumed from, for asserts raised inside one (reportAssert).
+void note_coroutine_entries(lua_State* L);
+
 const luaL_Reg kGlobalFunctions[] = {
     {"print", lua_print},
     {"release_print", lua_release_print},
@@ -130,6 +133,7 @@ bool LuaStack::init() {
     }
     _ownsState = true;
     luaL_openlibs(_state);
+    note_coroutine_entries(_state);
     toluafix_install_tables(_state);
     luaL_register(_state, "_G", kGlobalFunctions);
     lua_pop(_state, 1);
@@ -451,12 +455,64 @@ bool LuaStack::callHandlerIntoArray(int handler, int numArgs, int numResults, __
     return answer;
 }
 
+namespace {
+
+// The main thread stands in coroutine.resume, or in a function coroutine.wrap made, while a
+// coroutine runs. The state's own coroutine.resume is kept in the registry under this key.
+const char kResumeKey = 0;
+
+void note_coroutine_entries(lua_State* L) {
+    lua_pushlightuserdata(L, const_cast<char*>(&kResumeKey));
+    lua_getglobal(L, "coroutine");
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, "resume");
+        lua_replace(L, -2);
+    }
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+// A coroutine with a call in progress that has not yielded: it runs, or resumes another.
+bool is_running(lua_State* L, lua_State* thread) {
+    lua_Debug frame;
+    return thread && thread != L && lua_status(thread) == 0 && lua_getstack(thread, 0, &frame);
+}
+
+// The thread whose code runs now: L itself, or the coroutine it resumes, and so on down.
+lua_State* running_thread(lua_State* L) {
+    for (int nesting = 0; nesting < 1000; ++nesting) {
+        lua_Debug frame;
+        if (!lua_checkstack(L, 3) || !lua_getstack(L, 0, &frame) || !lua_getinfo(L, "f", &frame))
+            return L;
+        lua_State* resumed = nullptr;
+        lua_pushlightuserdata(L, const_cast<char*>(&kResumeKey));
+        lua_rawget(L, LUA_REGISTRYINDEX);
+        if (lua_rawequal(L, -1, -2)) {
+            if (lua_getlocal(L, &frame, 1)) {
+                resumed = lua_tothread(L, -1);
+                lua_pop(L, 1);
+            }
+        } else if (lua_iscfunction(L, -2) && lua_getupvalue(L, -2, 1)) {
+            resumed = lua_tothread(L, -1);
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 2);
+        if (!is_running(L, resumed)) return L;
+        L = resumed;
+    }
+    return L;
+}
+
+}  // namespace
+
 bool LuaStack::reportAssert(const char* message) {
     if (_callDepth == 0) {
         return false;
     }
-    lua_pushfstring(_state, "ASSERT FAILED ON LUA EXECUTE: %s", message ? message : "unknown");
-    lua_error(_state);
+    // Raised where the asserting code runs: inside a coroutine the error ends that coroutine,
+    // as any error of its own would.
+    lua_State* running = running_thread(_state);
+    lua_pushfstring(running, "ASSERT FAILED ON LUA EXECUTE: %s", message ? message : "unknown");
+    lua_error(running);
     return true;
 }
 

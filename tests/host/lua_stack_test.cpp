@@ -307,6 +307,35 @@ TEST_F(Stack, ReportAssertRaisesOnlyInsideAProtectedCall) {
     }
 }
 
+TEST_F(Stack, ReportAssertInsideACoroutineEndsThatCoroutine) {
+    // Fault pinned: raised on the main thread while a coroutine ran, the assert reached the outer
+    // call's message handler and left the coroutine dead with a stray value as its error.
+    lua_pushlightuserdata(L, stack);
+    lua_pushcclosure(L, assert_from_native, 1);
+    lua_setglobal(L, "native_assert");
+    ASSERT_EQ(run(L, "reports = {}; __G__TRACKBACK__ = function(m) reports[#reports + 1] = m end"),
+              "");
+    EXPECT_EQ(stack->runString(R"(
+        local text = "ASSERT FAILED ON LUA EXECUTE: inside"
+        local co = coroutine.create(function(x) native_assert("inside") return x end)
+        local ok, message = coroutine.resume(co, "argument")
+        assert(not ok and message == text and coroutine.status(co) == "dead", tostring(message))
+        -- a coroutine resumed by a coroutine, and one behind coroutine.wrap
+        local outer = coroutine.wrap(function()
+          local inner = coroutine.create(function() native_assert("inside") end)
+          return coroutine.resume(inner)
+        end)
+        ok, message = outer()
+        assert(not ok and message == text, tostring(message))
+        ok, message = pcall(coroutine.wrap(function() native_assert("inside") end))
+        assert(not ok and tostring(message):find(text, 1, true), tostring(message))
+        return #reports == 0 and 7 or -#reports
+    )"),
+              7);
+    EXPECT_EQ(stack->callDepth(), 0);
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
 TEST_F(Stack, ReloadModuleRequiresTheNameAsAString) {
     // Fault pinned: the module name is never spliced into source text.
     ASSERT_EQ(run(L, R"(

@@ -12,7 +12,11 @@
 #include "base/Touch.h"
 #include "math/Size.h"
 
+#include <cstdio>
 #include <functional>
+#include <iterator>
+#include <map>
+#include <random>
 
 namespace enginetest {
 namespace {
@@ -537,6 +541,196 @@ TEST_F(DispatchTest, NestedCallsAndFailingTracebacksEndOnlyTheirOwnCall) {
         EXPECT_STREQ(lua_tostring(L, -1), c.reported) << c.code;
         lua_settop(L, 0);
         EXPECT_FALSE(engine->reportAssert("outside")) << c.code;
+    }
+}
+
+// Seeded sequences of registrations, removals and engine events of every kind against a model of
+// the registry: each event reaches the handler of its object and kind with the model's
+// arguments, a raising handler answers 0, and the answer is the handler's own.
+TEST_F(DispatchTest, SeededEventsReachTheModelsHandlers) {
+    run(R"(
+        function rec(tag, answer, raises)
+          return function(...)
+            local parts = {}
+            for i = 1, select('#', ...) do
+              local v = select(i, ...)
+              if type(v) == 'userdata' then v = labels[v] or '?'
+              elseif type(v) == 'table' then v = '{' .. table.concat(v, ' ') .. '}' end
+              parts[i] = tostring(v)
+            end
+            calls[#calls + 1] = tag .. '(' .. table.concat(parts, ',') .. ')'
+            if raises then error('raised') end
+            return answer
+          end
+        end
+    )");
+    Probe* objects3[] = {probe("o0"), probe("o1"), probe("o2")};
+    for (int i = 0; i < 3; ++i) objects3[i]->setTag(10 + i);
+    auto* registry = ScriptHandlerMgr::getInstance();
+    const int kinds[] = {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    struct Entry {
+        int kind;
+        std::string tag;
+        int answer;  // what a call answers: 0 for a raising handler
+    };
+    auto number = [](double value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.14g", value);
+        return std::string(text);
+    };
+    for (unsigned seed = 1; seed <= 150; ++seed) {
+        std::mt19937 random(seed);
+        auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        std::map<int, std::vector<Entry>> model;  // object index -> its entries
+        auto find = [&](int object, int kind) -> const Entry* {
+            for (const Entry& e : model[object])
+                if (e.kind == kind) return &e;
+            return nullptr;
+        };
+        std::string trail;
+        for (int step = 0; step < 30; ++step) {
+            const int object = pick(3);
+            Probe* target = objects3[object];
+            const int op = pick(10);
+            std::string expectedCalls;
+            int expected = 0;
+            int answer = 0;
+            if (op < 3) {  // register: replaces the object's handler of that kind
+                const int kind = kinds[pick(static_cast<int>(std::size(kinds)))];
+                const bool raises = pick(5) == 0;
+                Entry entry{kind, "h" + std::to_string(seed) + "_" + std::to_string(step),
+                            raises ? 0 : pick(13) - 3};
+                lua_getglobal(L, "rec");
+                lua_pushstring(L, entry.tag.c_str());
+                lua_pushinteger(L, raises ? 0 : entry.answer);
+                lua_pushboolean(L, raises);
+                lua_call(L, 3, 1);
+                const int handler = toluafix_store_function(L, 1);
+                lua_settop(L, 0);
+                registry->registerScriptHandler(target, handler, kind);
+                auto& entries = model[object];
+                for (auto it = entries.begin(); it != entries.end(); ++it)
+                    if (it->kind == kind) {
+                        entries.erase(it);
+                        break;
+                    }
+                entries.push_back(entry);
+                trail += "r" + std::to_string(kind) + " ";
+                continue;
+            }
+            if (op == 3) {
+                const int kind = kinds[pick(static_cast<int>(std::size(kinds)))];
+                registry->unregisterScriptHandler(target, kind);
+                auto& entries = model[object];
+                for (auto it = entries.begin(); it != entries.end(); ++it)
+                    if (it->kind == kind) {
+                        entries.erase(it);
+                        break;
+                    }
+                trail += "u" + std::to_string(kind) + " ";
+                continue;
+            }
+            if (op == 4 && pick(3) == 0) {
+                registry->removeObjectAllHandlers(target);
+                model.erase(object);
+                trail += "x ";
+                continue;
+            }
+            auto call = [&](const Entry* e, const std::string& args) {
+                if (!e) return false;
+                expectedCalls += (expectedCalls.empty() ? "" : ";") + e->tag + "(" + args + ")";
+                expected = e->answer;
+                return true;
+            };
+            const std::string label = "o" + std::to_string(object);
+            const int packet = pick(9);
+            trail += "p" + std::to_string(packet) + " ";
+            switch (packet) {
+                case SCRIPT_EVENT_NODE: {
+                    int action = pick(7) - 1;
+                    const char* words[] = {"enter", "exit", "enterTransitionFinish",
+                                           "exitTransitionStart", "cleanup"};
+                    answer = sendTarget(SCRIPT_EVENT_NODE, target, &action);
+                    if (action >= 0 && action <= 4) call(find(object, 0), words[action]);
+                    break;
+                }
+                case SCRIPT_EVENT_MENU_ITEM:
+                    answer = sendTarget(SCRIPT_EVENT_MENU_ITEM, target, nullptr);
+                    call(find(object, 1), std::to_string(10 + object) + "," + label);
+                    break;
+                case SCRIPT_EVENT_CALL_FUNC: {
+                    const int other = pick(4);
+                    answer = sendTarget(SCRIPT_EVENT_CALL_FUNC, target,
+                                        other < 3 ? objects3[other] : nullptr);
+                    call(find(object, 2), other < 3 ? "o" + std::to_string(other) : "");
+                    break;
+                }
+                case SCRIPT_EVENT_TOUCH: {
+                    const int phase = pick(6) - 1;
+                    const int x = pick(900), y = pick(600);
+                    TouchPhasePayload p{phase, target, touch(pick(10), x, y)};
+                    answer = send(SCRIPT_EVENT_TOUCH, &p);
+                    const char* words[] = {"began", "moved", "ended", "cancelled"};
+                    if (phase >= 0 && phase <= 3)
+                        call(find(object, 4), std::string(words[phase]) + "," + std::to_string(x) +
+                                                  "," + std::to_string(640 - y));
+                    break;
+                }
+                case SCRIPT_EVENT_TOUCHES: {
+                    const int phase = pick(5);
+                    std::vector<Touch*> touches;
+                    std::string table;
+                    for (int n = pick(3); n > 0; --n) {
+                        const int x = pick(900), y = pick(600), id = pick(20);
+                        touches.push_back(touch(id, x, y));
+                        table += (table.empty() ? "" : " ") + std::to_string(x) + " " +
+                                 std::to_string(640 - y) + " " + std::to_string(id);
+                    }
+                    MultiTouchPhasePayload p{phase, target, &touches};
+                    answer = send(SCRIPT_EVENT_TOUCHES, &p);
+                    const char* words[] = {"began", "moved", "ended", "cancelled"};
+                    if (phase <= 3 && !touches.empty())
+                        call(find(object, 4), std::string(words[phase]) + ",{" + table + "}");
+                    break;
+                }
+                case SCRIPT_EVENT_KEYPAD: {
+                    const int codes[] = {7, 18, 6, 0, 19};
+                    KeypadPayload p{codes[pick(5)], target};
+                    answer = send(SCRIPT_EVENT_KEYPAD, &p);
+                    call(find(object, 5), p.actionType == 7    ? "backClicked"
+                                          : p.actionType == 18 ? "menuClicked"
+                                                               : "");
+                    break;
+                }
+                case SCRIPT_EVENT_ACCELEROMETER: {
+                    Acceleration acc;
+                    acc.x = (pick(17) - 8) / 4.0;
+                    acc.y = (pick(17) - 8) / 4.0;
+                    acc.z = pick(5);
+                    acc.timestamp = pick(100) / 8.0;
+                    answer = sendTarget(SCRIPT_EVENT_ACCELEROMETER, target, &acc);
+                    call(find(object, 6), number(acc.x) + "," + number(acc.y) + "," +
+                                              number(acc.z) + "," + number(acc.timestamp));
+                    break;
+                }
+                default: {  // control events: one call per set bit that has a handler
+                    int mask = pick(1024);
+                    answer = sendTarget(SCRIPT_EVENT_CONTROL, target, &mask);
+                    for (int bit = 0; bit <= 8; ++bit)
+                        if (mask & (1 << bit))
+                            call(find(object, 7 + bit), label + "," + std::to_string(mask));
+                    break;
+                }
+            }
+            const std::string calls = takeCalls();
+            if (answer != expected || calls != expectedCalls) {
+                ADD_FAILURE() << "seed " << seed << " step " << step << " ops " << trail
+                              << "\nanswer " << answer << " expected " << expected << "\ncalls "
+                              << calls << "\nmodel " << expectedCalls;
+                return;
+            }
+        }
+        for (Probe* o : objects3) registry->removeObjectAllHandlers(o);
     }
 }
 

@@ -4,6 +4,13 @@
 
 #include "host/engine/LuaVariant.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <random>
+
 namespace enginetest {
 namespace {
 
@@ -102,6 +109,131 @@ TEST_F(LuaVariantTest, ObjectVariantsHoldOneReferenceEach) {
         EXPECT_EQ(pushed(LuaVariant::fromList(list)), "{1=node:cc.Node 2=node:cc.Node}");
     }
     EXPECT_EQ(node->getReferenceCount(), base);
+}
+
+// Random trees of every kind, copied, assigned over one another and moved: each pushes as its
+// model's text, and every object is held exactly once for each object variant alive.
+TEST_F(LuaVariantTest, SeededTreesPushAsTheirModelAndBalanceReferences) {
+    Probe* nodes[] = {probe("n0"), probe("n1"), probe("n2")};
+    const unsigned base = nodes[0]->getReferenceCount();
+    struct Tree {
+        LuaVariant value;
+        std::string text;   // what pushed() shows for it
+        int holds[3] = {};  // object variants per node inside it
+    };
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        std::mt19937 random(seed);
+        auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        std::function<Tree(int)> grow = [&](int depth) {
+            Tree tree;
+            char number[32];
+            switch (pick(depth > 2 ? 5 : 7)) {
+                case 0: {
+                    const int value = pick(2001) - 1000;
+                    tree.value = LuaVariant::fromInt(value);
+                    tree.text = std::to_string(value) + ":number";
+                    break;
+                }
+                case 1: {
+                    const float value = static_cast<float>(pick(801) - 400) / 8.0f;
+                    tree.value = LuaVariant::fromFloat(value);
+                    std::snprintf(number, sizeof number, "%.14g", static_cast<double>(value));
+                    tree.text = std::string(number) + ":number";
+                    break;
+                }
+                case 2: {
+                    const bool value = pick(2) == 1;
+                    tree.value = LuaVariant::fromBool(value);
+                    tree.text = value ? "true:boolean" : "false:boolean";
+                    break;
+                }
+                case 3: {
+                    const std::string text = std::string("xy\0z", 4).substr(0, pick(5));
+                    const bool whole = pick(2) == 1;  // a C string ends at its first zero byte
+                    tree.value = whole ? LuaVariant::fromString(text)
+                                       : LuaVariant::fromCString(text.c_str());
+                    const std::string shown = whole ? text : text.substr(0, text.find('\0'));
+                    tree.text = "\"";
+                    for (char c : shown) tree.text += c ? std::string(1, c) : std::string("\\0");
+                    tree.text += "\"";
+                    break;
+                }
+                case 4: {
+                    const int which = pick(3);
+                    tree.value = LuaVariant::fromObject(nodes[which], "cc.Ref");
+                    tree.text = "n" + std::to_string(which) + ":cc.Ref";
+                    tree.holds[which] = 1;
+                    break;
+                }
+                case 5: {
+                    LuaVariantMap map;
+                    std::map<std::string, Tree> parts;
+                    const char* keys[] = {"b", "a", "B", "", "1", "ab"};
+                    for (int n = pick(4); n > 0; --n) {
+                        const std::string key = keys[pick(6)];
+                        Tree part = grow(depth + 1);
+                        map[key] = part.value;
+                        parts[key] = std::move(part);
+                    }
+                    tree.value = LuaVariant::fromMap(map);
+                    tree.text = "{";
+                    for (const auto& [key, part] : parts) {
+                        tree.text += (tree.text.size() > 1 ? " " : "") + key + "=" + part.text;
+                        for (int i = 0; i < 3; ++i) tree.holds[i] += part.holds[i];
+                    }
+                    tree.text += "}";
+                    break;
+                }
+                default: {
+                    LuaVariantList list;
+                    tree.text = "{";
+                    for (int n = 1, count = pick(4); n <= count; ++n) {
+                        Tree part = grow(depth + 1);
+                        list.push_back(part.value);
+                        tree.text += (n > 1 ? " " : "") + std::to_string(n) + "=" + part.text;
+                        for (int i = 0; i < 3; ++i) tree.holds[i] += part.holds[i];
+                    }
+                    tree.value = LuaVariant::fromList(list);
+                    tree.text += "}";
+                    break;
+                }
+            }
+            return tree;
+        };
+        std::vector<Tree> trees;
+        trees.reserve(16);
+        for (int i = 0; i < 4; ++i) trees.push_back(grow(0));
+        for (int step = 0; step < 8; ++step) {
+            Tree& to = trees[static_cast<size_t>(pick(static_cast<int>(trees.size())))];
+            Tree& from = trees[static_cast<size_t>(pick(static_cast<int>(trees.size())))];
+            const int op = pick(3);
+            if (op == 0) {  // assignment, now and then onto itself
+                to.value = from.value;
+                to.text = from.text;
+                std::copy(std::begin(from.holds), std::end(from.holds), to.holds);
+            } else if (op == 1) {  // copy construction
+                Tree copy{LuaVariant(from.value), from.text, {}};
+                std::copy(std::begin(from.holds), std::end(from.holds), copy.holds);
+                trees.push_back(std::move(copy));
+            } else {  // a move leaves the integer 0 behind
+                Tree moved{std::move(from.value), from.text, {}};
+                std::copy(std::begin(from.holds), std::end(from.holds), moved.holds);
+                from.text = "0:number";
+                std::fill(std::begin(from.holds), std::end(from.holds), 0);
+                trees.push_back(std::move(moved));
+            }
+        }
+        for (int i = 0; i < 3; ++i) {
+            int held = 0;
+            for (const Tree& tree : trees) held += tree.holds[i];
+            ASSERT_EQ(nodes[i]->getReferenceCount(), base + static_cast<unsigned>(held))
+                << "seed " << seed << " node " << i;
+        }
+        for (const Tree& tree : trees) {
+            ASSERT_EQ(pushed(tree.value), tree.text) << "seed " << seed;
+        }
+    }
+    for (Probe* node : nodes) EXPECT_EQ(node->getReferenceCount(), base);
 }
 
 }  // namespace
