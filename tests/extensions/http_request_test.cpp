@@ -250,6 +250,91 @@ TEST_F(HttpRequest, SeededRunsMatchTheModel) {
     }
 }
 
+// Seeded bodies of every size (none, below, at and past the body's growth step, large), with a
+// length or chunked, several at once, against a model of what a script sees: progress on
+// consecutive frames with the bytes so far, then one final event on the next frame; every byte
+// of the body; the text up to the first zero byte; the header lines as they came, the blank line
+// included; a cancel after the end changes nothing.
+const char* const kBodyModel = R"(
+local seed
+local function rnd(n) seed = (seed * 1103515245 + 12345) % 2147483648 return math.floor(seed / 65536) % n + 1 end
+local function numbered(n)
+  local t = {} for i = 0, n - 1 do t[#t + 1] = string.char((i * 7 + math.floor(i / 256) + 1) % 256) end
+  return table.concat(t)
+end
+local director = cc.Director:getInstance()
+function bodyRun(s, base)
+  seed = s
+  local runs = {}
+  for i = 1, 6 do
+    local size = ({0, 1, 72, 73, 32767, 32768, 32769, 65537})[rnd(9)] or rnd(150000)
+    local chunked = rnd(2) == 1
+    local r = {events = {}, frames = {}, finals = 0, size = size, chunked = chunked}
+    r.req = cc.HTTPRequest:createWithUrl(function(e)
+      r.events[#r.events + 1] = e
+      r.frames[#r.frames + 1] = director:getTotalFrames()
+      if e.name ~= 'progress' then r.final, r.finals = e.name, r.finals + 1 end
+    end, base .. (chunked and '/chunked/' or '/sized/') .. size)
+    r.req:start()
+    runs[i] = r
+  end
+  return runs
+end
+function bodyDone(runs)
+  for _, r in ipairs(runs) do if not r.final then return false end end
+  return true
+end
+function bodyCheck(runs)
+  for i, r in ipairs(runs) do
+    local q, where = r.req, ('request %d (%s %d bytes)'):format(i, r.chunked and 'chunked' or 'sized', r.size)
+    assert(r.final == 'completed' and r.finals == 1 and r.events[#r.events].name == 'completed', where)
+    local last = 0
+    for j, e in ipairs(r.events) do
+      assert(rawequal(e.request, q), where .. ': the event carries the request')
+      if j > 1 then assert(r.frames[j] == r.frames[j - 1] + 1, where .. ': an event on each frame, ' .. j) end
+      if e.name == 'progress' then
+        assert(j < #r.events, where)
+        assert(e.dltotal >= last and e.dltotal <= r.size, where .. ': dltotal ' .. e.dltotal)
+        assert(e.total == 0 or (not r.chunked and e.total == r.size), where .. ': total ' .. e.total)
+        last = e.dltotal
+      end
+    end
+    assert(q:getState() == cc.kCCHTTPRequestStateCompleted and q:getResponseStatusCode() == 200, where)
+    assert(q:getErrorCode() == 0 and q:getErrorMessage() == '', where)
+    local want = numbered(r.size)
+    assert(q:getResponseDataLength() == r.size, where .. ': length ' .. q:getResponseDataLength())
+    assert(q:getResponseData() == want, where .. ': the bytes')
+    assert(q:getResponseString() == want:match('^[^%z]*'), where .. ': the text')
+    local h = q:getResponseHeadersString()
+    assert(h:find('^HTTP/1.1 200 OK\r\n') and h:sub(-4) == '\r\n\r\n', where .. ': ' .. h)
+    assert((h:find('\r\nTransfer%-Encoding: chunked\r\n') ~= nil) == r.chunked, where .. ': ' .. h)
+    assert((h:find('\r\nContent%-Length: ' .. r.size .. '\r\n') ~= nil) == not r.chunked, where .. ': ' .. h)
+    r.seen = #r.events
+    q:cancel()
+    assert(q:getState() == cc.kCCHTTPRequestStateCompleted, where .. ': a cancel after the end')
+  end
+end
+function bodyQuiet(runs)
+  for i, r in ipairs(runs) do
+    assert(#r.events == r.seen, 'request ' .. i .. ': an event after the final one')
+    assert(r.req:getState() == cc.kCCHTTPRequestStateCompleted)
+  end
+end
+)";
+
+TEST_F(HttpRequest, SeededBodiesMatchTheModel) {
+    ASSERT_EQ(run(kBodyModel), "");
+    for (int seed = 1; seed <= 5; ++seed) {
+        ASSERT_EQ(run("runs = bodyRun(" + std::to_string(seed) + ", '" + server.url("") + "')"),
+                  "");
+        ASSERT_TRUE(waitFor("bodyDone(runs)")) << seed;
+        EXPECT_EQ(run("bodyCheck(runs)"), "") << "seed " << seed;
+        frames(3);
+        EXPECT_EQ(run("bodyQuiet(runs)"), "") << "seed " << seed;
+        settle();
+    }
+}
+
 // POST data that finds no memory leaves the request without POST data: the earlier data goes
 // and the transport, which reads it in place, sends an empty body instead of freed memory.
 TEST_F(HttpRequest, PostDataWithoutMemorySendsAnEmptyBody) {
