@@ -500,13 +500,22 @@ TEST_F(HttpRequest, ACancelEndsAStalledTransferAtOnce) {
     EXPECT_EQ(run("assert(r.final == 'cancelled' and finalIsLast(r))"), "");
 }
 
-TEST_F(HttpRequest, CancelledBeforeStartNeverRuns) {
+// A cancel before start sets Cancelled but holds nothing back: a start afterwards runs the
+// transfer as usual; a request cancelled and never started reports nothing.
+TEST_F(HttpRequest, CancelledBeforeStartStillRunsWhenStarted) {
+    ASSERT_EQ(run("idle = cc.HTTPRequest:createWithUrl(function() heard = true end, '" +
+                  server.url("/ok") + "') idle:retain() idle:cancel()"),
+              "");
+    EXPECT_EQ(eval("return idle:getState()"), "4");
     ASSERT_EQ(run("r = fetch('" + server.url("/echo") + "', 0, function(q) q:cancel() end)"), "");
     ASSERT_TRUE(waitFor("r.final"));
     settle();
-    EXPECT_EQ(run("assert(r.final == 'cancelled' and finalIsLast(r) and r.req:getState() == 4)"),
+    EXPECT_EQ(run("assert(r.final == 'completed' and finalIsLast(r) and r.req:getState() == 3, "
+                  "r.final) assert(r.req:getResponseString():find('^GET\\n'))"),
               "");
-    EXPECT_EQ(server.hits("/echo"), 0);
+    EXPECT_EQ(server.hits("/echo"), 1);
+    EXPECT_EQ(server.hits("/ok"), 0);
+    EXPECT_EQ(run("assert(not heard and idle:getState() == 4) idle:release() idle = nil"), "");
     EXPECT_EQ(eval("return r.req:start()"), "false") << "a request runs once";
 }
 
