@@ -10,6 +10,7 @@
 
 #include "base/WorkerThread.h"
 #include "extensions/http/HTTPRequest.h"
+#include "extensions/http/Network.h"
 #include "frame_waiting_fixture.h"
 #include "loopback_http_server.h"
 #include "../support/address_space_cap.h"
@@ -333,6 +334,67 @@ TEST_F(HttpRequest, SeededBodiesMatchTheModel) {
         EXPECT_EQ(run("bodyQuiet(runs)"), "") << "seed " << seed;
         settle();
     }
+}
+
+// What a native delegate hears: one onCompleted or onFailed, on the main thread, with the results
+// in place.
+struct RecordingDelegate : cocos2d::extra::HTTPRequestDelegateProtocol {
+    void onCompleted(cocos2d::extra::HTTPRequest* request) override { note("completed", request); }
+    void onFailed(cocos2d::extra::HTTPRequest* request) override { note("failed", request); }
+    void note(const std::string& name, cocos2d::extra::HTTPRequest* request) {
+        heard.push_back(name + " " + std::to_string(request->getState()) + " " +
+                        std::to_string(request->getResponseStatusCode()));
+        onMainThread = onMainThread && std::this_thread::get_id() == mainThread;
+    }
+    std::vector<std::string> heard;
+    std::thread::id mainThread = std::this_thread::get_id();
+    bool onMainThread = true;
+};
+
+TEST_F(HttpRequest, ANativeDelegateHearsTheEndOnceAndNothingOnceCancelled) {
+    using cocos2d::extra::HTTPRequest;
+    const std::string closed =
+        "http://127.0.0.1:" + std::to_string(LoopbackServer::closedPort()) + "/ok";
+    RecordingDelegate ok, missing, failed, cancelled;
+    HTTPRequest* requests[] = {
+        cocos2d::extra::Network::createHTTPRequest(&ok, server.url("/redirect").c_str(), 0),
+        cocos2d::extra::Network::createHTTPRequest(&missing, server.url("/missing").c_str(), 0),
+        cocos2d::extra::Network::createHTTPRequest(&failed, closed.c_str(), 0),
+        cocos2d::extra::Network::createHTTPRequest(&cancelled, server.url("/stall").c_str(), 0),
+    };
+    for (HTTPRequest* request : requests) request->retain();
+    EXPECT_EQ(requests[0]->getDelegate(), &ok);
+    ASSERT_TRUE(waitUntil([&] { return server.hits("/stall") == 1; }));
+    EXPECT_EQ(requests[3]->cancel(), cocos2d::extra::kCCHTTPRequestStateInProgress);
+    EXPECT_EQ(requests[3]->getDelegate(), nullptr) << "a cancel drops the delegate";
+    ASSERT_TRUE(waitUntil([&] {
+        return !ok.heard.empty() && !missing.heard.empty() && !failed.heard.empty() &&
+               requests[3]->getErrorCode() != 0;
+    }));
+    settle();
+    EXPECT_EQ(ok.heard, std::vector<std::string>{"completed 3 200"});
+    EXPECT_EQ(missing.heard, std::vector<std::string>{"completed 3 404"});
+    EXPECT_EQ(failed.heard, std::vector<std::string>{"failed 5 0"});
+    EXPECT_TRUE(cancelled.heard.empty());
+    EXPECT_EQ(requests[3]->getState(), cocos2d::extra::kCCHTTPRequestStateCancelled);
+    EXPECT_TRUE(ok.onMainThread && missing.onMainThread && failed.onMainThread);
+
+    // The redirect's header lines one by one, each with its line end, and the body copied.
+    const std::vector<std::string>& lines = requests[0]->getResponseHeaderList();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines.front(), "HTTP/1.1 302 Found\r\n");
+    std::string joined;
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.substr(line.size() - 2), "\r\n") << line;
+        joined += line;
+    }
+    EXPECT_EQ(joined, requests[0]->getResponseHeadersString());
+    void* body = requests[0]->getResponseData();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(std::string(static_cast<const char*>(body), requests[0]->getResponseDataLength()),
+              "hello");
+    std::free(body);
+    for (HTTPRequest* request : requests) request->release();
 }
 
 // POST data that finds no memory leaves the request without POST data: the earlier data goes
