@@ -177,6 +177,13 @@ end
 
 local DISPLAY_TYPES = { [0] = "ccs.SpriteDisplayData", "ccs.ArmatureDisplayData", "ccs.ParticleDisplayData" }
 
+-- A colour as files give it: an object, or an array holding that one object.
+local function random_file_colour(g)
+  local colour = { a = g.int(0, 255), r = g.int(0, 255), g = g.int(0, 255), b = g.int(0, 255) }
+  return g.chance(0.3) and { colour } or colour
+end
+local function file_colour(colour) return colour and (colour[1] or colour) or WHITE end
+
 local function from_file(seed)
   local g = seeded.generator(seed * 7919)
   local name = "data" .. seed
@@ -185,6 +192,7 @@ local function from_file(seed)
     local displays = {}
     for d = 1, g.int(0, 3) do displays[d] = { name = "d" .. d .. ".png", displayType = g.int(0, 2) } end
     bones[b] = { name = "b" .. b, parent = "", x = g.int(-9, 9), y = g.int(-9, 9), z = b, display_data = displays }
+    if g.chance(0.5) then bones[b].color = random_file_colour(g) end
   end
   -- Movements by name: a name given twice keeps the later movement.
   local movements, latest = {}, {}
@@ -196,7 +204,7 @@ local function from_file(seed)
         local frames, fi = {}, 0
         repeat
           local frame = { fi = fi, dr = 1, x = g.int(-9, 9) }
-          if g.chance(0.5) then frame.color = { a = g.int(0, 255), r = g.int(0, 255), g = g.int(0, 255), b = g.int(0, 255) } end
+          if g.chance(0.5) then frame.color = random_file_colour(g) end
           frames[#frames + 1] = frame
           fi = fi + g.int(1, 4)
         until fi >= duration
@@ -235,6 +243,7 @@ local function from_file(seed)
     local data = skeleton:getBoneData(bone.name)
     t.equal(tolua.type(data), "ccs.BoneData", what("bone " .. bone.name))
     t.check(rawequal(skeleton:getBoneData(bone.name), data), what("the same bone box twice"))
+    same_colour(data:getColor(), file_colour(bone.color), what("bone " .. bone.name .. " colour"))
     for i, display in ipairs(bone.display_data) do
       t.equal(tolua.type(data:getDisplayData(i - 1)), DISPLAY_TYPES[display.displayType],
               what(bone.name .. " display " .. (i - 1)))
@@ -258,7 +267,7 @@ local function from_file(seed)
       for i, frame in ipairs(bone_movement.frame_data) do
         local frame_data = bone_data:getFrameData(i - 1)
         t.equal(tolua.type(frame_data), "ccs.FrameData", what(movement_name .. "/" .. bone_movement.name .. " frame " .. (i - 1)))
-        same_colour(frame_data:getColor(), frame.color or WHITE,
+        same_colour(frame_data:getColor(), file_colour(frame.color),
                     what(movement_name .. "/" .. bone_movement.name .. " frame " .. (i - 1) .. " colour"))
       end
     end
