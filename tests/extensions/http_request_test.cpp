@@ -255,7 +255,8 @@ TEST_F(HttpRequest, SeededRunsMatchTheModel) {
 // length or chunked, several at once, against a model of what a script sees: progress on
 // consecutive frames with the bytes so far, then one final event on the next frame; every byte
 // of the body; the text up to the first zero byte; the header lines as they came, the blank line
-// included; a cancel after the end changes nothing.
+// included; a cancel after the end changes nothing; a cancel while running (at once or on a later
+// frame) gives "cancelled" and keeps the bytes that had come.
 const char* const kBodyModel = R"(
 local seed
 local function rnd(n) seed = (seed * 1103515245 + 12345) % 2147483648 return math.floor(seed / 65536) % n + 1 end
@@ -270,7 +271,8 @@ function bodyRun(s, base)
   for i = 1, 6 do
     local size = ({0, 1, 72, 73, 32767, 32768, 32769, 65537})[rnd(9)] or rnd(150000)
     local chunked = rnd(2) == 1
-    local r = {events = {}, frames = {}, finals = 0, size = size, chunked = chunked}
+    local r = {events = {}, frames = {}, finals = 0, size = size, chunked = chunked,
+               cancelAt = rnd(3) == 1 and rnd(4) - 1 or nil}
     r.req = cc.HTTPRequest:createWithUrl(function(e)
       r.events[#r.events + 1] = e
       r.frames[#r.frames + 1] = director:getTotalFrames()
@@ -278,17 +280,29 @@ function bodyRun(s, base)
     end, base .. (chunked and '/chunked/' or '/sized/') .. size)
     r.req:start()
     runs[i] = r
+    bodyCancel(r)
   end
   return runs
 end
+-- A cancel on its frame (0: at once after start); the state it leaves decides the final event.
+function bodyCancel(r)
+  if r.cancelAt == 0 then
+    assert(select('#', r.req:cancel()) == 0, 'cancel gives no result')
+    r.afterCancel = r.req:getState()
+    assert(r.afterCancel == 4 or r.afterCancel == 3, 'a cancel while running holds')
+  end
+  if r.cancelAt then r.cancelAt = r.cancelAt - 1 end
+end
 function bodyDone(runs)
-  for _, r in ipairs(runs) do if not r.final then return false end end
-  return true
+  local done = true
+  for _, r in ipairs(runs) do bodyCancel(r) done = done and r.final ~= nil end
+  return done
 end
 function bodyCheck(runs)
   for i, r in ipairs(runs) do
     local q, where = r.req, ('request %d (%s %d bytes)'):format(i, r.chunked and 'chunked' or 'sized', r.size)
-    assert(r.final == 'completed' and r.finals == 1 and r.events[#r.events].name == 'completed', where)
+    local final = r.afterCancel == 4 and 'cancelled' or 'completed'
+    assert(r.final == final and r.finals == 1 and r.events[#r.events].name == final, where .. ': ' .. r.final)
     local last = 0
     for j, e in ipairs(r.events) do
       assert(rawequal(e.request, q), where .. ': the event carries the request')
@@ -300,8 +314,14 @@ function bodyCheck(runs)
         last = e.dltotal
       end
     end
+    r.seen = #r.events
+    if final == 'cancelled' then
+      assert(q:getState() == cc.kCCHTTPRequestStateCancelled, where)
+      goto next
+    end
     assert(q:getState() == cc.kCCHTTPRequestStateCompleted and q:getResponseStatusCode() == 200, where)
     assert(q:getErrorCode() == 0 and q:getErrorMessage() == '', where)
+    do
     local want = numbered(r.size)
     assert(q:getResponseDataLength() == r.size, where .. ': length ' .. q:getResponseDataLength())
     assert(q:getResponseData() == want, where .. ': the bytes')
@@ -310,29 +330,39 @@ function bodyCheck(runs)
     assert(h:find('^HTTP/1.1 200 OK\r\n') and h:sub(-4) == '\r\n\r\n', where .. ': ' .. h)
     assert((h:find('\r\nTransfer%-Encoding: chunked\r\n') ~= nil) == r.chunked, where .. ': ' .. h)
     assert((h:find('\r\nContent%-Length: ' .. r.size .. '\r\n') ~= nil) == not r.chunked, where .. ': ' .. h)
-    r.seen = #r.events
     q:cancel()
     assert(q:getState() == cc.kCCHTTPRequestStateCompleted, where .. ': a cancel after the end')
+    end
+    ::next::
   end
 end
+-- Once the workers are done: nothing more was heard, the states hold, and a cancelled body is a
+-- start of the whole one, its error the abort (or none when the transfer had just ended).
 function bodyQuiet(runs)
   for i, r in ipairs(runs) do
-    assert(#r.events == r.seen, 'request ' .. i .. ': an event after the final one')
-    assert(r.req:getState() == cc.kCCHTTPRequestStateCompleted)
+    local q, where = r.req, 'request ' .. i
+    assert(#r.events == r.seen, where .. ': an event after the final one')
+    if r.afterCancel == 4 then
+      assert(q:getState() == cc.kCCHTTPRequestStateCancelled, where)
+      local got = q:getResponseData()
+      assert(#got == q:getResponseDataLength() and got == numbered(r.size):sub(1, #got), where .. ': the bytes so far')
+      assert(q:getErrorCode() == 42 or (q:getErrorCode() == 0 and #got == r.size), where .. ': error ' .. q:getErrorCode())
+    else
+      assert(q:getState() == cc.kCCHTTPRequestStateCompleted, where)
+    end
   end
 end
 )";
 
 TEST_F(HttpRequest, SeededBodiesMatchTheModel) {
     ASSERT_EQ(run(kBodyModel), "");
-    for (int seed = 1; seed <= 5; ++seed) {
+    for (int seed = 1; seed <= 8; ++seed) {
         ASSERT_EQ(run("runs = bodyRun(" + std::to_string(seed) + ", '" + server.url("") + "')"),
                   "");
         ASSERT_TRUE(waitFor("bodyDone(runs)")) << seed;
         EXPECT_EQ(run("bodyCheck(runs)"), "") << "seed " << seed;
-        frames(3);
-        EXPECT_EQ(run("bodyQuiet(runs)"), "") << "seed " << seed;
         settle();
+        EXPECT_EQ(run("bodyQuiet(runs)"), "") << "seed " << seed;
     }
 }
 
