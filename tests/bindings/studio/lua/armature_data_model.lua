@@ -3,7 +3,7 @@
 -- frames and outlines added by index, bones and movements by name, and every getter compared
 -- with the model (identity, dynamic type, nil past the end). Part two writes random armature
 -- files and reads their skeletons, displays, movements, frames and outlines back through the
--- data classes.
+-- data classes; and every function that takes data, given data of every class.
 local t = require("harness")
 local seeded = require("seeded")
 
@@ -155,6 +155,30 @@ local function by_hand(seed)
   -- init answers true on fresh data.
   for _, class in ipairs({ "BoneData", "ArmatureData", "MovementBoneData", "TextureData", "ContourData" }) do
     t.check(ccs[class]:create():init() == true, class .. ":init answers true")
+  end
+end
+
+-- Every function that takes data, given data of every class: taken when it is of the declared
+-- type or below it, else the conversion error naming the function.
+local BASES = { FrameData = "BaseData", BoneData = "BaseData", SpriteDisplayData = "DisplayData",
+                ArmatureDisplayData = "DisplayData", ParticleDisplayData = "DisplayData" }
+local TAKERS = { { "FrameData", "copy", "BaseData" }, { "BoneData", "addDisplayData", "DisplayData" },
+                 { "ArmatureData", "addBoneData", "BoneData" }, { "DisplayData", "copy", "DisplayData" },
+                 { "SpriteDisplayData", "copy", "DisplayData" }, { "AnimationData", "addMovement", "MovementData" },
+                 { "MovementData", "addMovementBoneData", "MovementBoneData" },
+                 { "MovementBoneData", "addFrameData", "FrameData" }, { "TextureData", "addContourData", "ContourData" } }
+for _, taker in ipairs(TAKERS) do
+  local class, fn, declared = taker[1], taker[2], taker[3]
+  for _, given in ipairs(CLASSES) do
+    local fits = given == declared or BASES[given] == declared
+    local ok, err = pcall(ccs[class][fn], ccs[class]:create(), ccs[given]:create())
+    local what = string.format("%s:%s given a %s", class, fn, given)
+    if fits then
+      t.check(ok, what .. ": " .. tostring(err))
+    else
+      t.check(not ok and tostring(err):find("invalid arguments in function 'lua_cocos2dx_studio_" .. class .. "_" .. fn .. "'", 1, true),
+              what .. ": " .. tostring(err))
+    end
   end
 end
 
