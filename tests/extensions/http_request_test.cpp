@@ -526,6 +526,16 @@ TEST_F(HttpRequest, TransportFailuresEndFailedWithLibcurlsCode) {
                   "")
             << c.url;
     }
+    // The time-out bounds the whole transfer, even one whose bytes keep coming: it fails after
+    // the answer's status and some of its bytes came, and keeps them.
+    fetchAndWait(server.url("/trickle"), 0, "function(q) q:setTimeout(1) end");
+    EXPECT_EQ(run(R"(
+        assert(r.final == 'failed' and finalIsLast(r), r.final)
+        assert(r.req:getErrorCode() == 28 and r.req:getResponseStatusCode() == 200)
+        local n = r.req:getResponseDataLength()
+        assert(n > 0 and n < 1000000 and #r.req:getResponseData() == n, n)
+    )"),
+              "");
 }
 
 // Both HTTP clients speak HTTP/1.1 over TLS too, as the engine's transport does: scripts read
