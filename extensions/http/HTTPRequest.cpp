@@ -252,11 +252,7 @@ bool HTTPRequest::start() {
     _scheduler = scheduler;
     retain();
     _workerId = scheduler->registerWorker([this] { cancel(); }, [this] { finishAtEnd(); });
-    if (getState() != kCCHTTPRequestStateIdle) {
-        // Cancelled before it ran: nothing is transferred; the next frame reports the cancel.
-        scheduler->scheduleUpdate([this](float dt) { update(dt); }, this, 0, false, kUpdateKey);
-        return true;
-    }
+    // A cancel while idle does not hold the request back: start runs it all the same.
     if (!_curl) {  // libcurl could not make a handle: the request fails on the next frame
         _errorCode = CURLE_FAILED_INIT;
         _errorMessage = curl_easy_strerror(CURLE_FAILED_INIT);

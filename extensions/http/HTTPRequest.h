@@ -94,8 +94,8 @@ public:
     void setTimeout(int seconds);
 
     // Starts the transfer on a worker and the per-frame poll; answers true. A request cancelled
-    // before it started transfers nothing and reports "cancelled" on the next frame. A second
-    // start does nothing and answers false.
+    // before it started runs all the same (the cancel dropped its delegate). A second start does
+    // nothing and answers false.
     bool start();
     // Drops the delegate; Idle or InProgress becomes Cancelled, and a running transfer ends at
     // once. Answers the state before.

@@ -10,6 +10,7 @@
 
 #include "base/WorkerThread.h"
 #include "extensions/http/HTTPRequest.h"
+#include "extensions/http/Network.h"
 #include "frame_waiting_fixture.h"
 #include "loopback_http_server.h"
 #include "../support/address_space_cap.h"
@@ -250,6 +251,182 @@ TEST_F(HttpRequest, SeededRunsMatchTheModel) {
     }
 }
 
+// Seeded bodies of every size (none, below, at and past the body's growth step, large), with a
+// length or chunked, several at once, against a model of what a script sees: progress on
+// consecutive frames with the bytes so far, then one final event on the next frame; every byte
+// of the body; the text up to the first zero byte; the header lines as they came, the blank line
+// included; a cancel after the end changes nothing; a cancel while running (at once or on a later
+// frame) gives "cancelled" and keeps the bytes that had come.
+const char* const kBodyModel = R"(
+local seed
+local function rnd(n) seed = (seed * 1103515245 + 12345) % 2147483648 return math.floor(seed / 65536) % n + 1 end
+local function numbered(n)
+  local t = {} for i = 0, n - 1 do t[#t + 1] = string.char((i * 7 + math.floor(i / 256) + 1) % 256) end
+  return table.concat(t)
+end
+local director = cc.Director:getInstance()
+function bodyRun(s, base)
+  seed = s
+  local runs = {}
+  for i = 1, 6 do
+    local size = ({0, 1, 72, 73, 32767, 32768, 32769, 65537})[rnd(9)] or rnd(150000)
+    local chunked = rnd(2) == 1
+    local r = {events = {}, frames = {}, finals = 0, size = size, chunked = chunked,
+               cancelAt = rnd(3) == 1 and rnd(4) - 1 or nil}
+    r.req = cc.HTTPRequest:createWithUrl(function(e)
+      r.events[#r.events + 1] = e
+      r.frames[#r.frames + 1] = director:getTotalFrames()
+      if e.name ~= 'progress' then r.final, r.finals = e.name, r.finals + 1 end
+    end, base .. (chunked and '/chunked/' or '/sized/') .. size)
+    r.req:start()
+    runs[i] = r
+    bodyCancel(r)
+  end
+  return runs
+end
+-- A cancel on its frame (0: at once after start); the state it leaves decides the final event.
+function bodyCancel(r)
+  if r.cancelAt == 0 then
+    assert(select('#', r.req:cancel()) == 0, 'cancel gives no result')
+    r.afterCancel = r.req:getState()
+    assert(r.afterCancel == 4 or r.afterCancel == 3, 'a cancel while running holds')
+  end
+  if r.cancelAt then r.cancelAt = r.cancelAt - 1 end
+end
+function bodyDone(runs)
+  local done = true
+  for _, r in ipairs(runs) do bodyCancel(r) done = done and r.final ~= nil end
+  return done
+end
+function bodyCheck(runs)
+  for i, r in ipairs(runs) do
+    local q, where = r.req, ('request %d (%s %d bytes)'):format(i, r.chunked and 'chunked' or 'sized', r.size)
+    local final = r.afterCancel == 4 and 'cancelled' or 'completed'
+    assert(r.final == final and r.finals == 1 and r.events[#r.events].name == final, where .. ': ' .. r.final)
+    local last = 0
+    for j, e in ipairs(r.events) do
+      assert(rawequal(e.request, q), where .. ': the event carries the request')
+      if j > 1 then assert(r.frames[j] == r.frames[j - 1] + 1, where .. ': an event on each frame, ' .. j) end
+      if e.name == 'progress' then
+        assert(j < #r.events, where)
+        assert(e.dltotal >= last and e.dltotal <= r.size, where .. ': dltotal ' .. e.dltotal)
+        assert(e.total == 0 or (not r.chunked and e.total == r.size), where .. ': total ' .. e.total)
+        last = e.dltotal
+      end
+    end
+    r.seen = #r.events
+    if final == 'cancelled' then
+      assert(q:getState() == cc.kCCHTTPRequestStateCancelled, where)
+      goto next
+    end
+    assert(q:getState() == cc.kCCHTTPRequestStateCompleted and q:getResponseStatusCode() == 200, where)
+    assert(q:getErrorCode() == 0 and q:getErrorMessage() == '', where)
+    do
+    local want = numbered(r.size)
+    assert(q:getResponseDataLength() == r.size, where .. ': length ' .. q:getResponseDataLength())
+    assert(q:getResponseData() == want, where .. ': the bytes')
+    assert(q:getResponseString() == want:match('^[^%z]*'), where .. ': the text')
+    local h = q:getResponseHeadersString()
+    assert(h:find('^HTTP/1.1 200 OK\r\n') and h:sub(-4) == '\r\n\r\n', where .. ': ' .. h)
+    assert((h:find('\r\nTransfer%-Encoding: chunked\r\n') ~= nil) == r.chunked, where .. ': ' .. h)
+    assert((h:find('\r\nContent%-Length: ' .. r.size .. '\r\n') ~= nil) == not r.chunked, where .. ': ' .. h)
+    q:cancel()
+    assert(q:getState() == cc.kCCHTTPRequestStateCompleted, where .. ': a cancel after the end')
+    end
+    ::next::
+  end
+end
+-- Once the workers are done: nothing more was heard, the states hold, and a cancelled body is a
+-- start of the whole one, its error the abort (or none when the transfer had just ended).
+function bodyQuiet(runs)
+  for i, r in ipairs(runs) do
+    local q, where = r.req, 'request ' .. i
+    assert(#r.events == r.seen, where .. ': an event after the final one')
+    if r.afterCancel == 4 then
+      assert(q:getState() == cc.kCCHTTPRequestStateCancelled, where)
+      local got = q:getResponseData()
+      assert(#got == q:getResponseDataLength() and got == numbered(r.size):sub(1, #got), where .. ': the bytes so far')
+      assert(q:getErrorCode() == 42 or (q:getErrorCode() == 0 and #got == r.size), where .. ': error ' .. q:getErrorCode())
+    else
+      assert(q:getState() == cc.kCCHTTPRequestStateCompleted, where)
+    end
+  end
+end
+)";
+
+TEST_F(HttpRequest, SeededBodiesMatchTheModel) {
+    ASSERT_EQ(run(kBodyModel), "");
+    for (int seed = 1; seed <= 8; ++seed) {
+        ASSERT_EQ(run("runs = bodyRun(" + std::to_string(seed) + ", '" + server.url("") + "')"),
+                  "");
+        ASSERT_TRUE(waitFor("bodyDone(runs)")) << seed;
+        EXPECT_EQ(run("bodyCheck(runs)"), "") << "seed " << seed;
+        settle();
+        EXPECT_EQ(run("bodyQuiet(runs)"), "") << "seed " << seed;
+    }
+}
+
+// What a native delegate hears: one onCompleted or onFailed, on the main thread, with the results
+// in place.
+struct RecordingDelegate : cocos2d::extra::HTTPRequestDelegateProtocol {
+    void onCompleted(cocos2d::extra::HTTPRequest* request) override { note("completed", request); }
+    void onFailed(cocos2d::extra::HTTPRequest* request) override { note("failed", request); }
+    void note(const std::string& name, cocos2d::extra::HTTPRequest* request) {
+        heard.push_back(name + " " + std::to_string(request->getState()) + " " +
+                        std::to_string(request->getResponseStatusCode()));
+        onMainThread = onMainThread && std::this_thread::get_id() == mainThread;
+    }
+    std::vector<std::string> heard;
+    std::thread::id mainThread = std::this_thread::get_id();
+    bool onMainThread = true;
+};
+
+TEST_F(HttpRequest, ANativeDelegateHearsTheEndOnceAndNothingOnceCancelled) {
+    using cocos2d::extra::HTTPRequest;
+    const std::string closed =
+        "http://127.0.0.1:" + std::to_string(LoopbackServer::closedPort()) + "/ok";
+    RecordingDelegate ok, missing, failed, cancelled;
+    HTTPRequest* requests[] = {
+        cocos2d::extra::Network::createHTTPRequest(&ok, server.url("/redirect").c_str(), 0),
+        cocos2d::extra::Network::createHTTPRequest(&missing, server.url("/missing").c_str(), 0),
+        cocos2d::extra::Network::createHTTPRequest(&failed, closed.c_str(), 0),
+        cocos2d::extra::Network::createHTTPRequest(&cancelled, server.url("/stall").c_str(), 0),
+    };
+    for (HTTPRequest* request : requests) request->retain();
+    EXPECT_EQ(requests[0]->getDelegate(), &ok);
+    ASSERT_TRUE(waitUntil([&] { return server.hits("/stall") == 1; }));
+    EXPECT_EQ(requests[3]->cancel(), cocos2d::extra::kCCHTTPRequestStateInProgress);
+    EXPECT_EQ(requests[3]->getDelegate(), nullptr) << "a cancel drops the delegate";
+    ASSERT_TRUE(waitUntil([&] {
+        return !ok.heard.empty() && !missing.heard.empty() && !failed.heard.empty() &&
+               requests[3]->getErrorCode() != 0;
+    }));
+    settle();
+    EXPECT_EQ(ok.heard, std::vector<std::string>{"completed 3 200"});
+    EXPECT_EQ(missing.heard, std::vector<std::string>{"completed 3 404"});
+    EXPECT_EQ(failed.heard, std::vector<std::string>{"failed 5 0"});
+    EXPECT_TRUE(cancelled.heard.empty());
+    EXPECT_EQ(requests[3]->getState(), cocos2d::extra::kCCHTTPRequestStateCancelled);
+    EXPECT_TRUE(ok.onMainThread && missing.onMainThread && failed.onMainThread);
+
+    // The redirect's header lines one by one, each with its line end, and the body copied.
+    const std::vector<std::string>& lines = requests[0]->getResponseHeaderList();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines.front(), "HTTP/1.1 302 Found\r\n");
+    std::string joined;
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.substr(line.size() - 2), "\r\n") << line;
+        joined += line;
+    }
+    EXPECT_EQ(joined, requests[0]->getResponseHeadersString());
+    void* body = requests[0]->getResponseData();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(std::string(static_cast<const char*>(body), requests[0]->getResponseDataLength()),
+              "hello");
+    std::free(body);
+    for (HTTPRequest* request : requests) request->release();
+}
+
 // POST data that finds no memory leaves the request without POST data: the earlier data goes
 // and the transport, which reads it in place, sends an empty body instead of freed memory.
 TEST_F(HttpRequest, PostDataWithoutMemorySendsAnEmptyBody) {
@@ -349,6 +526,16 @@ TEST_F(HttpRequest, TransportFailuresEndFailedWithLibcurlsCode) {
                   "")
             << c.url;
     }
+    // The time-out bounds the whole transfer, even one whose bytes keep coming: it fails after
+    // the answer's status and some of its bytes came, and keeps them.
+    fetchAndWait(server.url("/trickle"), 0, "function(q) q:setTimeout(1) end");
+    EXPECT_EQ(run(R"(
+        assert(r.final == 'failed' and finalIsLast(r), r.final)
+        assert(r.req:getErrorCode() == 28 and r.req:getResponseStatusCode() == 200)
+        local n = r.req:getResponseDataLength()
+        assert(n > 0 and n < 1000000 and #r.req:getResponseData() == n, n)
+    )"),
+              "");
 }
 
 // Both HTTP clients speak HTTP/1.1 over TLS too, as the engine's transport does: scripts read
@@ -415,13 +602,22 @@ TEST_F(HttpRequest, ACancelEndsAStalledTransferAtOnce) {
     EXPECT_EQ(run("assert(r.final == 'cancelled' and finalIsLast(r))"), "");
 }
 
-TEST_F(HttpRequest, CancelledBeforeStartNeverRuns) {
+// A cancel before start sets Cancelled but holds nothing back: a start afterwards runs the
+// transfer as usual; a request cancelled and never started reports nothing.
+TEST_F(HttpRequest, CancelledBeforeStartStillRunsWhenStarted) {
+    ASSERT_EQ(run("idle = cc.HTTPRequest:createWithUrl(function() heard = true end, '" +
+                  server.url("/ok") + "') idle:retain() idle:cancel()"),
+              "");
+    EXPECT_EQ(eval("return idle:getState()"), "4");
     ASSERT_EQ(run("r = fetch('" + server.url("/echo") + "', 0, function(q) q:cancel() end)"), "");
     ASSERT_TRUE(waitFor("r.final"));
     settle();
-    EXPECT_EQ(run("assert(r.final == 'cancelled' and finalIsLast(r) and r.req:getState() == 4)"),
+    EXPECT_EQ(run("assert(r.final == 'completed' and finalIsLast(r) and r.req:getState() == 3, "
+                  "r.final) assert(r.req:getResponseString():find('^GET\\n'))"),
               "");
-    EXPECT_EQ(server.hits("/echo"), 0);
+    EXPECT_EQ(server.hits("/echo"), 1);
+    EXPECT_EQ(server.hits("/ok"), 0);
+    EXPECT_EQ(run("assert(not heard and idle:getState() == 4) idle:release() idle = nil"), "");
     EXPECT_EQ(eval("return r.req:start()"), "false") << "a request runs once";
 }
 

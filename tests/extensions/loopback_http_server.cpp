@@ -1,5 +1,8 @@
 #include "loopback_http_server.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -69,6 +72,19 @@ std::string response(const std::string& status, const std::string& body,
     return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
            "\r\nConnection: close\r\n" + extraHeaders + "\r\n" + body;
 }
+
+}  // namespace
+
+// Byte i of a numbered body is (i * 7 + i / 256 + 1) % 256: every byte value, the first zero
+// byte at 73.
+std::string numberedBytes(std::size_t count) {
+    std::string bytes(count, '\0');
+    for (std::size_t i = 0; i < count; ++i)
+        bytes[i] = static_cast<char>((i * 7 + i / 256 + 1) % 256);
+    return bytes;
+}
+
+namespace {
 
 // A context with a fresh self-signed certificate for "127.0.0.1".
 SSL_CTX* selfSignedContext() {
@@ -306,6 +322,27 @@ std::string LoopbackServer::answer(int fd, const std::string& method, const std:
         return "";
     }
     if (path == "/echo") return response("200 OK", method + "\n" + head + body);
+    if (path.rfind("/sized/", 0) == 0 || path.rfind("/chunked/", 0) == 0) {
+        const bool chunked = path[1] == 'c';
+        const std::string content = numberedBytes(std::stoul(path.substr(chunked ? 9 : 7)));
+        if (!chunked) return response("200 OK", content);
+        // Chunks of 1, 2, 4 ... bytes up to 64 KiB, each sent on its own.
+        if (!sendAll(fd,
+                     "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n"
+                     "Connection: close\r\n\r\n"))
+            return "";
+        std::size_t at = 0;
+        for (std::size_t size = 1; at < content.size();
+             size = std::min<std::size_t>(size * 2, 65536)) {
+            const std::size_t n = std::min(size, content.size() - at);
+            char length[32];
+            std::snprintf(length, sizeof length, "%zx\r\n", n);
+            if (!sendAll(fd, length + content.substr(at, n) + "\r\n")) return "";
+            at += n;
+        }
+        sendAll(fd, "0\r\n\r\n");
+        return "";
+    }
     if (path == "/cookie") return response("200 OK", "fed", "Set-Cookie: session=abc; Path=/\r\n");
     if (path == "/data.json") {
         return response("200 OK", R"({"a":[1,2]})", "Content-Type: application/json\r\n");

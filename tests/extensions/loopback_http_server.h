@@ -6,6 +6,7 @@
 //   /cookie    200 with a Set-Cookie       /gzip     200, body gzip-encoded when asked for
 //   /zero      200 "ab\0cd"                /data.json 200 {"a":[1,2]} as JSON
 //   /big       200, 100,000 bytes of 'x'   /stall    reads the request and never answers
+//   /sized/N   200, N numbered bytes        /chunked/N the same bytes chunked (1, 2, 4 ... bytes)
 //   /trickle   announces 1,000,000 bytes and sends one every 20 ms until the client goes away
 //   /to-file   302 to a file:// URL        /loop     302 to itself
 // With tls set, every connection is a TLS handshake with a self-signed certificate, then /ok; the
@@ -25,6 +26,9 @@
 struct ssl_st;
 
 namespace http_test {
+
+// The N bytes of /sized/N and /chunked/N.
+std::string numberedBytes(std::size_t count);
 
 class LoopbackServer {
 public:
