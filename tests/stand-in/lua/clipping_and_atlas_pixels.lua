@@ -1,12 +1,14 @@
--- Clipping nodes and atlas labels against a small rasteriser, over seeded frames (luarun --frames
+-- Clipping nodes and atlas nodes against a small rasteriser, over seeded frames (luarun --frames
 -- 9). Each frame the view is rebuilt as 32 x 32 cells. In the upper three rows every cell holds a
--- clipping node (inverted or not) whose stencil is either opaque or fully transparent coloured
--- layers or a sprite whose texels' alpha grows column by column under a random alpha threshold;
--- its children are coloured layers and at times a nested clipping node with stencil and layers of
--- its own. A child layer shows where every clipping node above it lets it through. In the bottom
--- row each cell holds atlas labels over a character map whose every texel has its own colour, in
--- random colours and opacities, some drawing fewer quads than they have. The frame after, every
--- pixel must be the model's.
+-- clipping node: by rectangle (enabled or not), or by stencil (inverted or not), the stencil
+-- placed in the node's space and made of opaque or fully transparent coloured layers, or of a
+-- sprite whose texels' alpha grows column by column under a random alpha threshold, or hidden,
+-- or absent. Its children, at random local Z orders, are coloured layers and at times a nested
+-- clipping node of either kind with layers of its own; a layer shows where every clipping node
+-- above it lets it through. The bottom row holds atlas labels in random colours and opacities
+-- and tile map atlases from random TGA maps with tiles set afterwards, both cut from a character
+-- map whose every texel has its own colour, some drawing fewer quads than they have. The frame
+-- after, every pixel must be the model's.
 
 local t = require("harness")
 local seeded = require("seeded")
