@@ -14,7 +14,7 @@ local t = require("harness")
 local seeded = require("seeded")
 local zlib = require("zlib")
 
-local W, H, CELL = 256, 128, 32
+local W, H, CELL = 256, 160, 32
 local director = cc.Director:getInstance()
 if not t.gl_view(W, H) then return end
 director:setClearColor({ r = 0, g = 0, b = 0, a = 1 })
@@ -58,6 +58,9 @@ local thresholds = { 0.1, 0.45, 0.7, 0.95 }
 
 local holder = cc.Node:create()
 scene:addChild(holder)
+-- The clipping nodes kept over the frames, drawn before the reader too.
+local kept_holder = cc.Node:create()
+scene:addChild(kept_holder)
 local shots = t.read_frames(scene, W, H)
 
 -- The model: painted[y][x] of the whole view, black where nothing is drawn.
@@ -278,6 +281,87 @@ local function tile_cell(cx, cy)
   end
 end
 
+-- ---- clipping nodes kept over the frames (the top row), a few things changed each frame:
+-- inverted, the alpha threshold (a sprite stencil counts whole again at 1), the stencil replaced,
+-- moved or hidden, layers added and removed.
+local kept = {}
+local function new_stencil(c)
+  local stencil = cc.Node:create()
+  c.shapes, c.sprite = {}, nil
+  if rnd.chance(0.5) then
+    for k = 1, rnd.int(1, 2) do
+      local w, h = rnd.int(2, 20), rnd.int(2, 20)
+      local r = { rnd.int(-4, 24 - w), rnd.int(-4, 24 - h), w, h }
+      c.shapes[k] = r
+      stencil:addChild(layer(r, rnd.pick(palette), 255, 0, 0))
+    end
+  else
+    c.sprite = { rnd.int(-4, 8), rnd.int(-4, 8) }
+    local sprite = cc.Sprite:create(alpha_path)
+    sprite:setAnchorPoint(0, 0)
+    sprite:setPosition(c.sprite[1], c.sprite[2])
+    stencil:addChild(sprite)
+  end
+  c.ox, c.oy, c.hidden = 0, 0, false
+  c.clip:setStencil(stencil)
+  if not c.sprite then c.threshold = 1 end
+  c.clip:setAlphaThreshold(c.threshold)
+  c.stencil = stencil
+end
+local function kept_cell(cx)
+  local c = { x = cx + 4, y = 4 * CELL + 4, threshold = 1, inverted = false, layers = {} }
+  c.clip = cc.ClippingNode:create()
+  c.clip:setPosition(c.x, c.y)
+  kept_holder:addChild(c.clip)
+  new_stencil(c)
+  return c
+end
+for cx = 0, W - CELL, CELL do kept[#kept + 1] = kept_cell(cx) end
+local function change_kept(c)
+  local step = rnd.int(1, 6)
+  if step == 1 then
+    c.inverted = not c.inverted
+    c.clip:setInverted(c.inverted)
+  elseif step == 2 and c.sprite then
+    c.threshold = rnd.chance(0.4) and 1 or rnd.pick(thresholds)
+    c.clip:setAlphaThreshold(c.threshold)
+  elseif step == 3 then
+    new_stencil(c)
+  elseif step == 4 then
+    c.ox, c.oy = rnd.int(-3, 3), rnd.int(-3, 3)
+    c.stencil:setPosition(c.ox, c.oy)
+  elseif step == 5 then
+    c.hidden = not c.hidden
+    c.stencil:setVisible(not c.hidden)
+  elseif #c.layers > 0 and rnd.chance(0.4) then
+    table.remove(c.layers, rnd.int(1, #c.layers)).obj:removeFromParent()
+  else
+    local w, h = rnd.int(1, 24), rnd.int(1, 24)
+    local r, colour = { rnd.int(0, 24 - w), rnd.int(0, 24 - h), w, h }, rnd.pick(palette)
+    local l = layer(r, colour, 255, 0, 0)
+    c.clip:addChild(l)
+    c.layers[#c.layers + 1] = { obj = l, r = r, colour = colour }
+  end
+end
+local function paint_kept(c)
+  local function inside(i, j)
+    if c.hidden then return false end
+    local u, v = i - c.x - c.ox, j - c.y - c.oy
+    if c.sprite then
+      local su, sv = u - c.sprite[1], v - c.sprite[2]
+      if su < 0 or su >= SPRITE or sv < 0 or sv >= SPRITE then return false end
+      return c.threshold >= 1 or 17 * su / 255 > c.threshold
+    end
+    for _, r in ipairs(c.shapes) do
+      if u >= r[1] and u < r[1] + r[3] and v >= r[2] and v < r[2] + r[4] then return true end
+    end
+    return false
+  end
+  for _, l in ipairs(c.layers) do
+    paint(c.x + l.r[1], c.y + l.r[2], l.r[3], l.r[4], l.colour, function(i, j) return inside(i, j) ~= c.inverted end)
+  end
+end
+
 local function build()
   holder:removeAllChildren()
   painted = {}
@@ -285,7 +369,11 @@ local function build()
     painted[j] = {}
     for i = 0, W - 1 do painted[j][i] = { 0, 0, 0 } end
   end
-  for cy = 0, H - CELL, CELL do
+  for _, c in ipairs(kept) do
+    for _ = 1, rnd.int(1, 3) do change_kept(c) end
+    paint_kept(c)
+  end
+  for cy = 0, H - 2 * CELL, CELL do
     for cx = 0, W - CELL, CELL do
       if cy > 0 then
         clipping_cell(cx, cy)
@@ -317,7 +405,7 @@ local function compare(shot, model, frame)
   t.later(bad == 0, string.format("frame %d (seed 4105): %d pixels differ, first %s", frame, bad, tostring(first)))
 end
 
-local LAST = 8
+local LAST = 16
 local built = {}
 t.every_frame(function(frame)
   if built[frame - 1] then
