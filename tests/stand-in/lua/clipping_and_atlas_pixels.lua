@@ -1,14 +1,15 @@
 -- Clipping nodes and atlas nodes against a small rasteriser, over seeded frames (luarun --frames
--- 9). Each frame the view is rebuilt as 32 x 32 cells. In the upper three rows every cell holds a
--- clipping node: by rectangle (enabled or not), or by stencil (inverted or not), the stencil
+-- 17). Each frame the view is rebuilt as 32 x 32 cells. In the middle three rows every cell holds
+-- a clipping node: by rectangle (enabled or not), or by stencil (inverted or not), the stencil
 -- placed in the node's space and made of opaque or fully transparent coloured layers, or of a
 -- sprite whose texels' alpha grows column by column under a random alpha threshold, or hidden,
 -- or absent. Its children, at random local Z orders, are coloured layers and at times a nested
 -- clipping node of either kind with layers of its own; a layer shows where every clipping node
--- above it lets it through. The bottom row holds atlas labels in random colours and opacities
--- and tile map atlases from random TGA maps with tiles set afterwards, both cut from a character
--- map whose every texel has its own colour, some drawing fewer quads than they have. The frame
--- after, every pixel must be the model's.
+-- above it lets it through. The top row keeps its clipping nodes over the frames and changes them
+-- a step at a time. The bottom row holds atlas labels in random colours and opacities (some given
+-- a half transparent copy of their texture) and tile map atlases from random TGA maps with tiles
+-- set afterwards, both cut from a character map whose every texel has its own colour, some
+-- drawing fewer quads than they have. The frame after, every pixel must be the model's.
 
 local t = require("harness")
 local seeded = require("seeded")
@@ -50,6 +51,12 @@ local alpha_path = png(SPRITE, SPRITE, 4, function(x) return { 255, 255, 255, 17
 local IW, IH, PER_ROW, ITEMS = 6, 5, 5, 15
 local function map_texel(x, y) return { 8 * x + 4, 16 * y + 8, 200 } end
 local map_path = png(IW * PER_ROW, IH * 3, 3, map_texel)
+-- The same map half transparent: premultiplied when loaded, so a label given it draws blended for
+-- premultiplied texels, whichever texture it was made with.
+local half_path = png(IW * PER_ROW, IH * 3, 4, function(x, y)
+  local c = map_texel(x, y)
+  return { c[1], c[2], c[3], 128 }
+end)
 
 -- ---- building a frame, with its model
 
@@ -198,6 +205,11 @@ local function atlas_cell(cx, cy)
     local opacity = rnd.pick({ 255, 255, 128 })
     label:setColor({ r = colour[1], g = colour[2], b = colour[3] })
     label:setOpacity(opacity)
+    local alpha = 1
+    if rnd.chance(0.3) then
+      label:setTexture(director:getTextureCache():addImage(half_path))
+      alpha = 128 / 255
+    end
     local quads = #text
     if rnd.chance(0.3) then
       quads = rnd.int(0, #text)
@@ -213,7 +225,8 @@ local function atlas_cell(cx, cy)
         for i = 0, IW - 1 do
           local c = map_texel(u + i, v + IH - 1 - j)
           painted[y + j][x + (k - 1) * IW + i] = {
-            c[1] * colour[1] / 255 * opacity / 255, c[2] * colour[2] / 255 * opacity / 255, c[3] * colour[3] / 255 * opacity / 255 }
+            c[1] * colour[1] / 255 * opacity / 255 * alpha, c[2] * colour[2] / 255 * opacity / 255 * alpha,
+            c[3] * colour[3] / 255 * opacity / 255 * alpha }
         end
       end
     end
