@@ -138,6 +138,8 @@ local function clipping(cx, cy, x, y, px, py)
     local sprite = cc.Sprite:create(alpha_path)
     sprite:setAnchorPoint(0, 0)
     sprite:setPosition(sx - x - ox, sy - y - oy)
+    -- Only the texels' alpha counts, not the sprite's opacity.
+    sprite:setOpacity(rnd.pick({ 255, 255, 100, 0 }))
     stencil:addChild(sprite)
     local threshold = 1
     if rnd.chance(0.7) then
