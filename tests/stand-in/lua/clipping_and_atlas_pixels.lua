@@ -5,8 +5,8 @@
 -- sprite whose texels' alpha grows column by column under a random alpha threshold, or hidden,
 -- or absent. Its children, at random local Z orders, are coloured layers and at times a nested
 -- clipping node of either kind with layers of its own; a layer shows where every clipping node
--- above it lets it through. The top row keeps its clipping nodes over the frames and changes them
--- a step at a time. The bottom row holds atlas labels in random colours and opacities (some given
+-- above it lets it through. The top row keeps its clipping nodes, an atlas label and a tile map
+-- atlas over the frames and changes them a step at a time. The bottom row holds atlas labels in random colours and opacities (some given
 -- a half transparent copy of their texture) and tile map atlases from random TGA maps with tiles
 -- set afterwards, both cut from a character map whose every texel has its own colour, some
 -- drawing fewer quads than they have. The frame after, every pixel must be the model's.
@@ -195,6 +195,18 @@ local function clipping_cell(cx, cy)
   end
 end
 
+-- The item of the character map drawn with its lower left corner at (x, y), each texel's colour
+-- scaled by f.
+local function paint_item(x, y, item, f)
+  local u, v = (item % PER_ROW) * IW, math.floor(item / PER_ROW) * IH
+  for j = 0, IH - 1 do
+    for i = 0, IW - 1 do
+      local c = map_texel(u + i, v + IH - 1 - j)
+      painted[y + j][x + i] = { c[1] * f[1], c[2] * f[2], c[3] * f[3] }
+    end
+  end
+end
+
 -- Atlas labels: a quad of IW x IH points per character, the item's texels upright, each texel's
 -- colour scaled by the label's colour and opacity.
 local function atlas_cell(cx, cy)
@@ -220,18 +232,9 @@ local function atlas_cell(cx, cy)
     local x, y = cx + rnd.int(0, CELL - IW * 5), cy + row * 10 + rnd.int(0, 4)
     label:setPosition(x, y)
     holder:addChild(label)
-    for k = 1, quads do
-      local item = text:byte(k) - 48
-      local u, v = (item % PER_ROW) * IW, math.floor(item / PER_ROW) * IH
-      for j = 0, IH - 1 do
-        for i = 0, IW - 1 do
-          local c = map_texel(u + i, v + IH - 1 - j)
-          painted[y + j][x + (k - 1) * IW + i] = {
-            c[1] * colour[1] / 255 * opacity / 255 * alpha, c[2] * colour[2] / 255 * opacity / 255 * alpha,
-            c[3] * colour[3] / 255 * opacity / 255 * alpha }
-        end
-      end
-    end
+    local f = {}
+    for n = 1, 3 do f[n] = colour[n] / 255 * opacity / 255 * alpha end
+    for k = 1, quads do paint_item(x + (k - 1) * IW, y, text:byte(k) - 48, f) end
   end
 end
 
@@ -286,13 +289,7 @@ local function tile_cell(cx, cy)
   end
   for k = 1, quads do
     local x, y = order[k][1], order[k][2]
-    local item = tiles[y][x][1]
-    local u, v = (item % PER_ROW) * IW, math.floor(item / PER_ROW) * IH
-    for j = 0, IH - 1 do
-      for i = 0, IW - 1 do
-        painted[y0 + y * IH + j][x0 + x * IW + i] = map_texel(u + i, v + IH - 1 - j)
-      end
-    end
+    paint_item(x0 + x * IW, y0 + y * IH, tiles[y][x][1], { 1, 1, 1 })
   end
 end
 
@@ -331,7 +328,79 @@ local function kept_cell(cx)
   new_stencil(c)
   return c
 end
-for cx = 0, W - CELL, CELL do kept[#kept + 1] = kept_cell(cx) end
+for cx = 0, W - 3 * CELL, CELL do kept[#kept + 1] = kept_cell(cx) end
+
+-- An atlas label and a tile map atlas kept over the frames (the top row's last cells): each frame
+-- the label gets a new text and at times a colour, an opacity or fewer quads; tiles of the map
+-- are set; what they draw follows.
+local kept_label = { x = W - 2 * CELL + 1, y = 4 * CELL + 2, colour = { 255, 255, 255 }, opacity = 255 }
+kept_label.obj = cc.LabelAtlas:_create("0", map_path, IW, IH, 48)
+kept_label.obj:setPosition(kept_label.x, kept_label.y)
+kept_holder:addChild(kept_label.obj)
+local function change_kept_label(l)
+  local text = {}
+  for k = 1, rnd.int(1, 5) do text[k] = string.char(48 + rnd.int(0, ITEMS - 1)) end
+  l.text = table.concat(text)
+  l.obj:setString(l.text)
+  l.quads = #l.text
+  if rnd.chance(0.3) then
+    l.colour = rnd.pick(palette)
+    l.obj:setColor({ r = l.colour[1], g = l.colour[2], b = l.colour[3] })
+  end
+  if rnd.chance(0.3) then
+    l.opacity = rnd.pick({ 255, 128 })
+    l.obj:setOpacity(l.opacity)
+  end
+  if rnd.chance(0.3) then
+    l.quads = rnd.int(0, #l.text)
+    l.obj:setQuadsToDraw(l.quads)
+  end
+  local f = {}
+  for n = 1, 3 do f[n] = l.colour[n] / 255 * l.opacity / 255 end
+  for k = 1, l.quads do paint_item(l.x + (k - 1) * IW, l.y, l.text:byte(k) - 48, f) end
+end
+
+local kept_map = { x = W - CELL + 1, y = 4 * CELL + 1, w = 5, h = 6, tiles = {}, order = {} }
+do
+  local bytes = {}
+  for y = 0, kept_map.h - 1 do
+    kept_map.tiles[y] = {}
+    for x = 0, kept_map.w - 1 do
+      local r = rnd.chance(0.2) and 0 or rnd.int(1, ITEMS - 1)
+      kept_map.tiles[y][x] = r
+      bytes[#bytes + 1] = string.char(0, 0, r)
+    end
+  end
+  for x = 0, kept_map.w - 1 do
+    for y = 0, kept_map.h - 1 do
+      if kept_map.tiles[y][x] ~= 0 then kept_map.order[#kept_map.order + 1] = { x, y } end
+    end
+  end
+  kept_map.quads = #kept_map.order
+  local tga = os.tmpname() .. ".tga"
+  local file = assert(io.open(tga, "wb"))
+  file:write(string.char(0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0), le16(kept_map.w), le16(kept_map.h), string.char(24, 0), table.concat(bytes))
+  file:close()
+  kept_map.obj = cc.TileMapAtlas:create(map_path, tga, IW, IH)
+  os.remove(tga)
+  kept_map.obj:setPosition(kept_map.x, kept_map.y)
+  kept_holder:addChild(kept_map.obj)
+end
+local function change_kept_map(m)
+  for _ = 1, rnd.int(1, 3) do
+    local x, y, r = rnd.int(0, m.w - 1), rnd.int(0, m.h - 1), rnd.int(1, ITEMS - 1)
+    m.obj:setTile({ r = r, g = 0, b = 0 }, { x = x, y = y })
+    if m.tiles[y][x] ~= 0 then m.tiles[y][x] = r end
+  end
+  if rnd.chance(0.2) then
+    m.quads = rnd.int(0, #m.order)
+    m.obj:setQuadsToDraw(m.quads)
+  end
+  for k = 1, m.quads do
+    local x, y = m.order[k][1], m.order[k][2]
+    paint_item(m.x + x * IW, m.y + y * IH, m.tiles[y][x], { 1, 1, 1 })
+  end
+end
 local function change_kept(c)
   local step = rnd.int(1, 6)
   if step == 1 then
@@ -388,6 +457,8 @@ local function build()
     for _ = 1, rnd.int(1, 3) do change_kept(c) end
     paint_kept(c)
   end
+  change_kept_label(kept_label)
+  change_kept_map(kept_map)
   for cy = 0, H - 2 * CELL, CELL do
     for cx = 0, W - CELL, CELL do
       if cy > 0 then
