@@ -1,15 +1,16 @@
 -- Clipping nodes and atlas nodes against a small rasteriser, over seeded frames (luarun --frames
 -- 17). Each frame the view is rebuilt as 32 x 32 cells. In the middle three rows every cell holds
 -- a clipping node: by rectangle (enabled or not), or by stencil (inverted or not), the stencil
--- placed in the node's space and made of opaque or fully transparent coloured layers, or of a
--- sprite whose texels' alpha grows column by column under a random alpha threshold, or hidden,
--- or absent. Its children, at random local Z orders, are coloured layers and at times a nested
--- clipping node of either kind with layers of its own; a layer shows where every clipping node
--- above it lets it through. The top row keeps its clipping nodes, an atlas label and a tile map
--- atlas over the frames and changes them a step at a time. The bottom row holds atlas labels in random colours and opacities (some given
--- a half transparent copy of their texture) and tile map atlases from random TGA maps with tiles
--- set afterwards, both cut from a character map whose every texel has its own colour, some
--- drawing fewer quads than they have. The frame after, every pixel must be the model's.
+-- placed in the node's space and made of opaque or fully transparent coloured layers or draw node
+-- rectangles, or of a sprite (at any opacity) whose texels' alpha grows column by column under a
+-- random alpha threshold, or hidden, or absent. Its children, at random local Z orders, are
+-- coloured layers and at times a nested clipping node of either kind with layers of its own; a
+-- layer shows where every clipping node above it lets it through. The top row keeps its clipping
+-- nodes, an atlas label and a tile map atlas over the frames and changes them a step at a time.
+-- The bottom row holds atlas labels in random colours and opacities (some given a half
+-- transparent copy of their texture) and tile map atlases from random TGA maps with tiles set
+-- afterwards, both cut from a character map whose every texel has its own colour, some drawing
+-- fewer quads than they have. The frame after, every pixel must be the model's.
 
 local t = require("harness")
 local seeded = require("seeded")
@@ -120,12 +121,23 @@ local function clipping(cx, cy, x, y, px, py)
     if rnd.chance(0.5) then stencil:setVisible(false) else clip:setStencil(nil) end
     inside = function() return false end
   elseif rnd.chance(0.5) then
-    -- Coloured layers, some fully transparent: at the threshold 1 every one of them counts.
+    -- Coloured layers or rectangles of a draw node, some fully transparent: at the threshold 1
+    -- every one of them counts.
     local shapes = {}
+    local drawn = rnd.chance(0.3) and cc.DrawNode:create()
+    if drawn then stencil:addChild(drawn) end
     for k = 1, rnd.int(1, 2) do
       local r = rect_in(cx, cy)
       shapes[k] = r
-      stencil:addChild(layer(r, rnd.pick(palette), rnd.chance(0.3) and 0 or 255, x + ox, y + oy))
+      local alpha = rnd.chance(0.3) and 0 or 255
+      if drawn then
+        local c = rnd.pick(palette)
+        local ax, ay = r[1] - x - ox, r[2] - y - oy
+        drawn:drawSolidRect({ x = ax, y = ay }, { x = ax + r[3], y = ay + r[4] },
+          { r = c[1] / 255, g = c[2] / 255, b = c[3] / 255, a = alpha / 255 })
+      else
+        stencil:addChild(layer(r, rnd.pick(palette), alpha, x + ox, y + oy))
+      end
     end
     inside = function(i, j)
       for _, r in ipairs(shapes) do
