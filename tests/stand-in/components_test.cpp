@@ -105,6 +105,27 @@ TEST(Components, AnOwnerSetByHandIsForgottenWhenTheNodeGoes) {
     PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
+// A node that goes lets its components go; one a script gave another owner by hand while the
+// node held it keeps that owner.
+TEST(Components, ANodeThatGoesLeavesAnOwnerSetByHandToItsComponents) {
+    Component* component = Component::create();
+    component->retain();
+    Node* holder = Node::create();
+    holder->retain();
+    Node* owner = Node::create();
+    owner->retain();
+    ASSERT_TRUE(holder->addComponent(component));
+    EXPECT_EQ(component->getReferenceCount(), 3u);  // the test, the pool and the holder
+    component->setOwner(owner);
+    holder->release();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(component->getReferenceCount(), 1u);
+    EXPECT_EQ(component->getOwner(), owner);
+    owner->release();
+    EXPECT_EQ(component->getOwner(), nullptr);
+    component->release();
+}
+
 // A render component never holds a node that holds it (its owner or one of the owner's
 // ancestors): once the script lets them go, the nodes go, and the owner with them.
 TEST(Components, ARenderComponentNeverHoldsANodeThatHoldsIt) {

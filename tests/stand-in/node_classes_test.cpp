@@ -101,7 +101,7 @@ TEST(NodeClasses, HeldNodesAreReleasedWithTheirHolder) {
     pool->clear();
 
     EXPECT_EQ(stencil->getReferenceCount(), 2u);
-    EXPECT_EQ(layer->getReferenceCount(), 3u);  // the child list and the parallax entry
+    EXPECT_EQ(layer->getReferenceCount(), 2u);  // the child list; the parallax entry holds none
     EXPECT_EQ(shield->getReferenceCount(), 2u);
     EXPECT_EQ(shield->getParent(), holder);
 

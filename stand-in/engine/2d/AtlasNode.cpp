@@ -87,10 +87,13 @@ void AtlasNode::calculateMaxItems() {
 
 void AtlasNode::updateBlendFunc() {
     Texture2D* texture = getTexture();
-    if (texture && !texture->hasPremultipliedAlpha()) {
-        _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
-        setOpacityModifyRGB(false);
-    }
+    if (!texture) return;
+    // Follows the texture both ways: a node made with a straight-alpha texture and given a
+    // premultiplied one blends and colours for premultiplied texels again.
+    const bool premultiplied = texture->hasPremultipliedAlpha();
+    _blendFunc =
+        premultiplied ? BlendFunc::ALPHA_PREMULTIPLIED : BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    setOpacityModifyRGB(premultiplied);
 }
 
 Color3B AtlasNode::getQuadColor() const {

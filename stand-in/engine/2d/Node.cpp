@@ -331,8 +331,8 @@ Node::~Node() {
         child->_parent = nullptr;
         child->_parentHoldsNode = true;
     }
-    // The components are let go without their removal step: the node is no longer whole.
-    for (Component* c : _components) c->setOwner(nullptr);
+    // The components are let go without their removal step: the node is no longer whole. Each
+    // one that names this node as owner forgets it; one a script gave another owner keeps that.
     _components.clear();
     Component::forgetOwner(this);
     if (_actionManager) {

@@ -1,6 +1,5 @@
 #include "2d/ParallaxNode.h"
 
-#include <algorithm>
 #include <new>
 
 #include "base/Log.h"
@@ -13,8 +12,8 @@ ParallaxNode* ParallaxNode::create() {
     return node;
 }
 
-ParallaxNode::~ParallaxNode() {
-    for (Entry& e : _entries) e.child->release();
+void ParallaxNode::forget(const Node* child) {
+    std::erase_if(_entries, [child](const Entry& e) { return e.child == child; });
 }
 
 Vec2 ParallaxNode::placeFor(const Vec2& position, const Vec2& ratio, const Vec2& offset) {
@@ -29,8 +28,8 @@ void ParallaxNode::addChild(Node* child, int localZOrder, const Vec2& parallaxRa
             "itself or one of its ancestors; ignored");
         return;
     }
-    child->retain();
     _entries.push_back({child, parallaxRatio, positionOffset});
+    _childWatcher.watch(child);
     // Where the node stands now, its parents' positions included: the next visit moves the
     // children only when that changes.
     child->setPosition(placeFor(absolutePosition(), parallaxRatio, positionOffset));
@@ -46,22 +45,13 @@ void ParallaxNode::addChild(Node*, int, const std::string&) {
 }
 
 void ParallaxNode::removeChild(Node* child, bool cleanup) {
-    auto it = std::find_if(_entries.begin(), _entries.end(),
-                           [child](const Entry& e) { return e.child == child; });
-    if (it == _entries.end()) {
-        Node::removeChild(child, cleanup);
-        return;
-    }
-    _entries.erase(it);
+    forget(child);
     Node::removeChild(child, cleanup);
-    child->release();
 }
 
 void ParallaxNode::removeAllChildrenWithCleanup(bool cleanup) {
-    std::vector<Entry> entries;
-    entries.swap(_entries);
+    _entries.clear();
     Node::removeAllChildrenWithCleanup(cleanup);
-    for (Entry& e : entries) e.child->release();
 }
 
 bool ParallaxNode::getParallaxOf(const Node* child, Vec2* ratio, Vec2* offset) const {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "2d/Node.h"
+#include "2d/NodeWatcher.h"
 #include "math/Vec2.h"
 
 namespace cocos2d {
@@ -13,7 +14,6 @@ namespace cocos2d {
 class ParallaxNode : public Node {
 public:
     static ParallaxNode* create();
-    ~ParallaxNode() override;
 
     void addChild(Node* child, int localZOrder, const Vec2& parallaxRatio,
                   const Vec2& positionOffset);
@@ -37,11 +37,13 @@ protected:
     static Vec2 placeFor(const Vec2& position, const Vec2& ratio, const Vec2& offset);
 
     struct Entry {
-        Node* child;  // held with a reference while it is listed
+        Node* child;  // not held: the child list holds it; a child that goes is forgotten
         Vec2 ratio;
         Vec2 offset;
     };
     std::vector<Entry> _entries;
+    NodeWatcher _childWatcher{[this](const Node* node) { forget(node); }};
+    void forget(const Node* child);
     // Where the node was when its children were last placed; no position at first, so the first
     // visit places them.
     Vec2 _lastPosition{-100.0f, -100.0f};

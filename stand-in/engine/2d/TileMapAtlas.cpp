@@ -189,7 +189,8 @@ void TileMapAtlas::updateAtlasValues() {
             _textureAtlas->insertQuad(quadFor(x, y, tile), index++);
         }
     }
-    _quadsToDraw = index;
+    // The number of quads to draw stays as it is: the map keeps its count of tiles (setTile
+    // never empties nor fills a cell), and a count a script set stands.
 }
 
 }  // namespace cocos2d
