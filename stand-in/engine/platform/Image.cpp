@@ -106,9 +106,11 @@ bool Image::initWithImageData(const unsigned char* data, long size) {
         log("Image: refused a PNG whose chunk declares more data than the file holds");
         return false;
     }
+    // Grey stays grey (I8), grey with alpha or a colour key becomes grey-alpha (AI88); colours
+    // (a palette's too) become RGB, or RGBA with alpha or a colour key.
     const bool keyed = type == Format::PNG && pngHasTransparency(data, size);
-    // Grey widens to RGB, grey-alpha (or a colour-keyed PNG) to RGBA.
-    const int channels = (n == 2 || n == 4 || keyed) ? 4 : 3;
+    const bool grey = n == 1 || n == 2;
+    const int channels = (grey ? 1 : 3) + ((n == 2 || n == 4 || keyed) ? 1 : 0);
     unsigned char* pixels =
         stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, channels);
     if (!pixels) return false;
@@ -118,6 +120,7 @@ bool Image::initWithImageData(const unsigned char* data, long size) {
     _height = h;
     _channels = channels;
     _fileType = type;
+    // Only RGBA PNGs are premultiplied: grey-alpha keeps its straight alpha, and says so.
     _premultiplied = _fileType == Format::PNG && channels == 4 && s_pngPremultiplied;
     if (_premultiplied) premultiply(_pixels);
     return true;
@@ -138,6 +141,8 @@ bool Image::initWithRawData(const unsigned char* data, int width, int height, in
 int Image::getRenderFormat() const {
     if (_channels == 4) return static_cast<int>(Texture2D::PixelFormat::RGBA8888);
     if (_channels == 3) return static_cast<int>(Texture2D::PixelFormat::RGB888);
+    if (_channels == 2) return static_cast<int>(Texture2D::PixelFormat::AI88);
+    if (_channels == 1) return static_cast<int>(Texture2D::PixelFormat::I8);
     return static_cast<int>(Texture2D::PixelFormat::NONE);
 }
 
@@ -150,12 +155,14 @@ bool Image::saveToFile(const std::string& filename, bool isToRGB) {
     int channels = _channels;
     // Without alpha (asked for, or a JPEG, which has none) the colours are written as held:
     // premultiplied ones are the picture over black.
-    if ((isToRGB || jpeg) && channels == 4) {
-        converted.reserve(static_cast<std::size_t>(_width) * _height * 3);
-        for (std::size_t i = 0; i < _pixels.size(); i += 4)
-            converted.insert(converted.end(), &_pixels[i], &_pixels[i] + 3);
+    // Grey images are written grey.
+    if ((isToRGB || jpeg) && (channels == 4 || channels == 2)) {
+        const int kept = channels - 1;
+        converted.reserve(static_cast<std::size_t>(_width) * _height * kept);
+        for (std::size_t i = 0; i < _pixels.size(); i += channels)
+            converted.insert(converted.end(), &_pixels[i], &_pixels[i] + kept);
         pixels = converted.data();
-        channels = 3;
+        channels = kept;
     } else if (channels == 4 && _premultiplied) {
         // Files keep straight alpha: a PNG loaded premultiplied and saved loads back the same.
         converted = unpremultiplied(_pixels);
