@@ -196,6 +196,63 @@ local function seeded_png(g)
   return spec, channels, pixels
 end
 
+-- ---- drawn (run with "pixels" and luarun --frames 4): sprites of seeded PNGs of every kind,
+-- one to a cell over a coloured clear, show each pixel blended as its alpha says (straight or
+-- premultiplied, as the image tells).
+if arg and arg[1] == "pixels" then
+  local W, H, CELL = 160, 32, 16
+  if not t.gl_view(W, H) then return end
+  local director = cc.Director:getInstance()
+  director:setClearColor({ r = 0.4, g = 0.2, b = 0.8, a = 1 })
+  local back = { 102, 51, 204 }
+  local scene, placed = cc.Scene:create(), {}
+  for n = 1, (W / CELL) * (H / CELL) do
+    local g = seeded.generator(n * 15485863)
+    local spec, channels, held = seeded_png(g)
+    local path = ("%s/drawn%d.png"):format(dir, n)
+    write(path, encode_png(spec, g))
+    local sprite = cc.Sprite:create(path)
+    t.check(sprite ~= nil, "a sprite of image " .. n)
+    local cx, cy = ((n - 1) % (W / CELL)) * CELL, math.floor((n - 1) / (W / CELL)) * CELL
+    sprite:setAnchorPoint({ x = 0, y = 0 })
+    sprite:setPosition(cx, cy)
+    scene:addChild(sprite)
+    placed[n] = { spec = spec, channels = channels, held = held, cx = cx, cy = cy }
+  end
+  local shots = t.read_frames(scene, W, H)
+  director:runWithScene(scene)
+  t.at_frames({
+    [3] = function()
+      local shot = shots.last
+      t.check(shot ~= nil, "a frame was read")
+      for n, p in ipairs(placed) do
+        local first
+        for y = 0, p.spec.h - 1 do
+          for x = 0, p.spec.w - 1 do
+            local q = p.held[y * p.spec.w + x + 1]
+            local colour = p.channels <= 2 and { q[1], q[1], q[1] } or { q[1], q[2], q[3] }
+            local a = p.channels % 2 == 0 and q[p.channels] or 255
+            local want = {}
+            for c = 1, 3 do
+              local src = p.channels == 4 and colour[c] or colour[c] * a / 255
+              want[c] = src + back[c] * (255 - a) / 255
+            end
+            local k = ((p.cy + p.spec.h - 1 - y) * W + p.cx + x) * 4
+            local got = { shot[k + 1], shot[k + 2], shot[k + 3] }
+            if not first and not t.same(got, want, 3) then
+              first = ("(%d,%d) got %s, want %s"):format(x, y, t.describe(got), t.describe(want))
+            end
+          end
+        end
+        t.later(first == nil, ("image %d (type %d, depth %d, %d channels): %s"):format(
+          n, p.spec.ctype, p.spec.depth, p.channels, tostring(first)))
+      end
+      t.done()
+    end,
+  })
+  return
+end
+
 -- ---- reading a saved PNG (8 bits a sample, not interlaced: what the host writes)
 
 local function decode_png(bytes)
