@@ -210,8 +210,8 @@ TEST(Image, PremultipliedImageSavedWithoutAlphaWritesItsColoursAsHeld) {
 
 // A JPEG has no alpha; raw pixels are kept as given, premultiplied only when the caller says so.
 // A PNG chunk that declares more data than the file holds is refused before decoding (the decoder
-// would first reserve what the chunk declares, up to 2 GB); a file cut short only in its last
-// chunk's check sum still loads.
+// would first reserve what the chunk declares, up to 2 GB), and so is one whose bytes do not match
+// its check sum; a file cut short only in its last chunk's check sum still loads.
 TEST(Image, PngChunksDeclaringMoreThanTheFileHoldsAreRefused) {
     std::ifstream in(savedPixels("chunks.png", false), std::ios::binary);
     const std::string png{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -230,6 +230,14 @@ TEST(Image, PngChunksDeclaringMoreThanTheFileHoldsAreRefused) {
     EXPECT_FALSE(loads(overrun));
     EXPECT_NE(testing::internal::GetCapturedStdout().find(
                   "refused a PNG whose chunk declares more data than the file holds"),
+              std::string::npos);
+    // A byte of the image data changed: the chunk no longer matches its check sum.
+    std::string damaged = png;
+    damaged[idat + 6] = static_cast<char>(damaged[idat + 6] ^ 0x10);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(loads(damaged));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find(
+                  "refused a PNG whose chunk does not match its check sum"),
               std::string::npos);
 }
 

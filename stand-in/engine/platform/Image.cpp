@@ -6,6 +6,7 @@
 
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
+#include <zlib.h>
 
 #include "base/Log.h"
 #include "platform/FileUtils.h"
@@ -21,22 +22,35 @@ Image::Format sniff(const unsigned char* d, long n) {
     return Image::Format::UNKNOWN;
 }
 
+unsigned long bigEndian32(const unsigned char* d) {
+    return (static_cast<unsigned long>(d[0]) << 24) | (static_cast<unsigned long>(d[1]) << 16) |
+           (static_cast<unsigned long>(d[2]) << 8) | d[3];
+}
+
+enum class PngChunks { Whole, Overrun, BadCheckSum };
+
 // Gives `visit` the type of each chunk of a PNG, in order, until it answers false or the chunks
-// end (at IEND or the end of the data). False when a chunk declares more data than follows it:
+// end (at IEND or the end of the data). Overrun when a chunk declares more data than follows it:
 // the decoder would reserve room for what the chunk declares (up to 2 GB for a file of a few
-// bytes) before it found the data missing.
+// bytes) before it found the data missing. BadCheckSum when a critical chunk (header, palette,
+// image data, end) that is there whole has a check sum that does not match its bytes: damaged
+// data, which the decoder would take as it stands. A check sum cut off at the end of the file
+// is not checked.
 template <class Visit>
-bool walkPngChunks(const unsigned char* d, long n, Visit&& visit) {
+PngChunks walkPngChunks(const unsigned char* d, long n, Visit&& visit) {
     for (long at = 8; at + 8 <= n;) {
-        const unsigned long length = (static_cast<unsigned long>(d[at]) << 24) |
-                                     (static_cast<unsigned long>(d[at + 1]) << 16) |
-                                     (static_cast<unsigned long>(d[at + 2]) << 8) | d[at + 3];
-        if (length > static_cast<unsigned long>(n - at - 8)) return false;
+        const unsigned long length = bigEndian32(d + at);
+        if (length > static_cast<unsigned long>(n - at - 8)) return PngChunks::Overrun;
         const unsigned char* type = d + at + 4;
+        const long end = at + 8 + static_cast<long>(length);
+        const bool critical = (type[0] & 0x20) == 0;
+        if (critical && end + 4 <= n &&
+            crc32(0, type, static_cast<uInt>(length + 4)) != bigEndian32(d + end))
+            return PngChunks::BadCheckSum;
         if (!visit(type) || std::memcmp(type, "IEND", 4) == 0) break;
-        at += 12 + static_cast<long>(length);
+        at = end + 4;
     }
-    return true;
+    return PngChunks::Whole;
 }
 
 // Whether a PNG's chunks before its image data hold a transparency chunk: a grey or RGB PNG
@@ -101,10 +115,17 @@ bool Image::initWithImageData(const unsigned char* data, long size) {
         return false;
     }
     const Format type = sniff(data, size);
-    if (type == Format::PNG &&
-        !walkPngChunks(data, size, [](const unsigned char*) { return true; })) {
-        log("Image: refused a PNG whose chunk declares more data than the file holds");
-        return false;
+    if (type == Format::PNG) {
+        switch (walkPngChunks(data, size, [](const unsigned char*) { return true; })) {
+            case PngChunks::Overrun:
+                log("Image: refused a PNG whose chunk declares more data than the file holds");
+                return false;
+            case PngChunks::BadCheckSum:
+                log("Image: refused a PNG whose chunk does not match its check sum");
+                return false;
+            case PngChunks::Whole:
+                break;
+        }
     }
     // Grey stays grey (I8), grey with alpha or a colour key becomes grey-alpha (AI88); colours
     // (a palette's too) become RGB, or RGBA with alpha or a colour key.

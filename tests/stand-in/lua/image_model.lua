@@ -511,12 +511,21 @@ for seed = 1, 120 do
   if loads(resized(png, lw, lh), "lying.png") then fail(seed, ("%dx%d claimed as %dx%d, loaded"):format(spec.w, spec.h, lw, lh)) end
   local hw, hh = g.pick({ { 16385, 1 }, { 1, 16385 }, { 8193, 8193 }, { 0x7fffffff, 0x7fffffff }, { 0, 5 }, { 65535, 65535 } })
   if loads(resized(png, hw[1], hw[2]), "huge.png") then fail(seed, ("claimed as %dx%d, loaded"):format(hw[1], hw[2])) end
-  -- A seeded byte changed anywhere past the signature.
+  -- A seeded byte changed anywhere past the signature: in the type, data or check sum of a
+  -- critical chunk (header, palette, data, end) it is refused.
   local at = g.int(9, #png)
   local changed = png:sub(1, at - 1) .. string.char((png:byte(at) + g.int(1, 255)) % 256) .. png:sub(at + 1)
+  local critical = false
+  local start = 9
+  while start + 7 <= #png do
+    local length = u32(png, start)
+    local first = png:byte(start + 4)
+    if at >= start + 4 and at <= start + 11 + length then critical = first < 97 end
+    start = start + 12 + length
+  end
   local cok, cw, ch = loads(changed, "changed.png")
-  if cok and (cw ~= u32(changed, 17) or ch ~= u32(changed, 21)) then
-    fail(seed, ("changed at %d, loaded as %dx%d"):format(at, cw, ch))
+  if cok and (critical or cw ~= u32(changed, 17) or ch ~= u32(changed, 21)) then
+    fail(seed, ("changed at %d (in a critical chunk: %s), loaded as %dx%d"):format(at, tostring(critical), cw, ch))
   end
   if #failures >= 8 then break end
 end
