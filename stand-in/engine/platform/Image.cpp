@@ -64,6 +64,39 @@ bool pngHasTransparency(const unsigned char* d, long n) {
     return found;
 }
 
+// A palette PNG with its palette grown to 256 entries, the added ones black, or an empty
+// buffer when it needs no change (not a palette PNG, or its palette full). The decoder reads a
+// pixel's palette index without checking it against the palette's length, so an index past the
+// end took stack bytes it never wrote; past the end, a pixel is black (opaque unless its index
+// has a transparency entry, which no longer palette allows).
+std::vector<unsigned char> withFullPalette(const unsigned char* d, long n) {
+    std::vector<unsigned char> copy;
+    if (n < 26 || d[25] != 3) return copy;  // the header's colour type
+    long plte = -1, plteLength = 0;
+    walkPngChunks(d, n, [&](const unsigned char* type) {
+        if (std::memcmp(type, "PLTE", 4) != 0) return std::memcmp(type, "IDAT", 4) != 0;
+        plte = static_cast<long>(type - d) - 4;
+        plteLength = static_cast<long>(bigEndian32(type - 4));
+        return false;
+    });
+    if (plte < 0 || plteLength >= 768 || plteLength % 3 != 0) return copy;
+    std::vector<unsigned char> chunk(4 + 768, 0);
+    std::memcpy(chunk.data(), "PLTE", 4);
+    std::memcpy(chunk.data() + 4, d + plte + 8, static_cast<std::size_t>(plteLength));
+    const unsigned long sum = crc32(0, chunk.data(), static_cast<uInt>(chunk.size()));
+    const unsigned char length[4] = {0, 0, 3, 0};  // 768
+    const unsigned char crc[4] = {
+        static_cast<unsigned char>(sum >> 24), static_cast<unsigned char>(sum >> 16),
+        static_cast<unsigned char>(sum >> 8), static_cast<unsigned char>(sum)};
+    copy.reserve(static_cast<std::size_t>(n) + 768);
+    copy.insert(copy.end(), d, d + plte);
+    copy.insert(copy.end(), length, length + 4);
+    copy.insert(copy.end(), chunk.begin(), chunk.end());
+    copy.insert(copy.end(), crc, crc + 4);
+    copy.insert(copy.end(), d + plte + 12 + plteLength, d + n);
+    return copy;
+}
+
 // Each colour channel times its pixel's alpha, as c * (a + 1) / 256 (RGBA pixels).
 void premultiply(std::vector<unsigned char>& rgba) {
     for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
@@ -132,6 +165,12 @@ bool Image::initWithImageData(const unsigned char* data, long size) {
     const bool keyed = type == Format::PNG && pngHasTransparency(data, size);
     const bool grey = n == 1 || n == 2;
     const int channels = (grey ? 1 : 3) + ((n == 2 || n == 4 || keyed) ? 1 : 0);
+    const std::vector<unsigned char> full =
+        type == Format::PNG ? withFullPalette(data, size) : std::vector<unsigned char>();
+    if (!full.empty()) {
+        data = full.data();
+        size = static_cast<long>(full.size());
+    }
     unsigned char* pixels =
         stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, channels);
     if (!pixels) return false;

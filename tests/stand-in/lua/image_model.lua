@@ -149,7 +149,9 @@ local function seeded_png(g)
   for i = 1, count do
     local s = {}
     for c = 1, CHANNELS[ctype] do
-      s[c] = ctype == 3 and g.int(0, #spec.palette - 1) or g.pick({ 0, top, g.int(0, top) })
+      -- A palette index now and then past the palette's end.
+      s[c] = ctype == 3 and (g.chance(0.9) and g.int(0, #spec.palette - 1) or g.int(0, top))
+             or g.pick({ 0, top, g.int(0, top) })
     end
     spec.samples[i] = s
   end
@@ -179,7 +181,7 @@ local function seeded_png(g)
   for i = 1, count do
     local s, p = spec.samples[i], {}
     if ctype == 3 then
-      local c = spec.palette[s[1] + 1]
+      local c = spec.palette[s[1] + 1] or { 0, 0, 0 } -- black past the palette's end
       p = { c[1], c[2], c[3] }
       if spec.alphas then p[4] = spec.alphas[s[1] + 1] or 255 end
     else
