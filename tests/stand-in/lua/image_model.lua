@@ -368,6 +368,15 @@ local function compare(seed, path, w, h, channels, pixels, type, premultiplied, 
   local with = {}
   for i, p in ipairs(pixels) do with[i] = premultiplied and straight(p) or p end
   local opaque = channels % 2 == 0 and channels - 1 or channels
+  -- Saved as a JPEG (alpha or not), it loads back as a colour JPEG, grey ones too.
+  local jpeg = ("%s/saved%d.jpg"):format(dir, seed)
+  local again = cc.Image:new()
+  t.check(image:saveToFile(jpeg, seed % 2 == 0) and again:initWithImageFile(jpeg), "saved as a JPEG")
+  os.remove(jpeg)
+  local reloaded, expected = answers(again), expected_answers(w, h, 3, false, JPG)
+  if not t.same(reloaded, expected) then
+    return fail(seed, ("saved as a JPEG, loads as %s, expected %s"):format(t.describe(reloaded), t.describe(expected)))
+  end
   for _, form in ipairs({ { false, channels, with }, { true, opaque, without_alpha(pixels, opaque) } }) do
     local file, got_pixels = saved(image, "saved" .. seed .. ".png", form[1])
     local shape = { w = w, h = h, channels = form[2] }
