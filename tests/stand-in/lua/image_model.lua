@@ -348,8 +348,13 @@ local function fail(seed, what)
 end
 
 -- Loads the file and compares every answer and the pixels saved with and without alpha.
+-- Every third load goes into the image of the load before, which must keep nothing of it.
+local previous
 local function compare(seed, path, w, h, channels, pixels, type, premultiplied, tolerance)
-  local image = cc.Image:new()
+  local image = (previous and seed % 3 == 0) and previous or cc.Image:new()
+  if previous then previous:release() end
+  previous = image
+  image:retain()
   if not image:initWithImageFile(path) then return fail(seed, "did not load") end
   local got, want = answers(image), expected_answers(w, h, channels, premultiplied, type)
   if not t.same(got, want) then
