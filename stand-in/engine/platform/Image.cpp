@@ -79,7 +79,9 @@ std::vector<unsigned char> withFullPalette(const unsigned char* d, long n) {
         plteLength = static_cast<long>(bigEndian32(type - 4));
         return false;
     });
-    if (plte < 0 || plteLength >= 768 || plteLength % 3 != 0) return copy;
+    // (A palette cut short in its check sum is left to the decoder, which finds no image data.)
+    if (plte < 0 || plteLength >= 768 || plteLength % 3 != 0 || plte + 12 + plteLength > n)
+        return copy;
     std::vector<unsigned char> chunk(4 + 768, 0);
     std::memcpy(chunk.data(), "PLTE", 4);
     std::memcpy(chunk.data() + 4, d + plte + 8, static_cast<std::size_t>(plteLength));
