@@ -64,6 +64,60 @@ bool pngHasTransparency(const unsigned char* d, long n) {
     return found;
 }
 
+// The bytes a PNG's image data inflates to for the size and kind its header gives (each row with
+// its filter byte, the seven passes of an interlaced one); 0 when the header is not one.
+unsigned long long pngImageBytes(const unsigned char* d, long n) {
+    if (n < 29 || std::memcmp(d + 12, "IHDR", 4) != 0) return 0;
+    const unsigned long long w = bigEndian32(d + 16), h = bigEndian32(d + 20), depth = d[24];
+    const int channels[] = {1, 0, 3, 1, 2, 0, 4};
+    if (d[25] > 6 || channels[d[25]] == 0) return 0;
+    const auto rows = [&](unsigned long long pw, unsigned long long ph) {
+        return pw == 0 || ph == 0 ? 0 : ph * (1 + (pw * channels[d[25]] * depth + 7) / 8);
+    };
+    if (d[28] == 0) return rows(w, h);
+    static const int passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                     {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    unsigned long long total = 0;
+    for (const auto& p : passes)
+        total += rows(w > static_cast<unsigned>(p[0]) ? (w - p[0] + p[2] - 1) / p[2] : 0,
+                      h > static_cast<unsigned>(p[1]) ? (h - p[1] + p[3] - 1) / p[3] : 0);
+    return total;
+}
+
+// Whether a PNG's image data inflates to more than `most` bytes, read no further than that. The
+// decoder inflates the whole stream however long it runs (a file of 1 MB can hold a stream of 1
+// GB, for a picture of one pixel), so such a file is caught first. Data that deflate cannot
+// grow beyond `most` (it grows at most 1032 times) is not inflated here.
+bool pngDataInflatesBeyond(const unsigned char* d, long n, unsigned long long most) {
+    unsigned long long packed = 0;
+    walkPngChunks(d, n, [&](const unsigned char* type) {
+        if (std::memcmp(type, "IDAT", 4) == 0) packed += bigEndian32(type - 4);
+        return true;
+    });
+    if (packed * 1032 <= most) return false;
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return false;
+    std::vector<unsigned char> out(1 << 16);
+    unsigned long long total = 0;
+    bool beyond = false, ended = false;
+    walkPngChunks(d, n, [&](const unsigned char* type) {
+        if (std::memcmp(type, "IDAT", 4) != 0) return true;
+        z.next_in = const_cast<Bytef*>(type + 4);
+        z.avail_in = static_cast<uInt>(bigEndian32(type - 4));
+        while (z.avail_in > 0 && !ended && !beyond) {
+            z.next_out = out.data();
+            z.avail_out = static_cast<uInt>(out.size());
+            const int result = inflate(&z, Z_NO_FLUSH);
+            total += out.size() - z.avail_out;
+            beyond = total > most;
+            ended = result != Z_OK;  // its end, or data the decoder will refuse
+        }
+        return !ended && !beyond;
+    });
+    inflateEnd(&z);
+    return beyond;
+}
+
 // A palette PNG with its palette grown to 256 entries, the added ones black, or an empty
 // buffer when it needs no change (not a palette PNG, or its palette full). The decoder reads a
 // pixel's palette index without checking it against the palette's length, so an index past the
@@ -160,6 +214,13 @@ bool Image::initWithImageData(const unsigned char* data, long size) {
                 return false;
             case PngChunks::Whole:
                 break;
+        }
+        // Some room past the size for the extra bytes a careless writer leaves.
+        const unsigned long long needed = pngImageBytes(data, size);
+        if (needed > 0 && pngDataInflatesBeyond(data, size, needed + (1u << 20))) {
+            log("Image: refused a PNG whose image data inflates to more than its %dx%d pixels", w,
+                h);
+            return false;
         }
     }
     // Grey stays grey (I8), grey with alpha or a colour key becomes grey-alpha (AI88); colours

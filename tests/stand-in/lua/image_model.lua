@@ -105,7 +105,7 @@ local function encode_png(spec, g)
     end
     stream[#stream + 1] = filter_rows(rows, bpp, g)
   end
-  local data = zlib.deflate()(table.concat(stream), "finish")
+  local data = zlib.deflate()(table.concat(stream) .. (spec.tail or ""), "finish")
   local out = { "\137PNG\r\n\26\n",
                 chunk("IHDR", be32(w) .. be32(h) .. string.char(depth, spec.ctype, 0, 0, spec.interlaced and 1 or 0)) }
   if g.chance(0.3) then out[#out + 1] = chunk("tEXt", "Comment\0seeded") end
@@ -544,6 +544,23 @@ for seed = 1, 120 do
     fail(seed, ("changed at %d (in a critical chunk: %s), loaded as %dx%d"):format(at, tostring(critical), cw, ch))
   end
   if #failures >= 8 then break end
+end
+-- Image data that inflates to far more than the pixels need (a small file claiming a huge
+-- stream) is refused; a few stray bytes past the pixels are not.
+for seed = 1, 4 do
+  local g = seeded.generator(seed * 1299709)
+  for _, tail in ipairs({ 5, 3 * 2 ^ 20 }) do
+    local spec, channels, pixels = seeded_png(g)
+    spec.tail = string.rep("\0", tail)
+    local png = encode_png(spec, g)
+    if tail < 100 then
+      local path = ("%s/tail%d.png"):format(dir, seed)
+      write(path, png)
+      compare(seed, path, spec.w, spec.h, channels, pixels, PNG, channels == 4, nil)
+    elseif loads(png, "tail.png") then
+      fail(seed, "image data inflating to 3 MiB past its pixels, loaded")
+    end
+  end
 end
 for _, size in ipairs({ { 16385, 8 }, { 8, 16385 }, { 9000, 9000 }, { 65535, 65535 }, { 0, 8 } }) do
   local jpeg = encode_jpeg(8, 8, { { 128 } })
