@@ -205,7 +205,15 @@ bool Image::initWithImageData(const unsigned char* data, long size) {
     }
     const Format type = sniff(data, size);
     if (type == Format::PNG) {
-        switch (walkPngChunks(data, size, [](const unsigned char*) { return true; })) {
+        // The decoder takes a "CgBI" chunk (a variant of the format whose data is no standard
+        // PNG data: BGR colours, premultiplied, a bare deflate stream) where a PNG reader
+        // refuses a critical chunk it does not know.
+        bool variant = false;
+        const auto seeVariant = [&](const unsigned char* chunk) {
+            variant = variant || std::memcmp(chunk, "CgBI", 4) == 0;
+            return true;
+        };
+        switch (walkPngChunks(data, size, seeVariant)) {
             case PngChunks::Overrun:
                 log("Image: refused a PNG whose chunk declares more data than the file holds");
                 return false;
@@ -214,6 +222,10 @@ bool Image::initWithImageData(const unsigned char* data, long size) {
                 return false;
             case PngChunks::Whole:
                 break;
+        }
+        if (variant) {
+            log("Image: refused a PNG with a critical chunk a PNG reader does not know (CgBI)");
+            return false;
         }
         // Some room past the size for the extra bytes a careless writer leaves.
         const unsigned long long needed = pngImageBytes(data, size);

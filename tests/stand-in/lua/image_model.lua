@@ -105,8 +105,10 @@ local function encode_png(spec, g)
     end
     stream[#stream + 1] = filter_rows(rows, bpp, g)
   end
-  local data = zlib.deflate()(table.concat(stream) .. (spec.tail or ""), "finish")
-  local out = { "\137PNG\r\n\26\n",
+  -- The "CgBI" variant holds a bare deflate stream.
+  local deflate = spec.variant and zlib.deflate(6, -15) or zlib.deflate()
+  local data = deflate(table.concat(stream) .. (spec.tail or ""), "finish")
+  local out = { "\137PNG\r\n\26\n" .. (spec.variant and chunk("CgBI", "\80\0\32\6") or ""),
                 chunk("IHDR", be32(w) .. be32(h) .. string.char(depth, spec.ctype, 0, 0, spec.interlaced and 1 or 0)) }
   if g.chance(0.3) then out[#out + 1] = chunk("tEXt", "Comment\0seeded") end
   if spec.palette then
@@ -527,6 +529,10 @@ for seed = 1, 120 do
   if loads(resized(png, lw, lh), "lying.png") then fail(seed, ("%dx%d claimed as %dx%d, loaded"):format(spec.w, spec.h, lw, lh)) end
   local hw, hh = g.pick({ { 16385, 1 }, { 1, 16385 }, { 8193, 8193 }, { 0x7fffffff, 0x7fffffff }, { 0, 5 }, { 65535, 65535 } })
   if loads(resized(png, hw[1], hw[2]), "huge.png") then fail(seed, ("claimed as %dx%d, loaded"):format(hw[1], hw[2])) end
+  -- The "CgBI" variant: a critical chunk no PNG reader knows, before the header.
+  spec.variant = true
+  if loads(encode_png(spec, g), "variant.png") then fail(seed, "a PNG of the CgBI variant loaded") end
+  spec.variant = nil
   -- A seeded byte changed anywhere past the signature: in the type, data or check sum of a
   -- critical chunk (header, palette, data, end) it is refused.
   local at = g.int(9, #png)
