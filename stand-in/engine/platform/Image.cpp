@@ -16,10 +16,19 @@ namespace cocos2d {
 
 namespace {
 
+// The file type of data the decoder takes: PNG and JPEG by their marks, TGA (which has none) for
+// what bears no mark of the other formats the decoder reads (BMP, GIF, PSD, PIC, PNM, HDR).
 Image::Format sniff(const unsigned char* d, long n) {
-    if (n >= 8 && std::memcmp(d, "\x89PNG\r\n\x1a\n", 8) == 0) return Image::Format::PNG;
-    if (n >= 2 && d[0] == 0xFF && d[1] == 0xD8) return Image::Format::JPG;
-    return Image::Format::UNKNOWN;
+    const auto starts = [&](const char* mark) {
+        const std::size_t length = std::strlen(mark);
+        return static_cast<std::size_t>(n) >= length && std::memcmp(d, mark, length) == 0;
+    };
+    if (starts("\x89PNG\r\n\x1a\n")) return Image::Format::PNG;
+    if (starts("\xFF\xD8")) return Image::Format::JPG;
+    for (const char* mark :
+         {"BM", "GIF8", "8BPS", "\x53\x80\xF6\x34", "P5", "P6", "#?RADIANCE", "#?RGBE"})
+        if (starts(mark)) return Image::Format::UNKNOWN;
+    return Image::Format::TGA;
 }
 
 unsigned long bigEndian32(const unsigned char* d) {

@@ -9,7 +9,7 @@ local t = require("harness")
 local zlib = require("zlib")
 local seeded = require("seeded")
 
-local JPG, PNG = 0, 1 -- file types
+local JPG, PNG, TGA = 0, 1, 8 -- file types
 local RGBA8888, RGB888, I8, AI88 = 2, 3, 6, 7 -- render formats
 local BITS = { [RGBA8888] = 32, [RGB888] = 24, [I8] = 8, [AI88] = 16 }
 local FORMAT_BY_CHANNELS = { I8, AI88, RGB888, RGBA8888 }
@@ -498,6 +498,46 @@ for seed = 1, 60 do
   compare(seed, path, w, h, nc, pixels, JPG, false, nc == 1 and 1 or 3)
 end
 t.check(#failures == 0, "JPEG loads:\n" .. table.concat(failures, "\n"))
+
+-- ---- TGA: grey, BGR and BGRA pixels, plain or run-length packed, rows from the bottom or the top.
+local function le16(n) return string.char(n % 256, math.floor(n / 256)) end
+for seed = 1, 40 do
+  local g = seeded.generator(seed * 2741)
+  local w, h, channels = g.int(1, 9), g.int(1, 9), g.pick({ 1, 3, 4 })
+  local packed, from_top = g.chance(0.5), g.chance(0.5)
+  local pixels, stored = {}, {}
+  for i = 1, w * h do
+    local p = {}
+    for c = 1, channels do p[c] = g.pick({ 0, 255, g.int(0, 255) }) end
+    -- Runs of one pixel now and then, for the packed form.
+    pixels[i] = (i > 1 and g.chance(0.3)) and pixels[i - 1] or p
+  end
+  for row = 0, h - 1 do
+    local y = from_top and row or h - 1 - row
+    for x = 0, w - 1 do
+      local p = pixels[y * w + x + 1]
+      stored[#stored + 1] = channels == 1 and string.char(p[1]) or string.char(p[3], p[2], p[1], unpack(p, 4, channels))
+    end
+  end
+  local body = {}
+  if packed then
+    local i = 1
+    while i <= #stored do
+      local run = 1
+      while i + run <= #stored and stored[i + run] == stored[i] and run < 128 do run = run + 1 end
+      body[#body + 1] = run > 1 and string.char(127 + run) .. stored[i] or "\0" .. stored[i]
+      i = i + run
+    end
+  else
+    body = stored
+  end
+  local header = string.char(0, 0, (channels == 1 and 3 or 2) + (packed and 8 or 0), 0, 0, 0, 0, 0) .. le16(0) .. le16(0) ..
+                 le16(w) .. le16(h) .. string.char(channels * 8, (channels == 4 and 8 or 0) + (from_top and 32 or 0))
+  local path = ("%s/seed%d.tga"):format(dir, seed)
+  write(path, header .. table.concat(body))
+  compare(seed, path, w, h, channels, pixels, TGA, false, nil)
+end
+t.check(#failures == 0, "TGA loads:\n" .. table.concat(failures, "\n"))
 
 -- ---- damaged files: a PNG cut short before the end of its image data, or claiming more
 -- pixels than its data holds, is refused; sizes beyond the limits are refused before decoding
