@@ -131,20 +131,26 @@ bool pngDataInflatesBeyond(const unsigned char* d, long n, unsigned long long mo
 // buffer when it needs no change (not a palette PNG, or its palette full). The decoder reads a
 // pixel's palette index without checking it against the palette's length, so an index past the
 // end took stack bytes it never wrote; past the end, a pixel is black (opaque unless its index
-// has a transparency entry, which no longer palette allows).
-std::vector<unsigned char> withFullPalette(const unsigned char* d, long n) {
+// has a transparency entry). A transparency chunk with no entries or more than the palette has
+// is not valid; as PNG readers do, the picture loads without it (*dropped says so).
+std::vector<unsigned char> withFullPalette(const unsigned char* d, long n, bool* dropped) {
     std::vector<unsigned char> copy;
+    *dropped = false;
     if (n < 26 || d[25] != 3) return copy;  // the header's colour type
-    long plte = -1, plteLength = 0;
+    long plte = -1, plteLength = 0, trns = -1, trnsLength = 0;
     walkPngChunks(d, n, [&](const unsigned char* type) {
-        if (std::memcmp(type, "PLTE", 4) != 0) return std::memcmp(type, "IDAT", 4) != 0;
-        plte = static_cast<long>(type - d) - 4;
-        plteLength = static_cast<long>(bigEndian32(type - 4));
-        return false;
+        const long at = static_cast<long>(type - d) - 4;
+        const long length = static_cast<long>(bigEndian32(type - 4));
+        if (std::memcmp(type, "PLTE", 4) == 0 && plte < 0) plte = at, plteLength = length;
+        if (std::memcmp(type, "tRNS", 4) == 0 && trns < 0) trns = at, trnsLength = length;
+        return std::memcmp(type, "IDAT", 4) != 0;
     });
-    // (A palette cut short in its check sum is left to the decoder, which finds no image data.)
-    if (plte < 0 || plteLength >= 768 || plteLength % 3 != 0 || plte + 12 + plteLength > n)
+    // (A chunk cut short in its check sum is left to the decoder, which finds no image data.)
+    if (plte < 0 || plteLength > 768 || plteLength % 3 != 0 || plte + 12 + plteLength > n)
         return copy;
+    *dropped = trns > plte && (trnsLength == 0 || trnsLength > plteLength / 3) &&
+               trns + 12 + trnsLength <= n;
+    if (plteLength == 768 && !*dropped) return copy;
     std::vector<unsigned char> chunk(4 + 768, 0);
     std::memcpy(chunk.data(), "PLTE", 4);
     std::memcpy(chunk.data() + 4, d + plte + 8, static_cast<std::size_t>(plteLength));
@@ -158,7 +164,12 @@ std::vector<unsigned char> withFullPalette(const unsigned char* d, long n) {
     copy.insert(copy.end(), length, length + 4);
     copy.insert(copy.end(), chunk.begin(), chunk.end());
     copy.insert(copy.end(), crc, crc + 4);
-    copy.insert(copy.end(), d + plte + 12 + plteLength, d + n);
+    if (*dropped) {
+        copy.insert(copy.end(), d + plte + 12 + plteLength, d + trns);
+        copy.insert(copy.end(), d + trns + 12 + trnsLength, d + n);
+    } else {
+        copy.insert(copy.end(), d + plte + 12 + plteLength, d + n);
+    }
     return copy;
 }
 
@@ -246,15 +257,16 @@ bool Image::initWithImageData(const unsigned char* data, long size) {
     }
     // Grey stays grey (I8), grey with alpha or a colour key becomes grey-alpha (AI88); colours
     // (a palette's too) become RGB, or RGBA with alpha or a colour key.
-    const bool keyed = type == Format::PNG && pngHasTransparency(data, size);
-    const bool grey = n == 1 || n == 2;
-    const int channels = (grey ? 1 : 3) + ((n == 2 || n == 4 || keyed) ? 1 : 0);
+    bool dropped = false;
     const std::vector<unsigned char> full =
-        type == Format::PNG ? withFullPalette(data, size) : std::vector<unsigned char>();
+        type == Format::PNG ? withFullPalette(data, size, &dropped) : std::vector<unsigned char>();
     if (!full.empty()) {
         data = full.data();
         size = static_cast<long>(full.size());
     }
+    const bool keyed = type == Format::PNG && pngHasTransparency(data, size);
+    const bool grey = n == 1 || n == 2;
+    const int channels = (grey ? 1 : 3) + ((n == 2 || (n == 4 && !dropped) || keyed) ? 1 : 0);
     unsigned char* pixels =
         stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, channels);
     if (!pixels) return false;

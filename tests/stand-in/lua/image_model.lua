@@ -161,10 +161,12 @@ local function seeded_png(g)
   local key
   if (ctype == 0 or ctype == 2 or ctype == 3) and g.chance(0.4) then
     if ctype == 3 then
+      -- Now and then no entries, or more than the palette has: not valid, so not used.
+      local count = g.pick({ 0, g.int(1, #spec.palette), g.int(1, #spec.palette), #spec.palette + g.int(1, 3) })
       local alphas = {}
-      for i = 1, g.int(1, #spec.palette) do alphas[i] = g.pick({ 0, 255, g.int(0, 255) }) end
-      spec.alphas = alphas
+      for i = 1, count do alphas[i] = g.pick({ 0, 255, g.int(0, 255) }) end
       spec.trns = string.char(unpack(alphas))
+      if count > 0 and count <= #spec.palette then spec.alphas = alphas end
     else
       key = g.chance(0.7) and spec.samples[g.int(1, count)] or spec.samples[1]
       local parts = {}
@@ -178,7 +180,7 @@ local function seeded_png(g)
     return math.floor(v * 255 / top + 0.5)
   end
   local channels = ({ [0] = 1, [2] = 3, [3] = 3, [4] = 2, [6] = 4 })[ctype]
-  if spec.trns then channels = channels + 1 end
+  if key or spec.alphas then channels = channels + 1 end
   local pixels = {}
   for i = 1, count do
     local s, p = spec.samples[i], {}
