@@ -127,16 +127,19 @@ bool pngDataInflatesBeyond(const unsigned char* d, long n, unsigned long long mo
     return beyond;
 }
 
-// A palette PNG with its palette grown to 256 entries, the added ones black, or an empty
-// buffer when it needs no change (not a palette PNG, or its palette full). The decoder reads a
-// pixel's palette index without checking it against the palette's length, so an index past the
-// end took stack bytes it never wrote; past the end, a pixel is black (opaque unless its index
-// has a transparency entry). A transparency chunk with no entries or more than the palette has
-// is not valid; as PNG readers do, the picture loads without it (*dropped says so).
-std::vector<unsigned char> withFullPalette(const unsigned char* d, long n, bool* dropped) {
+// The PNG as the decoder should see it, or an empty buffer when it needs no change. A palette
+// is grown to 256 entries, the added ones black: the decoder reads a pixel's palette index
+// without checking it against the palette's length, so an index past the end took stack bytes
+// it never wrote; past the end, a pixel is black (opaque unless its index has a transparency
+// entry). A transparency chunk that is not valid for the colour type (on a picture with an alpha
+// channel, of a length other than one grey or RGB key, of no entries or more than the palette
+// has) is left out, and the picture loads without it as PNG readers load it, where the decoder
+// refused the file (or, for a palette, took it). *droppedFromPalette tells a palette's was.
+std::vector<unsigned char> sanitisedPng(const unsigned char* d, long n, bool* droppedFromPalette) {
     std::vector<unsigned char> copy;
-    *dropped = false;
-    if (n < 26 || d[25] != 3) return copy;  // the header's colour type
+    *droppedFromPalette = false;
+    if (n < 26) return copy;
+    const unsigned char colourType = d[25];  // the header's
     long plte = -1, plteLength = 0, trns = -1, trnsLength = 0;
     walkPngChunks(d, n, [&](const unsigned char* type) {
         const long at = static_cast<long>(type - d) - 4;
@@ -146,30 +149,59 @@ std::vector<unsigned char> withFullPalette(const unsigned char* d, long n, bool*
         return std::memcmp(type, "IDAT", 4) != 0;
     });
     // (A chunk cut short in its check sum is left to the decoder, which finds no image data.)
-    if (plte < 0 || plteLength > 768 || plteLength % 3 != 0 || plte + 12 + plteLength > n)
-        return copy;
-    *dropped = trns > plte && (trnsLength == 0 || trnsLength > plteLength / 3) &&
-               trns + 12 + trnsLength <= n;
-    if (plteLength == 768 && !*dropped) return copy;
-    std::vector<unsigned char> chunk(4 + 768, 0);
-    std::memcpy(chunk.data(), "PLTE", 4);
-    std::memcpy(chunk.data() + 4, d + plte + 8, static_cast<std::size_t>(plteLength));
-    const unsigned long sum = crc32(0, chunk.data(), static_cast<uInt>(chunk.size()));
-    const unsigned char length[4] = {0, 0, 3, 0};  // 768
-    const unsigned char crc[4] = {
-        static_cast<unsigned char>(sum >> 24), static_cast<unsigned char>(sum >> 16),
-        static_cast<unsigned char>(sum >> 8), static_cast<unsigned char>(sum)};
-    copy.reserve(static_cast<std::size_t>(n) + 768);
-    copy.insert(copy.end(), d, d + plte);
-    copy.insert(copy.end(), length, length + 4);
-    copy.insert(copy.end(), chunk.begin(), chunk.end());
-    copy.insert(copy.end(), crc, crc + 4);
-    if (*dropped) {
-        copy.insert(copy.end(), d + plte + 12 + plteLength, d + trns);
-        copy.insert(copy.end(), d + trns + 12 + trnsLength, d + n);
-    } else {
-        copy.insert(copy.end(), d + plte + 12 + plteLength, d + n);
+    const bool palette = colourType == 3 && plte >= 0 && plteLength <= 768 && plteLength % 3 == 0 &&
+                         plte + 12 + plteLength <= n;
+    const bool growPalette = palette && plteLength < 768;
+    bool drop = false;
+    if (trns >= 0 && trns + 12 + trnsLength <= n) {
+        switch (colourType) {
+            case 0:
+                drop = trnsLength != 2;
+                break;
+            case 2:
+                drop = trnsLength != 6;
+                break;
+            case 3:
+                drop = palette && (trnsLength == 0 || trnsLength > plteLength / 3);
+                break;
+            default:
+                drop = true;
+                break;
+        }
     }
+    *droppedFromPalette = drop && colourType == 3;
+    if (!growPalette && !drop) return copy;
+    // The chunks in order, the palette replaced and the transparency chunk left out.
+    copy.reserve(static_cast<std::size_t>(n) + 768);
+    long from = 0;
+    const auto keepUpTo = [&](long at) { copy.insert(copy.end(), d + from, d + at); };
+    const auto skip = [&](long at, long length) { from = at + 12 + length; };
+    struct Cut {
+        long at, length;
+        bool palette;
+    };
+    std::vector<Cut> cuts;
+    if (growPalette) cuts.push_back({plte, plteLength, true});
+    if (drop) cuts.push_back({trns, trnsLength, false});
+    if (cuts.size() == 2 && cuts[1].at < cuts[0].at) std::swap(cuts[0], cuts[1]);
+    for (const Cut& cut : cuts) {
+        keepUpTo(cut.at);
+        if (cut.palette) {
+            std::vector<unsigned char> chunk(4 + 768, 0);
+            std::memcpy(chunk.data(), "PLTE", 4);
+            std::memcpy(chunk.data() + 4, d + cut.at + 8, static_cast<std::size_t>(cut.length));
+            const unsigned long sum = crc32(0, chunk.data(), static_cast<uInt>(chunk.size()));
+            const unsigned char length[4] = {0, 0, 3, 0};  // 768
+            const unsigned char check[4] = {
+                static_cast<unsigned char>(sum >> 24), static_cast<unsigned char>(sum >> 16),
+                static_cast<unsigned char>(sum >> 8), static_cast<unsigned char>(sum)};
+            copy.insert(copy.end(), length, length + 4);
+            copy.insert(copy.end(), chunk.begin(), chunk.end());
+            copy.insert(copy.end(), check, check + 4);
+        }
+        skip(cut.at, cut.length);
+    }
+    keepUpTo(n);
     return copy;
 }
 
@@ -258,11 +290,11 @@ bool Image::initWithImageData(const unsigned char* data, long size) {
     // Grey stays grey (I8), grey with alpha or a colour key becomes grey-alpha (AI88); colours
     // (a palette's too) become RGB, or RGBA with alpha or a colour key.
     bool dropped = false;
-    const std::vector<unsigned char> full =
-        type == Format::PNG ? withFullPalette(data, size, &dropped) : std::vector<unsigned char>();
-    if (!full.empty()) {
-        data = full.data();
-        size = static_cast<long>(full.size());
+    const std::vector<unsigned char> sanitised =
+        type == Format::PNG ? sanitisedPng(data, size, &dropped) : std::vector<unsigned char>();
+    if (!sanitised.empty()) {
+        data = sanitised.data();
+        size = static_cast<long>(sanitised.size());
     }
     const bool keyed = type == Format::PNG && pngHasTransparency(data, size);
     const bool grey = n == 1 || n == 2;

@@ -172,7 +172,11 @@ local function seeded_png(g)
       local parts = {}
       for c = 1, #key do parts[c] = be16(key[c]) end
       spec.trns = table.concat(parts)
+      -- Now and then a key of the wrong length: not valid, so not used.
+      if g.chance(0.15) then spec.trns, key = spec.trns .. "\0\0", nil end
     end
+  elseif (ctype == 4 or ctype == 6) and g.chance(0.1) then
+    spec.trns = be16(0) -- a key on a picture with alpha: not valid, so not used
   end
   -- Samples as 8 bits: 16-bit ones keep their high byte, smaller grey ones scale up.
   local function eight(v)
