@@ -23,8 +23,13 @@ local CONVERTS = {
   [AI88] = { [2] = true, [3] = true, [4] = true, [5] = true, [6] = true, [8] = true, [9] = true },
 }
 
-local dir = os.tmpname() .. "-images"
+local base = os.tmpname()
+local dir = base .. "-images"
 assert(files:createDirectory(dir), "a folder for the images")
+local function tidy()
+  files:removeDirectory(dir .. "/")
+  os.remove(base)
+end
 
 local function be32(n)
   return string.char(math.floor(n / 16777216) % 256, math.floor(n / 65536) % 256, math.floor(n / 256) % 256, n % 256)
@@ -257,6 +262,7 @@ if arg and arg[1] == "pixels" then
         t.later(first == nil, ("image %d (type %d, depth %d, %d channels): %s"):format(
           n, p.spec.ctype, p.spec.depth, p.channels, tostring(first)))
       end
+      tidy()
       t.done()
     end,
   })
@@ -646,3 +652,4 @@ for seed = 1, 150 do
 end
 if cc.HelperFunc:getFileData(found) ~= nil then fail(0, "a folder read") end
 t.check(#failures == 0, "file data:\n" .. table.concat(failures, "\n"))
+tidy()
