@@ -420,13 +420,15 @@ end
 
 local CASES = 300
 local kinds = {}
+files:addSearchPath(dir)
 for seed = 1, CASES do
   local g = seeded.generator(seed * 104729)
   local spec, channels, pixels = seeded_png(g)
-  local path = ("%s/seed%d.png"):format(dir, seed)
-  write(path, encode_png(spec, g))
+  local name = ("seed%d.png"):format(seed)
+  write(dir .. "/" .. name, encode_png(spec, g))
   kinds[("%d/%d"):format(spec.ctype, spec.depth)] = true
-  compare(seed, path, spec.w, spec.h, channels, pixels, PNG, channels == 4, nil)
+  -- Every other file by its name alone, found along the search paths.
+  compare(seed, seed % 2 == 0 and name or dir .. "/" .. name, spec.w, spec.h, channels, pixels, PNG, channels == 4, nil)
   if #failures >= 8 then break end
 end
 
