@@ -154,15 +154,19 @@ std::vector<unsigned char> sanitisedPng(const unsigned char* d, long n, bool* dr
     const bool growPalette = palette && plteLength < 768;
     bool drop = false;
     if (trns >= 0 && trns + 12 + trnsLength <= n) {
+        // A damaged transparency chunk (its check sum wrong) is left out too, as PNG readers
+        // leave out an ancillary chunk that does not match its check sum.
+        drop = crc32(0, d + trns + 4, static_cast<uInt>(trnsLength + 4)) !=
+               bigEndian32(d + trns + 8 + trnsLength);
         switch (colourType) {
             case 0:
-                drop = trnsLength != 2;
+                drop = drop || trnsLength != 2;
                 break;
             case 2:
-                drop = trnsLength != 6;
+                drop = drop || trnsLength != 6;
                 break;
             case 3:
-                drop = palette && (trnsLength == 0 || trnsLength > plteLength / 3);
+                drop = drop || (palette && (trnsLength == 0 || trnsLength > plteLength / 3));
                 break;
             default:
                 drop = true;

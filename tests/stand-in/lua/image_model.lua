@@ -121,7 +121,11 @@ local function encode_png(spec, g)
     for _, c in ipairs(spec.palette) do entries[#entries + 1] = string.char(c[1], c[2], c[3]) end
     out[#out + 1] = chunk("PLTE", table.concat(entries))
   end
-  if spec.trns then out[#out + 1] = chunk("tRNS", spec.trns) end
+  if spec.trns then
+    out[#out + 1] = chunk("tRNS", spec.trns)
+    -- A damaged one (its check sum wrong) is left out.
+    if spec.damaged then out[#out] = out[#out]:sub(1, -2) .. string.char((out[#out]:byte(-1) + 1) % 256) end
+  end
   -- The data in one chunk or split at seeded places.
   local at = 1
   while at <= #data do
@@ -183,6 +187,7 @@ local function seeded_png(g)
   elseif (ctype == 4 or ctype == 6) and g.chance(0.1) then
     spec.trns = be16(0) -- a key on a picture with alpha: not valid, so not used
   end
+  if spec.trns and g.chance(0.1) then spec.damaged, key, spec.alphas = true, nil, nil end
   -- Samples as 8 bits: 16-bit ones keep their high byte, smaller grey ones scale up.
   local function eight(v)
     if depth == 16 then return math.floor(v / 256) end
