@@ -1,11 +1,14 @@
 // The native services ("Native") through the Windows stand-in, and the file-data reader
 // ("HelperFunc").
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 
 #include "base/Director.h"
+#include "extensions/helper/HelperFunc.h"
 #include "extensions/native/NativeWindowsHelper.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
@@ -126,6 +129,51 @@ TEST_F(FileData, ReadsWholeFilesAlongTheSearchPaths) {
               "HelperFunc:getFileData: " + huge +
                   " holds 2147483393 bytes, more than a Lua string holds");
     std::filesystem::remove(huge);
+}
+
+// The native read forms answer the bytes written, by full path and along the search paths: a
+// buffer with its count, the same without a count asked for, and the data; an empty or missing
+// file gives no buffer (the count left as it was) and null data.
+TEST_F(FileData, NativeFormsAnswerTheBytesWritten) {
+    const std::string folder = ::testing::TempDir() + "file_data_forms/";
+    cocos2d::FileUtils::getInstance()->createDirectory(folder);
+    cocos2d::FileUtils::getInstance()->addSearchPath(folder);
+    unsigned state = 7;
+    for (int seed = 0; seed < 40; ++seed) {
+        std::string bytes(seed % 5 == 0 ? 0 : (state = state * 1103515245 + 12345) % 3000, '\0');
+        for (char& byte : bytes)
+            byte = static_cast<char>((state = state * 1103515245 + 12345) >> 16);
+        const std::string name = "forms" + std::to_string(seed) + ".bin";
+        std::ofstream(folder + name, std::ios::binary) << bytes;
+        for (const std::string& path : {folder + name, name}) {
+            SCOPED_TRACE(path);
+            std::size_t size = 12345;
+            unsigned char* buffer = HelperFunc::getFileData(path.c_str(), &size);
+            unsigned char* uncounted = HelperFunc::getFileData(path.c_str(), nullptr);
+            const cocos2d::Data data = HelperFunc::getFileDataAsData(path.c_str());
+            if (bytes.empty()) {
+                EXPECT_EQ(buffer, nullptr);
+                EXPECT_EQ(uncounted, nullptr);
+                EXPECT_EQ(size, 12345u);
+                EXPECT_TRUE(data.isNull());
+            } else {
+                ASSERT_NE(buffer, nullptr);
+                ASSERT_NE(uncounted, nullptr);
+                EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), size), bytes);
+                EXPECT_EQ(std::memcmp(uncounted, bytes.data(), bytes.size()), 0);
+                EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.getBytes()),
+                                      static_cast<std::size_t>(data.getSize())),
+                          bytes);
+            }
+            std::free(buffer);
+            std::free(uncounted);
+        }
+    }
+    std::size_t size = 5;
+    EXPECT_EQ(HelperFunc::getFileData("absent.bin", &size), nullptr);
+    EXPECT_EQ(size, 5u);
+    EXPECT_TRUE(HelperFunc::getFileDataAsData("absent.bin").isNull());
+    EXPECT_TRUE(HelperFunc::getFileDataAsData(folder.c_str()).isNull());
 }
 
 }  // namespace

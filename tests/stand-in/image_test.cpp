@@ -119,12 +119,14 @@ TEST(Image, PngAlphaIsPremultipliedAsItLoadsAndTexturesTakeTheFlag) {
 }
 
 // A grey or RGB PNG with a transparency chunk (a colour key) loads with alpha: the key colour is
-// transparent. Each file is two pixels wide, its first pixel the key.
+// transparent (grey-alpha for a grey PNG, not premultiplied). Each file is two pixels wide, its
+// first pixel the key.
 TEST(Image, ColourKeyedPngLoadsWithAlpha) {
     const struct {
         const char* what;
         std::string png;
-        std::vector<unsigned char> rgba;
+        int bits;
+        std::vector<unsigned char> pixels;
     } cases[] = {
         {"RGB keyed red (red, green)",
          std::string("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x00\x00\x02\x00\x00\x00\x01\x08\x02"
@@ -134,6 +136,7 @@ TEST(Image, ColourKeyedPngLoadsWithAlpha) {
                      "\xc0\xc0\xf0\x9f\x01\x00\x07\xff\x01\xff\x01\x7f\x89\xa7\x00\x00\x00\x00IEND"
                      "\xae\x42\x60\x82",
                      90),
+         32,
          {0, 0, 0, 0, 0, 255, 0, 255}},
         {"grey keyed black (black, white)",
          std::string("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x00\x00\x02\x00\x00\x00\x01\x08\x00"
@@ -142,7 +145,8 @@ TEST(Image, ColourKeyedPngLoadsWithAlpha) {
                      "\x60\xf8\x0f\x00\x01"
                      "\x02\x01\x00\x42\xbe\xbc\x68\x00\x00\x00\x00IEND\xae\x42\x60\x82",
                      82),
-         {0, 0, 0, 0, 255, 255, 255, 255}},
+         16,
+         {0, 0, 255, 255}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -150,8 +154,9 @@ TEST(Image, ColourKeyedPngLoadsWithAlpha) {
         ASSERT_TRUE(image.initWithImageData(reinterpret_cast<const unsigned char*>(c.png.data()),
                                             static_cast<long>(c.png.size())));
         EXPECT_TRUE(image.hasAlpha());
-        EXPECT_EQ(image.getBitPerPixel(), 32);
-        EXPECT_EQ(std::vector<unsigned char>(image.getData(), image.getData() + 8), c.rgba);
+        EXPECT_EQ(image.getBitPerPixel(), c.bits);
+        EXPECT_EQ(std::vector<unsigned char>(image.getData(), image.getData() + c.pixels.size()),
+                  c.pixels);
     }
 }
 
@@ -205,8 +210,8 @@ TEST(Image, PremultipliedImageSavedWithoutAlphaWritesItsColoursAsHeld) {
 
 // A JPEG has no alpha; raw pixels are kept as given, premultiplied only when the caller says so.
 // A PNG chunk that declares more data than the file holds is refused before decoding (the decoder
-// would first reserve what the chunk declares, up to 2 GB); a file cut short only in its last
-// chunk's check sum still loads.
+// would first reserve what the chunk declares, up to 2 GB), and so is one whose bytes do not match
+// its check sum; a file cut short only in its last chunk's check sum still loads.
 TEST(Image, PngChunksDeclaringMoreThanTheFileHoldsAreRefused) {
     std::ifstream in(savedPixels("chunks.png", false), std::ios::binary);
     const std::string png{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -225,6 +230,14 @@ TEST(Image, PngChunksDeclaringMoreThanTheFileHoldsAreRefused) {
     EXPECT_FALSE(loads(overrun));
     EXPECT_NE(testing::internal::GetCapturedStdout().find(
                   "refused a PNG whose chunk declares more data than the file holds"),
+              std::string::npos);
+    // A byte of the image data changed: the chunk no longer matches its check sum.
+    std::string damaged = png;
+    damaged[idat + 6] = static_cast<char>(damaged[idat + 6] ^ 0x10);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(loads(damaged));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find(
+                  "refused a PNG whose chunk does not match its check sum"),
               std::string::npos);
 }
 

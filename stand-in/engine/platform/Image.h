@@ -1,7 +1,8 @@
 #pragma once
 // A decoded picture in memory: loaded from an image file (PNG, JPEG, BMP, TGA, GIF) with its
-// real size and channel count, and saved to PNG or JPEG. A PNG with an alpha channel has its
-// colours multiplied by alpha as it loads (unless that is turned off for the process), and says so.
+// real size and channel count (grey, grey-alpha, RGB or RGBA), and saved to PNG or JPEG. An RGBA
+// PNG has its colours multiplied by alpha as it loads (unless that is turned off for the
+// process), and says so.
 
 #include <string>
 #include <vector>
@@ -28,9 +29,9 @@ public:
     // colours are already multiplied by alpha.
     bool initWithRawData(const unsigned char* data, int width, int height, int channels,
                          bool preMulti = false);
-    // PNG for a ".png" name, JPEG for ".jpg"/".jpeg". isToRGB (and JPEG, whatever it says)
-    // drops the alpha channel, writing the colours as held; a PNG keeping alpha has premultiplied
-    // colours written with straight alpha.
+    // PNG for a ".png" name, JPEG for ".jpg"/".jpeg", grey for a grey image. isToRGB (and
+    // JPEG, whatever it says) drops the alpha channel, writing the colours as held; a PNG keeping
+    // alpha has premultiplied colours written with straight alpha.
     bool saveToFile(const std::string& filename, bool isToRGB = true);
 
     static void setPVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied) {
@@ -43,9 +44,11 @@ public:
     int getHeight() const { return _height; }
     int getBitPerPixel() const { return _channels * 8; }
     int getFileType() const { return static_cast<int>(_fileType); }
-    // The texture pixel format the data maps to (RGBA8888 or RGB888), NONE before a load.
+    // The texture pixel format the data maps to (RGBA8888, RGB888, AI88 or I8), NONE before a
+    // load.
     int getRenderFormat() const;
-    int getNumberOfMipmaps() const { return _width > 0 ? 1 : 0; }
+    // Mipmap levels come only with the compressed formats, which are not read: always 0.
+    int getNumberOfMipmaps() const { return 0; }
     bool hasAlpha() const { return _channels == 4 || _channels == 2; }
     bool hasPremultipliedAlpha() const { return _premultiplied; }
     bool isCompressed() const { return false; }

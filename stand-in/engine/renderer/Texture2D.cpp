@@ -97,18 +97,20 @@ Texture2D::PixelFormat keptFormat(Texture2D::PixelFormat own, Texture2D::PixelFo
     bool converts = false;
     switch (asked) {
         case F::RGB565:
-        case F::I8:
-        case F::AI88:
         case F::RGBA4444:
         case F::RGB5A1:
-            converts = own == F::RGBA8888 || own == F::RGB888;
-            break;
-        case F::RGB888:
-        case F::A8:  // alpha alone: only pixels that have it
-            converts = own == F::RGBA8888;
-            break;
         case F::RGBA8888:
-            converts = own == F::RGB888;
+        case F::RGB888:
+            converts = true;
+            break;
+        case F::I8:
+            converts = own != F::I8;
+            break;
+        case F::AI88:
+            converts = own != F::AI88;
+            break;
+        case F::A8:  // alpha alone: only pixels that have it
+            converts = own == F::RGBA8888 || own == F::AI88;
             break;
         default:  // BGRA8888 and the compressed formats: no conversion leads there
             break;
@@ -331,14 +333,24 @@ bool Texture2D::initWithImage(Image* image, PixelFormat format) {
     _maxS = _maxT = 1;
     _premultiplied = image->hasPremultipliedAlpha();
     _name = g_nextName++;
-    // The image's pixels as RGBA, their colours as it holds them (opaque where it has no alpha).
+    // The image's pixels as RGBA, their colours as it holds them (grey in all three, opaque
+    // where it has no alpha).
     const int channels = image->getChannels();
     const unsigned char* data = image->getData();
     const size_t count = static_cast<size_t>(_pixelsWide) * static_cast<size_t>(_pixelsHigh);
     _pixels.assign(count * 4, 255);
-    if (data && (channels == 3 || channels == 4)) {
-        for (size_t i = 0; i < count; ++i)
-            std::copy_n(data + i * static_cast<size_t>(channels), channels, &_pixels[i * 4]);
+    if (data && channels >= 1 && channels <= 4) {
+        const bool grey = channels <= 2;
+        for (size_t i = 0; i < count; ++i) {
+            const unsigned char* from = data + i * static_cast<size_t>(channels);
+            unsigned char* to = &_pixels[i * 4];
+            if (grey) {
+                to[0] = to[1] = to[2] = from[0];
+                if (channels == 2) to[3] = from[1];
+            } else {
+                std::copy_n(from, channels, to);
+            }
+        }
     }
     storeAs(_pixelFormat, _pixels);
     return true;
