@@ -481,6 +481,7 @@ void Director::resume() {
     if (!_paused) return;
     _animationInterval = _oldAnimationInterval;
     _paused = false;
+    _deltaTime = 0;
     _nextDeltaTimeZero = true;
 }
 
@@ -494,6 +495,9 @@ void Director::setProjection(Projection projection) {
         _projectedSize = _winSizeInPoints;
     }
     _projection = projection;
+    // A custom projection is the matrix the script loads: setting it (again, as a new window
+    // size does) leaves the matrix stacks as they are.
+    if (projection != Projection::_2D && projection != Projection::_3D) return;
     loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
     const float w = _winSizeInPoints.width, h = _winSizeInPoints.height;
     if (projection == Projection::_3D && w > 0 && h > 0) {
