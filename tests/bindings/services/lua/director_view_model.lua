@@ -163,9 +163,10 @@ local function check_view(seed, step, m)
   compare(seed, step, "visible rect", view:getVisibleRect(),
     { x = origin.x, y = origin.y, width = size.width, height = size.height })
   compare(seed, step, "window size", director:getWinSize(), m.design)
-  local csf = director:getContentScaleFactor()
+  compare(seed, step, "content scale", director:getContentScaleFactor(), m.csf, 1e-6)
   compare(seed, step, "window size in pixels", director:getWinSizeInPixels(),
-    { width = m.design.width * csf, height = m.design.height * csf })
+    { width = m.design.width * m.csf, height = m.design.height * m.csf })
+  compare(seed, step, "zoom", view:getFrameZoomFactor(), m.zoom, 1e-6)
   compare(seed, step, "director's visible size", director:getVisibleSize(), size)
   compare(seed, step, "director's visible origin", director:getVisibleOrigin(), origin)
   local p = { x = m.probe.x, y = m.probe.y }
@@ -184,7 +185,7 @@ end
 -- The touch record: the view locations as set, the GL ones converted over the current window.
 local function check_touch(seed, step, m, touch, tm)
   local h = m.design.height
-  local function gl(p) return { x = p.x, y = h - p.y } end
+  local function gl(p) return { x = p.x, y = f32(h - p.y) } end
   compare(seed, step, "touch id", touch:getId(), tm.id)
   compare(seed, step, "location in view", touch:getLocationInView(), tm.point)
   compare(seed, step, "previous in view", touch:getPreviousLocationInView(), tm.prev)
@@ -193,11 +194,12 @@ local function check_touch(seed, step, m, touch, tm)
   compare(seed, step, "previous location", touch:getPreviousLocation(), gl(tm.prev))
   compare(seed, step, "start location", touch:getStartLocation(), gl(tm.start))
   compare(seed, step, "delta", touch:getDelta(),
-    { x = tm.point.x - tm.prev.x, y = -(tm.point.y - tm.prev.y) })
+    { x = f32(tm.point.x - tm.prev.x), y = f32(f32(h - tm.point.y) - f32(h - tm.prev.y)) })
 end
 
 -- The view starts as luarun made it, with no policy asked for; each run goes on from the last.
-local m = { frame = view:getFrameSize(), request = nil, probe = { x = 0, y = 0 }, projection = 1 }
+local m = { frame = view:getFrameSize(), request = nil, probe = { x = 0, y = 0 }, projection = 1,
+            csf = director:getContentScaleFactor(), zoom = view:getFrameZoomFactor() }
 fit(m)
 
 local function view_run(seed)
@@ -224,13 +226,18 @@ local function view_run(seed)
       end
     end,
     function()
-      local id, x, y = g.int(-5, 20), g.int(-100, 2000) / 4, g.int(-100, 2000) / 4
+      -- the id is read as an integer (toward zero), the location as floats
+      local id, x, y = g.int(-20, 80) / 4, g.int(-100, 2000) / 3, g.int(-100, 2000) / 3
       touch:setTouchInfo(id, x, y)
-      tm.id, tm.prev, tm.point = id, tm.point, { x = x, y = y }
+      id = id >= 0 and math.floor(id) or math.ceil(id)
+      tm.id, tm.prev, tm.point = id, tm.point, { x = f32(x), y = f32(y) }
       if not tm.captured then tm.start, tm.prev, tm.captured = tm.point, tm.point, true end
     end,
     function() m.probe = { x = g.int(-500, 3000) / 8, y = g.int(-500, 3000) / 8 } end,
     function() m.projection = g.int(0, 2); director:setProjection(m.projection) end,
+    function() m.csf = g.int(1, 16) / 4; director:setContentScaleFactor(m.csf) end,
+    -- the zoom scales the window, not the frame or the design
+    function() m.zoom = f32(g.int(2, 12) / 5); view:setFrameZoomFactor(m.zoom) end,
   }
   check_view(seed, 0, m)
   for step = 1, 30 do
@@ -248,5 +255,7 @@ t.run({
   { "visible area, scales and viewport under every policy, and touch locations", function()
     for seed = 1, 150 do view_run(seed) end
     view:setFrameSize(frame0.width, frame0.height)
+    view:setFrameZoomFactor(1)
+    director:setContentScaleFactor(1)
   end },
 })
