@@ -532,7 +532,7 @@ void Director::setProjection(Projection projection) {
 }
 
 void Director::setDefaultValues() {
-    _animationInterval = 1.0 / 60;
+    _animationInterval = _oldAnimationInterval = 1.0 / 60;  // a paused director resumes at 60
     _displayStats = false;
     _projection = Projection::DEFAULT;
 }

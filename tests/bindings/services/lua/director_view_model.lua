@@ -67,6 +67,8 @@ local function timing_run(seed)
     function() director:startAnimation(); m.animating = true; m.next_zero = true end,
     function() local i = g.pick(intervals); director:setAnimationInterval(i); set_interval(i) end,
     function() local z = g.chance(0.5); director:setNextDeltaTimeZero(z); m.next_zero = z end,
+    -- the configured defaults: 60 frames a second, also for the frames after a pause
+    function() director:setDefaultValues(); m.interval = 1 / 60; m.old = 1 / 60 end,
   }
   for step = 1, 40 do
     local n = g.int(0, 2)
