@@ -75,13 +75,15 @@ local function timing_run(seed)
     for _ = 1, n do g.pick(ops)() end
     compare(seed, step, "delta before the frame", director:getDeltaTime(), m.dt, 1e-6)
     heard = {}
-    director:mainLoop()
-    if m.animating then
+    -- a frame drawn on demand runs also while the animation is stopped
+    local on_demand = g.chance(0.2)
+    if on_demand then director:drawScene() else director:mainLoop() end
+    if m.animating or on_demand then
       m.frames = m.frames + 1
       if m.next_zero then m.dt = 0; m.next_zero = false else m.dt = f32(m.interval) end
     end
     local want_heard = {}
-    if m.animating and not m.paused then want_heard[1] = m.dt end
+    if (m.animating or on_demand) and not m.paused then want_heard[1] = m.dt end
     compare(seed, step, "deltas heard", heard, want_heard, 1e-6)
     compare(seed, step, "delta", director:getDeltaTime(), m.dt, 1e-6)
     compare(seed, step, "total frames", director:getTotalFrames(), m.frames)
