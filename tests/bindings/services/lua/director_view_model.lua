@@ -1,5 +1,5 @@
--- The director's frame timing, the GL view's resolution policies and the touch record against a
--- plain model, over seeded random sequences. Prints the seed and the first difference.
+-- The director's frame timing and matrix stacks, the GL view's resolution policies and the touch
+-- record against a plain model, over seeded random sequences. Prints the seed and the first difference.
 --
 -- Frame timing (headless, each frame takes the animation interval): a frame's delta is the
 -- interval, or 0 when the next delta was asked to be zero (the flag then clears). Starting the
@@ -251,6 +251,62 @@ local function view_run(seed)
   end
 end
 
+-- ---- matrix stacks: each starts with one identity matrix; push copies the top, pop never takes
+-- the last one, multiply puts top * matrix on top, reset leaves one identity on each
+
+local function identity() return { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 } end
+local function multiply(a, b)
+  local r = {}
+  for col = 0, 3 do
+    for row = 0, 3 do
+      local sum = 0
+      for k = 0, 3 do sum = sum + a[k * 4 + row + 1] * b[col * 4 + k + 1] end
+      r[col * 4 + row + 1] = sum
+    end
+  end
+  return r
+end
+
+local function matrix_run(seed)
+  local g = seeded.generator(seed)
+  director:resetMatrixStack()
+  local stacks = { [0] = { identity() }, { identity() }, { identity() } }
+  local function random_matrix()
+    local r = {}
+    for i = 1, 16 do r[i] = g.int(-4, 4) / 2 end
+    return r
+  end
+  for step = 1, 40 do
+    local kind = g.int(0, 2)
+    local s = stacks[kind]
+    local op = g.int(1, 6)
+    if op == 1 then
+      director:pushMatrix(kind); s[#s + 1] = s[#s]
+    elseif op == 2 then
+      director:popMatrix(kind); if #s > 1 then s[#s] = nil end
+    elseif op == 3 then
+      director:loadIdentityMatrix(kind); s[#s] = identity()
+    elseif op == 4 then
+      local mat = random_matrix(); director:loadMatrix(kind, mat); s[#s] = mat
+    elseif op == 5 then
+      local mat = random_matrix(); director:multiplyMatrix(kind, mat); s[#s] = multiply(s[#s], mat)
+    else
+      director:resetMatrixStack()
+      stacks = { [0] = { identity() }, { identity() }, { identity() } }
+    end
+    for k = 0, 2 do
+      local want, got = stacks[k][#stacks[k]], director:getMatrix(k)
+      for i = 1, 16 do
+        if math.abs(got[i] - want[i]) > 1e-4 * math.max(1, math.abs(want[i])) then
+          fail(seed, step, ("stack %d, element %d"):format(k, i), got, want)
+        end
+      end
+    end
+  end
+  director:resetMatrixStack()
+  director:setProjection(1)
+end
+
 local frame0 = view:getFrameSize()
 t.run({
   { "frame timing over pause, resume, stop, start and interval changes", function()
@@ -261,5 +317,8 @@ t.run({
     view:setFrameSize(frame0.width, frame0.height)
     view:setFrameZoomFactor(1)
     director:setContentScaleFactor(1)
+  end },
+  { "the matrix stacks over push, pop, load, multiply and reset", function()
+    for seed = 1, 100 do matrix_run(seed) end
   end },
 })
