@@ -1,5 +1,6 @@
 -- The director's frame timing and matrix stacks, the GL view's resolution policies and the touch
--- record against a plain model, over seeded random sequences. Prints the seed and the first difference.
+-- record against a plain model, over seeded random sequences. Prints the seed and the first
+-- difference.
 --
 -- Frame timing (headless, each frame takes the animation interval): a frame's delta is the
 -- interval, or 0 when the next delta was asked to be zero (the flag then clears). Starting the
