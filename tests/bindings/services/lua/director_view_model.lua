@@ -58,7 +58,7 @@ local function timing_run(seed)
   m.next_zero = director:isNextDeltaTimeZero()
 
   local function set_interval(i) m.interval = i end
-  local intervals = { 1 / 60, 1 / 30, 0.1, 0.05, 0 }
+  local intervals = { 1 / 60, 1 / 30, 0.1, 0.05, 0, 1 / 7 }
   local ops = {
     function() director:pause()
       if not m.paused then m.old = m.interval; set_interval(0.25); m.paused = true end end,
@@ -67,6 +67,12 @@ local function timing_run(seed)
     function() director:stopAnimation(); m.animating = false end,
     function() director:startAnimation(); m.animating = true; m.next_zero = true end,
     function() local i = g.pick(intervals); director:setAnimationInterval(i); set_interval(i) end,
+    -- the application's frame interval is the director's, at double precision
+    function()
+      local i = g.pick(intervals)
+      cc.Application:getInstance():setAnimationInterval(i)
+      set_interval(i)
+    end,
     function() local z = g.chance(0.5); director:setNextDeltaTimeZero(z); m.next_zero = z end,
     -- the configured defaults: 60 frames a second, also for the frames after a pause
     function() director:setDefaultValues(); m.interval = 1 / 60; m.old = 1 / 60 end,
