@@ -392,9 +392,11 @@ void Director::beginGLFrame() {
     else
         glViewport(0, 0, static_cast<GLsizei>(_winSizeInPoints.width),
                    static_cast<GLsizei>(_winSizeInPoints.height));
-    if (_depthTest)
+    if (_depthTest) {
+        // Drawn at the same depth, what is drawn later still covers what was drawn before.
         glEnable(GL_DEPTH_TEST);
-    else
+        glDepthFunc(GL_LEQUAL);
+    } else
         glDisable(GL_DEPTH_TEST);
 }
 
