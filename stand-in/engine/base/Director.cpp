@@ -392,9 +392,11 @@ void Director::beginGLFrame() {
     else
         glViewport(0, 0, static_cast<GLsizei>(_winSizeInPoints.width),
                    static_cast<GLsizei>(_winSizeInPoints.height));
-    if (_depthTest)
+    if (_depthTest) {
+        // Drawn at the same depth, what is drawn later still covers what was drawn before.
         glEnable(GL_DEPTH_TEST);
-    else
+        glDepthFunc(GL_LEQUAL);
+    } else
         glDisable(GL_DEPTH_TEST);
 }
 
@@ -481,6 +483,7 @@ void Director::resume() {
     if (!_paused) return;
     _animationInterval = _oldAnimationInterval;
     _paused = false;
+    _deltaTime = 0;
     _nextDeltaTimeZero = true;
 }
 
@@ -494,6 +497,9 @@ void Director::setProjection(Projection projection) {
         _projectedSize = _winSizeInPoints;
     }
     _projection = projection;
+    // A custom projection is the matrix the script loads: setting it (again, as a new window
+    // size does) leaves the matrix stacks as they are.
+    if (projection != Projection::_2D && projection != Projection::_3D) return;
     loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
     const float w = _winSizeInPoints.width, h = _winSizeInPoints.height;
     if (projection == Projection::_3D && w > 0 && h > 0) {
@@ -528,7 +534,7 @@ void Director::setProjection(Projection projection) {
 }
 
 void Director::setDefaultValues() {
-    _animationInterval = 1.0 / 60;
+    _animationInterval = _oldAnimationInterval = 1.0 / 60;  // a paused director resumes at 60
     _displayStats = false;
     _projection = Projection::DEFAULT;
 }

@@ -110,11 +110,16 @@ public:
     bool isNextDeltaTimeZero() const { return _nextDeltaTimeZero; }
     void setNextDeltaTimeZero(bool zero) { _nextDeltaTimeZero = zero; }
     // Pausing stops the scheduler and slows the frames to four a second; resuming brings back
-    // the interval and starts the next frame's time from zero.
+    // the interval, sets the delta time to zero and makes the next frame's time zero.
     void pause();
     void resume();
     bool isPaused() const { return _paused; }
-    void startAnimation() { _invalid = false; }
+    // Starting the animation makes the next frame's time zero (the time it was stopped is not a
+    // frame's time).
+    void startAnimation() {
+        _invalid = false;
+        _nextDeltaTimeZero = true;
+    }
     void stopAnimation() { _invalid = true; }
     bool isAnimating() const { return !_invalid; }
     void purgeCachedData();

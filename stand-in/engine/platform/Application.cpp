@@ -33,7 +33,7 @@ Application::~Application() {
 
 Application* Application::getInstance() { return g_application; }
 
-void Application::setAnimationInterval(float interval) {
+void Application::setAnimationInterval(double interval) {
     Director::getInstance()->setAnimationInterval(interval);
 }
 

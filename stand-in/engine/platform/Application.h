@@ -45,7 +45,8 @@ public:
     virtual bool startGame() = 0;
     virtual void suspendGame() {}
     virtual void resumeGame() {}
-    virtual void setAnimationInterval(float interval);
+    // The frames' interval: the director's, kept at double precision.
+    virtual void setAnimationInterval(double interval);
 
     // The language of the user's locale: the first of LC_ALL, LC_MESSAGES and LANG that is set
     // and not empty ("zh_CN.UTF-8" gives "zh" and CHINESE); "en" and ENGLISH when none is, for

@@ -166,8 +166,9 @@ Rect GLView::frameToDrawable(const Rect& r) const {
 }
 
 namespace {
-// The nearest whole pixel, held within GLint (GL holds a viewport to what it can take).
-GLint pixel(float v) { return heldToInt<GLint>(std::round(v)); }
+// The whole pixel, cut toward zero as the engine's cast does, held within GLint (GL holds a
+// viewport to what it can take).
+GLint pixel(float v) { return heldToInt<GLint>(std::trunc(v)); }
 }  // namespace
 
 void GLView::setViewPortInPoints(float x, float y, float w, float h) {
