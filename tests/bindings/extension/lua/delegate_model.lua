@@ -1,0 +1,224 @@
+-- The Lua delegates against a plain model, over seeded sequences: which handler each control
+-- event, scroll and zoom reaches and with which arguments, as handlers are registered (with
+-- masks and offsets of any number, and values that are no function) and unregistered; and what
+-- the answers of a table view's size and count handlers make of its cells.
+
+local t = require("harness")
+local seeded = require("seeded")
+
+-- ---- Controls: one handler per event bit; a send calls the handler of each set bit, in rising
+-- order, with the control and the whole mask.
+
+local function bits_of(mask)
+  -- The mask as the host reads it: truncated toward zero, a 32-bit two's complement.
+  mask = mask ~= mask and 0 or (mask < 0 and math.ceil(mask) or math.floor(mask))
+  mask = math.max(-2147483648, math.min(2147483647, mask)) % 4294967296
+  local bits = {}
+  for bit = 0, 8 do bits[bit] = math.floor(mask / 2 ^ bit) % 2 == 1 end
+  return bits
+end
+
+local function a_mask(g)
+  local kind = g.int(1, 10)
+  if kind <= 6 then return g.int(0, 0x3FF) end
+  if kind == 7 then return g.int(0, 0x1FF) + g.int(0, 9) / 10 end
+  if kind == 8 then return -g.int(1, 0x1FF) end
+  if kind == 9 then return 2 ^ g.int(9, 40) + g.int(0, 0x1FF) end
+  return 0 / 0
+end
+
+local function run_control(seed)
+  local g = seeded.generator(seed)
+  local control = cc.Control:create()
+  local kinds, log, want, steps = {}, {}, {}, {}
+  local function fail(what)
+    error(string.format("control seed %d, %s\nsteps: %s", seed, what, table.concat(steps, " ")), 0)
+  end
+  for n = 1, 40 do
+    local op = g.int(1, 10)
+    if op <= 4 then
+      local name, mask = "f" .. n, a_mask(g)
+      local fn = function(sender, m, ...)
+        log[#log + 1] = string.format("%s(%s,%s,%d)", name, tostring(sender == control),
+                                      tostring(m), select("#", ...))
+      end
+      if g.chance(0.15) then fn, name = g.pick({ 7, "text", false }), "none" end
+      control:registerControlEventHandler(fn, mask)
+      for bit, set in pairs(bits_of(mask)) do
+        if set then kinds[bit] = name ~= "none" and name or nil end
+      end
+      steps[#steps + 1] = string.format("register(%s,%s)", name, tostring(mask))
+    elseif op <= 6 then
+      local mask = a_mask(g)
+      control:unregisterControlEventHandler(mask)
+      local bits = bits_of(mask)
+      for bit = 0, 8 do
+        if bits[bit] then kinds[bit] = nil break end
+      end
+      steps[#steps + 1] = string.format("unregister(%s)", tostring(mask))
+    else
+      local mask = g.int(1, 0x1FF)
+      control:sendActionsForControlEvents(mask)
+      local bits = bits_of(mask)
+      for bit = 0, 8 do
+        if bits[bit] and kinds[bit] then
+          want[#want + 1] = string.format("%s(true,%d,0)", kinds[bit], mask)
+        end
+      end
+      steps[#steps + 1] = string.format("send(%d)", mask)
+      local got, wanted = table.concat(log, " "), table.concat(want, " ")
+      if got ~= wanted then fail("calls\n  got  " .. got .. "\n  want " .. wanted) end
+    end
+  end
+end
+
+-- ---- Scroll and table views: offset 0 is the scroll handler, 1 the zoom handler; a plain scroll
+-- view's handlers get one argument, the empty string, a table view's the view. A table view
+-- tells its scrolls only while it has cells, and never its zooms.
+
+local function run_view(seed)
+  local g = seeded.generator(seed)
+  local is_table = g.chance(0.5)
+  local view, cells
+  if is_table then
+    view = cc.TableView:create({ width = 100, height = 100 })
+    cells = g.int(0, 3)
+    view:registerScriptHandler(function() return cells end, 8)
+    view:registerScriptHandler(function() return 10, 10 end, 6)
+    view:registerScriptHandler(function(v) return v:dequeueCell() or cc.TableViewCell:new() end, 7)
+    view:reloadData()
+  else
+    view = cc.ScrollView:create({ width = 100, height = 100 })
+  end
+  view:setDelegate()
+  view:setMinScale(0.25)
+  view:setMaxScale(4)
+  local handlers, log, want, steps = {}, {}, {}, {}
+  local function expect(offset)
+    local name = handlers[offset]
+    if not name or (is_table and (offset == 1 or cells == 0)) then return end
+    want[#want + 1] = name .. (is_table and "(view)" or '("")')
+  end
+  for n = 1, 30 do
+    local op = g.int(1, 10)
+    if op <= 3 then
+      -- Other offsets: the table's touch events (no touches here) and one past its kinds.
+      local offset = g.chance(0.8) and g.int(0, 1) or g.pick({ 2, 3, 4, 9 })
+      local name = "h" .. n
+      local fn = function(...)
+        local args = { ... }
+        local shown
+        if select("#", ...) == 1 and args[1] == view then
+          shown = "(view)"
+        elseif select("#", ...) == 1 and args[1] == "" then
+          shown = '("")'
+        else
+          shown = "(" .. select("#", ...) .. " arguments: " .. tostring(args[1]) .. ")"
+        end
+        log[#log + 1] = name .. shown
+      end
+      if g.chance(0.15) then fn, name = 0, nil end
+      view:registerScriptHandler(fn, offset + (g.chance(0.2) and 0.5 or 0))
+      handlers[offset] = name
+      steps[#steps + 1] = string.format("register(%s,%d)", tostring(name), offset)
+    elseif op == 4 then
+      local offset = g.int(0, 2)
+      view:unregisterScriptHandler(offset)
+      handlers[offset] = nil
+      steps[#steps + 1] = string.format("unregister(%d)", offset)
+    elseif op <= 7 then
+      view:setContentOffset({ x = -g.int(0, 50), y = -g.int(0, 50) })
+      expect(0)
+      steps[#steps + 1] = "scroll"
+    else
+      -- A new zoom scale tells of the zoom, then of the scroll that keeps the middle in place.
+      local scale = g.int(1, 16) / 4
+      local changed = scale ~= view:getZoomScale()
+      view:setZoomScale(scale)
+      if changed then
+        expect(1)
+        expect(0)
+      end
+      steps[#steps + 1] = "zoom(" .. scale .. ")"
+    end
+    local got, wanted = table.concat(log, " "), table.concat(want, " ")
+    if got ~= wanted then
+      error(string.format("%s seed %d: calls\n  got  %s\n  want %s\nsteps: %s",
+                          is_table and "table view" or "scroll view", seed, got, wanted,
+                          table.concat(steps, " ")), 0)
+    end
+  end
+end
+
+-- ---- Table-view answers: a size handler's two results are read from the top, the last value
+-- as the width and the one under it as the height (a missing value or one that is no number
+-- counts 0); a count is truncated toward zero, and no count or a negative one means no cells.
+
+local function a_value(g)
+  local kind = g.int(1, 8)
+  if kind <= 5 then return g.int(0, 40) end
+  return ({ "wide", true, {} })[kind - 5]
+end
+
+local function num(v) return type(v) == "number" and v or 0 end
+
+local function run_answers(seed)
+  local g = seeded.generator(seed)
+  local horizontal = g.chance(0.5)
+  local answers, widths, heights = {}, {}, {}
+  local count_answer = {}
+  for i = 1, g.int(0, 2) do
+    count_answer[i] = g.chance(0.8) and (g.int(-20, 120) / 10) or g.pick({ "few", false })
+  end
+  local count = count_answer[1]
+  count = type(count) == "number" and math.max(0, count < 0 and math.ceil(count) or math.floor(count)) or 0
+  for i = 0, 11 do
+    local r = {}
+    for k = 1, g.int(0, 3) do r[k] = a_value(g) end
+    answers[i] = r
+    widths[i], heights[i] = num(r[2]), num(r[1])
+  end
+  local tv = cc.TableView:create({ width = 100, height = 100 })
+  tv:setDirection(horizontal and 0 or 1)
+  tv:registerScriptHandler(function() return unpack(count_answer) end, 8)
+  tv:registerScriptHandler(function(_, idx)
+    local r = answers[idx]
+    return unpack(r, 1, #r)
+  end, 6)
+  tv:registerScriptHandler(function(view) return view:dequeueCell() or cc.TableViewCell:new() end, 7)
+  tv:reloadData()
+  local total = 0
+  for i = 0, count - 1 do total = total + (horizontal and widths[i] or heights[i]) end
+  local want = count == 0 and { 0, 0 } or (horizontal and { total, 100 } or { 100, total })
+  local size = tv:getContainer():getContentSize()
+  if size.width ~= want[1] or size.height ~= want[2] then
+    error(string.format("answers seed %d (%s, count %s): the container is %s x %s, the model has %s x %s",
+                        seed, horizontal and "horizontal" or "vertical", t.describe(count_answer),
+                        size.width, size.height, want[1], want[2]), 0)
+  end
+  -- The first cell stands at the start of the container's extent.
+  if count > 0 then
+    local first = tv:cellAtIndex(0)
+    if first then
+      local x, y = first:getPosition()
+      local want_x = 0
+      local want_y = 0 -- cells fill a vertical table from the bottom up
+      if x ~= want_x or y ~= want_y then
+        error(string.format("answers seed %d: cell 0 at %s, %s, the model has %s, %s", seed, x, y,
+                            want_x, want_y), 0)
+      end
+    end
+  end
+end
+
+t.run({
+  { "control events reach the handler of each bit", function()
+      for seed = 1, 200 do run_control(seed) end
+    end },
+  { "scrolls and zooms reach the view's handlers", function()
+      for seed = 1, 200 do run_view(seed) end
+    end },
+  { "size and count answers make the cells", function()
+      for seed = 1, 300 do run_answers(seed) end
+    end },
+})
