@@ -17,8 +17,10 @@ M.__index = M
 -- p: quota, emitters { { rate, life } ... }.
 function M.new(p)
   local m = setmetatable({ quota = p.quota, emitters = {}, alive = {}, state = STOP,
-                           enabled = true, elapsed = 0 }, M)
-  for i, e in ipairs(p.emitters) do m.emitters[i] = { rate = e.rate, life = e.life, carried = 0 } end
+                           enabled = p.enabled ~= false, elapsed = 0 }, M)
+  for i, e in ipairs(p.emitters) do
+    m.emitters[i] = { rate = math.max(e.rate, 0), life = e.life, carried = 0, on = e.on ~= false }
+  end
   return m
 end
 
@@ -50,10 +52,12 @@ function M:step(dt)
   self.alive = kept
   if self.state ~= RUNNING or not self.enabled then return end
   for _, e in ipairs(self.emitters) do
+    if not e.on then goto next end
     local due = e.rate * dt + e.carried
     local n = math.floor(due)
     e.carried = due - n
     for _ = 1, math.min(n, self.quota - #self.alive) do self.alive[#self.alive + 1] = e.life end
+    ::next::
   end
 end
 
@@ -73,16 +77,24 @@ end
 
 -- ---- The run
 
+-- A seeded particle script: the quota (left out: 500), the system switched on or off, and up to
+-- three emitters, each on or off, with a rate (a negative one emits nothing) and a life (one of
+-- none or less dies on the next step).
 local function script_of(g)
-  local p = { quota = g.int(0, 40), emitters = {} }
+  local p = { quota = g.chance(0.9) and g.int(0, 40) or nil, enabled = g.chance(0.9), emitters = {} }
   local parts = {}
   for i = 1, g.int(0, 3) do
-    local e = { rate = g.int(0, 48) / 4, life = g.int(1, 32) / 16 }
+    local e = { rate = g.chance(0.9) and g.int(0, 48) / 4 or -g.int(1, 8),
+                life = g.chance(0.9) and g.int(1, 32) / 16 or -g.int(0, 4) / 4, on = g.chance(0.85) }
     p.emitters[i] = e
-    parts[i] = string.format('{ "type": "%s", "rate": %.17g, "timeToLive": %.17g }',
-                             g.pick({ "Point", "Box", "SphereSurface" }), e.rate, e.life)
+    parts[i] = string.format('{ "type": "%s", "rate": %.17g, "timeToLive": %.17g%s }',
+                             g.pick({ "Point", "Box", "SphereSurface" }), e.rate, e.life,
+                             e.on and "" or ', "enabled": false')
   end
-  p.json = string.format('{ "quota": %d, "emitters": [ %s ] }', p.quota, table.concat(parts, ", "))
+  p.json = string.format('{ %s"enabled": %s, "emitters": [ %s ] }',
+                         p.quota and string.format('"quota": %d, ', p.quota) or "",
+                         tostring(p.enabled), table.concat(parts, ", "))
+  p.quota = p.quota or 500
   return p
 end
 
@@ -116,7 +128,9 @@ end
 -- A model of a copy of the system m models.
 local function copied(m)
   local c = M.new({ quota = m.quota, emitters = {} })
-  for i, e in ipairs(m.emitters) do c.emitters[i] = { rate = e.rate, life = e.life, carried = 0 } end
+  for i, e in ipairs(m.emitters) do
+    c.emitters[i] = { rate = e.rate, life = e.life, carried = 0, on = e.on }
+  end
   c.enabled = m.enabled
   return c
 end
@@ -223,6 +237,9 @@ for i = 1, 8 do
     table.insert(parent.m.children, s.m)
     s.shown = parent.shown
   end
+  -- Held while the frames run, in or out of the scene.
+  s.ps:retain()
+  t.at_close(function() s.ps:release() end)
   systems[i] = s
 end
 
