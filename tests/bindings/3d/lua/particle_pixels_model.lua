@@ -5,8 +5,8 @@
 -- keep-local the particle stays where it was emitted in the world; with it, it follows the
 -- system. The model moves the particle step by step (affectors, then motion), projects the
 -- camera-facing quad and compares the box of the lit pixels, within a pixel, and the colour at
--- its middle. One arrangement every two frames; the
--- pixels are read on a later frame's update, when the surface still holds the frame drawn before.
+-- its middle. One arrangement every two frames; the pixels are read on a later frame's update,
+-- when the surface still holds the frame drawn before.
 
 local t = require("harness")
 local seeded = require("seeded")
