@@ -151,16 +151,18 @@ local function run_view(seed)
 end
 
 -- ---- Table-view answers: a size handler's two results are read from the top, the last value
--- as the width and the one under it as the height (a missing value or one that is no number
--- counts 0); a count is truncated toward zero, and no count or a negative one means no cells.
+-- as the width and the one under it as the height (a missing value or one that is no number or
+-- numeric text counts 0); a count is truncated toward zero, and no count or a negative one means no cells.
 
 local function a_value(g)
-  local kind = g.int(1, 8)
+  local kind = g.int(1, 9)
   if kind <= 5 then return g.int(0, 40) end
-  return ({ "wide", true, {} })[kind - 5]
+  if kind == 6 then return tostring(g.int(0, 40)) end
+  return ({ "wide", true, {} })[kind - 6]
 end
 
-local function num(v) return type(v) == "number" and v or 0 end
+-- A number, or a text that reads as one, counts as that number.
+local function num(v) return (type(v) == "number" or type(v) == "string") and tonumber(v) or 0 end
 
 local function run_answers(seed)
   local g = seeded.generator(seed)
@@ -168,10 +170,11 @@ local function run_answers(seed)
   local answers, widths, heights = {}, {}, {}
   local count_answer = {}
   for i = 1, g.int(0, 2) do
-    count_answer[i] = g.chance(0.8) and (g.int(-20, 120) / 10) or g.pick({ "few", false })
+    local n = g.int(-20, 120) / 10
+    count_answer[i] = g.chance(0.7) and n or g.pick({ tostring(n), "few", false })
   end
-  local count = count_answer[1]
-  count = type(count) == "number" and math.max(0, count < 0 and math.ceil(count) or math.floor(count)) or 0
+  local count = num(count_answer[1])
+  count = math.max(0, count < 0 and math.ceil(count) or math.floor(count))
   for i = 0, 11 do
     local r = {}
     for k = 1, g.int(0, 3) do r[k] = a_value(g) end
