@@ -27,7 +27,7 @@ end
 -- Starting a system that runs already changes nothing.
 function M:start()
   if self.state == RUNNING then return end
-  self.alive, self.elapsed, self.state = {}, 0, RUNNING
+  self.alive, self.elapsed, self.state, self.scheduled = {}, 0, RUNNING, true
   for _, e in ipairs(self.emitters) do e.carried = 0 end
 end
 
@@ -62,10 +62,14 @@ function M:step(dt)
 end
 
 -- One frame of dt seconds, for a system that runs in the scene: a system marked for emission or
--- paused stands still, one stopped and empty has nothing to move.
+-- paused stands still; one stopped and empty has nothing to move and leaves the frames until it
+-- starts again, as does one cleaned up (taken out of its parent with cleanup).
 function M:frame(dt)
-  if self.marked or self.state == PAUSE then return end
-  if self.state == STOP and #self.alive == 0 then return end
+  if not self.scheduled or self.marked or self.state == PAUSE then return end
+  if self.state == STOP and #self.alive == 0 then
+    self.scheduled = false
+    return
+  end
   self:step(dt)
 end
 
@@ -214,7 +218,9 @@ t.run({
 })
 
 -- Over the director's frames: seeded systems in the scene, some the children of others, some
--- never added (frames do not move them), with seeded operations between the frames.
+-- never added (frames do not move them), with seeded operations between the frames, among them
+-- taking a system out of the scene, with or without cleanup, and putting it back (its children
+-- go with it).
 local FRAMES = 240
 local director = cc.Director:getInstance()
 director:setAnimationInterval(1 / 16)
@@ -230,12 +236,11 @@ for i = 1, 8 do
   local where = g.int(0, i - 1)
   if where == 0 then
     scene:addChild(s.ps)
-    s.shown = true
+    s.top, s.in_scene = true, true
   elseif g.chance(0.8) then
-    local parent = systems[where]
-    parent.ps:addChild(s.ps)
-    table.insert(parent.m.children, s.m)
-    s.shown = parent.shown
+    s.parent = systems[where]
+    s.parent.ps:addChild(s.ps)
+    table.insert(s.parent.m.children, s.m)
   end
   -- Held while the frames run, in or out of the scene.
   s.ps:retain()
@@ -243,7 +248,28 @@ for i = 1, 8 do
   systems[i] = s
 end
 
+-- True when the system runs in the scene.
+local function shown(s)
+  if s.top then return s.in_scene end
+  return s.parent ~= nil and shown(s.parent)
+end
+
 local ops = {
+  { "out or in", function(s)
+      if not s.top then return "no" end
+      local what = "in"
+      if s.in_scene then
+        local cleanup = g.chance(0.5)
+        s.ps:removeFromParent(cleanup)
+        -- A cleanup unschedules the system and the systems among its children.
+        if cleanup then s.m:tree(function(m) m.scheduled = false end) end
+        what = cleanup and "out, cleaned up" or "out"
+      else
+        scene:addChild(s.ps)
+      end
+      s.in_scene = not s.in_scene
+      return what
+    end },
   { "start", function(s) s.ps:startParticleSystem(); s.m:tree(M.start) end },
   { "stop", function(s) s.ps:stopParticleSystem(); s.m:tree(M.stop) end },
   { "pause", function(s) s.ps:pauseParticleSystem(); s.m:tree(M.pause) end },
@@ -270,7 +296,7 @@ t.every_frame(function(frame)
   local dt = director:getDeltaTime()
   for _, s in ipairs(systems) do
     -- The scene enters after the updates of the first frame.
-    if s.shown and frame > 1 then s.m:frame(dt) end
+    if shown(s) and frame > 1 then s.m:frame(dt) end
     s.log[#s.log + 1] = "frame(" .. dt .. ")"
   end
   for _, s in ipairs(systems) do compare(s.ps, s.m, s.p, s.seed, s.log) end
