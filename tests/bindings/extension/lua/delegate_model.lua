@@ -1,7 +1,7 @@
 -- The Lua delegates against a plain model, over seeded sequences: which handler each control
--- event, scroll and zoom reaches and with which arguments, as handlers are registered (with
--- masks and offsets of any number, and values that are no function) and unregistered; and what
--- the answers of a table view's size and count handlers make of its cells.
+-- event, scroll, zoom and assets version check reaches and with which arguments, as handlers are
+-- registered (with masks and offsets of any number, and values that are no function) and
+-- unregistered; and what the answers of a table view's size and count handlers make of its cells.
 
 local t = require("harness")
 local seeded = require("seeded")
@@ -214,7 +214,69 @@ local function run_answers(seed)
   end
 end
 
+-- ---- Assets managers: offsets 0, 1 and 2 file the progress, success and error handlers under
+-- the manager's one Lua delegate; a version check that cannot fetch the version file tells the
+-- error handler 1, one that finds the recorded version tells it 2, a new version tells nothing.
+-- The delegate keeps its handlers whatever user object a script sets on the manager.
+
+local TMP = os.getenv("TMPDIR") or "/tmp"
+local function write(path, text)
+  local f = assert(io.open(path, "wb"))
+  f:write(text)
+  f:close()
+end
+
+local function run_assets(seed)
+  local g = seeded.generator(seed)
+  local folder = string.format("%s/delegate_model_assets_%d", TMP, seed)
+  local empty, newer = folder .. "_empty.txt", folder .. "_newer.txt"
+  write(empty, "")
+  write(newer, "v" .. seed)
+  local am = cc.AssetsManager:new("", "", folder)
+  am:deleteVersion()
+  local handlers, log, want, steps = {}, {}, {}, {}
+  for n = 1, 24 do
+    local op = g.int(1, 10)
+    if op <= 4 then
+      local offset = g.chance(0.85) and g.int(0, 2) or g.int(3, 5)
+      local name = "h" .. n
+      local fn = function(...)
+        log[#log + 1] = name .. "(" .. table.concat({ ... }, ",") .. ";" .. select("#", ...) .. ")"
+      end
+      if g.chance(0.15) then fn, name = g.pick({ 3, "text" }), nil end
+      am:setDelegate(fn, offset)
+      handlers[offset] = name
+      steps[#steps + 1] = string.format("setDelegate(%s,%d)", tostring(name), offset)
+    elseif op == 5 then
+      am:setUserObject(g.chance(0.5) and cc.Node:create() or nil)
+      steps[#steps + 1] = "setUserObject"
+    else
+      local which = g.int(1, 3)
+      am:setVersionFileUrl(which == 1 and "file://" .. folder .. "_missing.txt"
+                           or "file://" .. (which == 2 and empty or newer))
+      local found = am:checkUpdate()
+      if found ~= (which == 3) then
+        error(string.format("assets seed %d: checkUpdate answered %s for case %d", seed,
+                            tostring(found), which), 0)
+      end
+      if which < 3 and handlers[2] then want[#want + 1] = handlers[2] .. "(" .. which .. ";1)" end
+      steps[#steps + 1] = "check(" .. which .. ")"
+    end
+    local got, wanted = table.concat(log, " "), table.concat(want, " ")
+    if got ~= wanted then
+      error(string.format("assets seed %d: calls\n  got  %s\n  want %s\nsteps: %s", seed, got,
+                          wanted, table.concat(steps, " ")), 0)
+    end
+  end
+  os.remove(empty)
+  os.remove(newer)
+  os.remove(folder)
+end
+
 t.run({
+  { "version checks reach the assets manager's error handler", function()
+      for seed = 1, 60 do run_assets(seed) end
+    end },
   { "control events reach the handler of each bit", function()
       for seed = 1, 200 do run_control(seed) end
     end },
