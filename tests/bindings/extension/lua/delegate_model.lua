@@ -1,7 +1,9 @@
 -- The Lua delegates against a plain model, over seeded sequences: which handler each control
 -- event, scroll, zoom and assets version check reaches and with which arguments, as handlers are
 -- registered (with masks and offsets of any number, and values that are no function) and
--- unregistered; and what the answers of a table view's size and count handlers make of its cells.
+-- unregistered; what an assets manager's handlers hear over an update (run with luarun --frames
+-- 300: the updates end within a few frames); and what the answers of a table view's size and
+-- count handlers make of its cells.
 
 local t = require("harness")
 local seeded = require("seeded")
@@ -273,6 +275,117 @@ local function run_assets(seed)
   os.remove(folder)
 end
 
+
+-- ---- Assets updates over frames: seeded managers updating from a package that unpacks, one that
+-- is no zip archive, and a missing one. The progress handler hears whole percents rising to 100,
+-- then the success handler hears nothing else (no arguments) or the error handler the code: 3
+-- for a package that does not unpack, 1 for one that cannot be fetched.
+
+local zlib = require("zlib")
+local function u16(n) return string.char(n % 256, math.floor(n / 256) % 256) end
+local function u32(n) return u16(n % 65536) .. u16(math.floor(n / 65536)) end
+
+-- A zip archive of stored (uncompressed) files { name, data }.
+local function zip(files)
+  local body, central, offset = {}, {}, 0
+  for _, f in ipairs(files) do
+    local crc = zlib.crc32()(f.data)
+    local sizes = u32(crc) .. u32(#f.data) .. u32(#f.data) .. u16(#f.name)
+    local head = u32(0x04034b50) .. u16(20) .. u16(0):rep(4) .. sizes .. u16(0) .. f.name
+    central[#central + 1] = u32(0x02014b50) .. u16(20) .. u16(20) .. u16(0):rep(4) .. sizes
+                            .. u16(0):rep(4) .. u32(0) .. u32(offset) .. f.name
+    body[#body + 1] = head .. f.data
+    offset = offset + #head + #f.data
+  end
+  local cd = table.concat(central)
+  return table.concat(body) .. cd .. u32(0x06054b50) .. u16(0) .. u16(0) .. u16(#files)
+         .. u16(#files) .. u32(#cd) .. u32(offset) .. u16(0)
+end
+
+local function run_updates()
+  local director = cc.Director:getInstance()
+  director:runWithScene(cc.Scene:create())
+  local g = seeded.generator(4242)
+  local dir = TMP .. "/delegate_model_updates"
+  os.execute("mkdir -p '" .. dir .. "'")
+  write(dir .. "/version.txt", "v2")
+  write(dir .. "/good.zip", zip({ { name = "a.txt", data = string.rep("a", 70000) },
+                                  { name = "b.txt", data = "b" } }))
+  write(dir .. "/bad.zip", "no archive")
+  local managers = {}
+  for i = 1, 12 do
+    local kind = ({ "good", "bad", "missing" })[(i - 1) % 3 + 1]
+    local am = cc.AssetsManager:new("file://" .. dir .. "/" .. kind .. ".zip",
+                                    "file://" .. dir .. "/version.txt", dir .. "/store" .. i)
+    am:retain()
+    am:deleteVersion()
+    local m = { am = am, kind = kind, handlers = {}, calls = {} }
+    -- Each event's handler most often, then a few more registrations over them or elsewhere.
+    local offsets = {}
+    for offset = 0, 2 do
+      if g.chance(0.8) then offsets[#offsets + 1] = offset end
+    end
+    for _ = 1, g.int(0, 3) do offsets[#offsets + 1] = g.chance(0.7) and g.int(0, 2) or g.int(3, 5) end
+    for n, offset in ipairs(offsets) do
+      local name = "h" .. n
+      local fn = function(...)
+        m.calls[#m.calls + 1] = { name = name, n = select("#", ...), ... }
+      end
+      if g.chance(0.15) then fn, name = false, nil end
+      am:setDelegate(fn, offset)
+      m.handlers[offset] = name
+    end
+    am:update()
+    managers[i] = m
+  end
+  -- Checks what one manager's handlers heard; answers false while its update has not ended.
+  local function settled(i, m, last)
+    local percents, ended = {}, nil
+    local progress, success, failure = m.handlers[0], m.handlers[1], m.handlers[2]
+    for _, c in ipairs(m.calls) do
+      local where = string.format("manager %d (%s package): %s", i, m.kind, t.describe(c))
+      assert(not ended, where .. " after the end")
+      if c.name == progress and c.name ~= success and c.name ~= failure then
+        assert(c.n == 1 and c[1] == math.floor(c[1]) and c[1] >= (percents[#percents] or 0)
+               and c[1] <= 100, where)
+        percents[#percents + 1] = c[1]
+      elseif c.name == success and m.kind == "good" then
+        assert(c.n == 0, where)
+        ended = "success"
+      elseif c.name == failure and m.kind ~= "good" then
+        assert(c.n == 1 and c[1] == (m.kind == "bad" and 3 or 1), where)
+        ended = "failure"
+      elseif c.name ~= progress then
+        error(where .. ": a handler of no such event", 0)
+      end
+    end
+    -- Without a handler for the end, the last progress tells it (none for a missing package).
+    local fetched = m.kind ~= "missing"
+    local done
+    if (m.kind == "good" and success) or (m.kind ~= "good" and failure) then
+      done = ended ~= nil
+    else
+      done = not progress or not fetched or percents[#percents] == 100
+    end
+    if ended and progress and fetched then
+      assert(percents[#percents] == 100, string.format("manager %d: progress %s", i, t.describe(percents)))
+    end
+    if last and not done then
+      error(string.format("manager %d (%s package) never ended: %s", i, m.kind, t.describe(m.calls)), 0)
+    end
+    return done
+  end
+  t.every_frame(function(frame)
+    local all = true
+    for i, m in ipairs(managers) do all = settled(i, m, frame == 300) and all end
+    if all or frame == 300 then
+      for _, m in ipairs(managers) do m.am:release() end
+      os.execute("rm -rf '" .. dir .. "'")
+      t.done()
+    end
+  end)
+end
+
 t.run({
   { "version checks reach the assets manager's error handler", function()
       for seed = 1, 60 do run_assets(seed) end
@@ -287,3 +400,4 @@ t.run({
       for seed = 1, 300 do run_answers(seed) end
     end },
 })
+run_updates()
