@@ -29,12 +29,27 @@ local function a_mask(g)
   return 0 / 0
 end
 
+-- The functions the host holds for handlers, and how many.
+local handler_functions = debug.getregistry()["toluafix_refid_function_mapping"]
+local function held()
+  local n = 0
+  for _ in pairs(handler_functions) do n = n + 1 end
+  return n
+end
+
 local function run_control(seed)
   local g = seeded.generator(seed)
   local control = cc.Control:create()
   local kinds, log, want, steps = {}, {}, {}, {}
   local function fail(what)
     error(string.format("control seed %d, %s\nsteps: %s", seed, what, table.concat(steps, " ")), 0)
+  end
+  -- Every registered handler holds its function once; a replaced or unregistered one lets go.
+  local before = held()
+  local function check_held()
+    local n = 0
+    for _ in pairs(kinds) do n = n + 1 end
+    if held() - before ~= n then fail(string.format("%d functions held for %d handlers", held() - before, n)) end
   end
   for n = 1, 40 do
     local op = g.int(1, 10)
@@ -71,6 +86,7 @@ local function run_control(seed)
       local got, wanted = table.concat(log, " "), table.concat(want, " ")
       if got ~= wanted then fail("calls\n  got  " .. got .. "\n  want " .. wanted) end
     end
+    check_held()
   end
 end
 
@@ -96,6 +112,7 @@ local function run_view(seed)
   view:setMinScale(0.25)
   view:setMaxScale(4)
   local handlers, log, want, steps = {}, {}, {}, {}
+  local before = held()
   local function expect(offset)
     local name = handlers[offset]
     if not name or (is_table and (offset == 1 or cells == 0)) then return end
@@ -144,10 +161,12 @@ local function run_view(seed)
       steps[#steps + 1] = "zoom(" .. scale .. ")"
     end
     local got, wanted = table.concat(log, " "), table.concat(want, " ")
-    if got ~= wanted then
-      error(string.format("%s seed %d: calls\n  got  %s\n  want %s\nsteps: %s",
+    local n = 0
+    for _ in pairs(handlers) do n = n + 1 end
+    if got ~= wanted or held() - before ~= n then
+      error(string.format("%s seed %d: calls\n  got  %s\n  want %s\n%d functions held for %d handlers\nsteps: %s",
                           is_table and "table view" or "scroll view", seed, got, wanted,
-                          table.concat(steps, " ")), 0)
+                          held() - before, n, table.concat(steps, " ")), 0)
     end
   end
 end
@@ -237,6 +256,7 @@ local function run_assets(seed)
   local am = cc.AssetsManager:new("", "", folder)
   am:deleteVersion()
   local handlers, log, want, steps = {}, {}, {}, {}
+  local before = held()
   for n = 1, 24 do
     local op = g.int(1, 10)
     if op <= 4 then
@@ -265,9 +285,11 @@ local function run_assets(seed)
       steps[#steps + 1] = "check(" .. which .. ")"
     end
     local got, wanted = table.concat(log, " "), table.concat(want, " ")
-    if got ~= wanted then
-      error(string.format("assets seed %d: calls\n  got  %s\n  want %s\nsteps: %s", seed, got,
-                          wanted, table.concat(steps, " ")), 0)
+    local n = 0
+    for _ in pairs(handlers) do n = n + 1 end
+    if got ~= wanted or held() - before ~= n then
+      error(string.format("assets seed %d: calls\n  got  %s\n  want %s\n%d functions held for %d handlers\nsteps: %s",
+                          seed, got, wanted, held() - before, n, table.concat(steps, " ")), 0)
     end
   end
   os.remove(empty)
@@ -301,6 +323,8 @@ local function zip(files)
   return table.concat(body) .. cd .. u32(0x06054b50) .. u16(0) .. u16(0) .. u16(#files)
          .. u16(#files) .. u32(#cd) .. u32(offset) .. u16(0)
 end
+
+local before_all
 
 local function run_updates()
   local director = cc.Director:getInstance()
@@ -380,12 +404,17 @@ local function run_updates()
     for i, m in ipairs(managers) do all = settled(i, m, frame == 300) and all end
     if all or frame == 300 then
       for _, m in ipairs(managers) do m.am:release() end
+      -- Every control, view and manager made above is gone now, and their handlers with them:
+      -- only this step function is held.
+      t.later(held() == before_all + 1, string.format("%d functions held after the objects went",
+                                                       held() - before_all))
       os.execute("rm -rf '" .. dir .. "'")
       t.done()
     end
   end)
 end
 
+before_all = held()
 t.run({
   { "version checks reach the assets manager's error handler", function()
       for seed = 1, 60 do run_assets(seed) end
