@@ -281,6 +281,38 @@ TEST(ParticleScripts, QuotasBeyondTheUnsignedRangeAreHeldToIt) {
     PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
+// Every whole quota of the unsigned range reads as written, also those a float cannot hold;
+// fractions are cut and numbers outside the range are held to it.
+TEST(ParticleScripts, QuotasReadAsWritten) {
+    const struct {
+        const char* written;
+        unsigned int read;
+    } cases[] = {
+        {"16777217", 16777217u},
+        {"100000001", 100000001u},
+        {"4294967295", 4294967295u},
+        {"4294967294", 4294967294u},
+        {"7.9", 7u},
+        {"0", 0u},
+        {"-5", 0u},
+        {"-1e30", 0u},
+    };
+    const std::string path = FileUtils::getInstance()->getWritablePath() + "quota.pu.json";
+    for (const auto& c : cases) {
+        const std::string text = std::string(R"({ "quota": )") + c.written +
+                                 R"(, "emittedEmitterQuota": )" + c.written +
+                                 R"(, "emittedSystemQuota": )" + c.written + " }";
+        ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile(text, path));
+        PUParticleSystem3D* system = PUParticleSystem3D::create(path);
+        ASSERT_NE(system, nullptr) << c.written;
+        EXPECT_EQ(system->getParticleQuota(), c.read) << c.written;
+        EXPECT_EQ(system->getEmittedEmitterQuota(), c.read) << c.written;
+        EXPECT_EQ(system->getEmittedSystemQuota(), c.read) << c.written;
+    }
+    std::remove(path.c_str());
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
 TEST(ParticleScripts, FilesThatDoNotReadMakeNoSystem) {
     const struct {
         const char* script;

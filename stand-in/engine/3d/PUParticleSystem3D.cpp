@@ -250,10 +250,11 @@ PUParticleSystem3D* PUParticleSystem3D::create(const std::string& filePath,
 bool PUParticleSystem3D::initWithFilePath(const std::string& filePath) {
     rapidjson::Document doc;
     if (!json3d::readFile(filePath, &doc)) return false;
-    // A quota beyond the unsigned range is held to its largest value.
+    // A quota reads as written (read as a float, one above 2^24 would change), fractions cut;
+    // one outside the unsigned range is held to it.
     auto quota = [&](const char* key, unsigned int fallback) {
-        const double v = json3d::number(doc, key, static_cast<float>(fallback));
-        if (!(v >= 0)) return fallback;
+        const double v = json3d::exactNumber(doc, key, fallback);
+        if (!(v > 0)) return 0u;
         return static_cast<unsigned int>(std::min(v, static_cast<double>(UINT_MAX)));
     };
     _particleQuota = quota("quota", _particleQuota);
