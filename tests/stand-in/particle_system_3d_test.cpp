@@ -246,6 +246,33 @@ TEST_F(ParticleFrames, ScriptedSystemRestartsChildrenAndClones) {
     parent->copyAttributesTo(nullptr);
 }
 
+// A copy keeps which affectors are switched off, and a system given a smaller quota by a copy
+// keeps no more particles than it.
+TEST_F(ParticleFrames, CopiesKeepSwitchedOffAffectorsAndTheQuota) {
+    const std::string path = FileUtils::getInstance()->getWritablePath() + "copies.pu.json";
+    ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile(
+        R"({ "quota": 100, "emitters": [ { "type": "Point", "rate": 60, "timeToLive": 10 } ],
+             "affectors": [ { "type": "Scale", "rate": [5, 5, 5], "enabled": false },
+                            { "type": "Colour" } ] })",
+        path));
+    PUParticleSystem3D* system = add(PUParticleSystem3D::create(path));
+    std::remove(path.c_str());
+    ASSERT_NE(system, nullptr);
+    PUParticleSystem3D* copy = system->clone();
+    ASSERT_EQ(copy->getAffectorCount(), 2);
+    EXPECT_FALSE(copy->getAffector(0)->isEnabled());
+    EXPECT_TRUE(copy->getAffector(1)->isEnabled());
+
+    system->startParticleSystem();
+    system->forceUpdate(0.5f);
+    ASSERT_EQ(system->getAliveParticleCount(), 30);
+    PUParticleSystem3D* small = PUParticleSystem3D::create();
+    small->setParticleQuota(7);
+    small->copyAttributesTo(system);
+    EXPECT_EQ(system->getParticleQuota(), 7u);
+    EXPECT_EQ(system->getAliveParticleCount(), 7);
+}
+
 // "enabled" turns the system, an emitter or an affector off from the script; left out, each is
 // on.
 TEST(ParticleScripts, EnabledFlagsComeFromTheScript) {

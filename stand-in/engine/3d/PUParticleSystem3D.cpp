@@ -114,7 +114,11 @@ PUAffector* PUAffector::create(Kind kind, const Vec4& value) {
     return affector;
 }
 
-PUAffector* PUAffector::clone() const { return create(_kind, _value); }
+PUAffector* PUAffector::clone() const {
+    PUAffector* copy = create(_kind, _value);
+    if (copy) copy->_enabled = _enabled;
+    return copy;
+}
 
 void PUAffector::updateAffector(Particle3D* p, float dt) {
     switch (_kind) {
@@ -440,7 +444,7 @@ PUParticleSystem3D* PUParticleSystem3D::clone() {
 
 void PUParticleSystem3D::copyAttributesTo(PUParticleSystem3D* system) {
     if (!system || system == this) return;
-    system->_particleQuota = _particleQuota;
+    system->setParticleQuota(_particleQuota);  // drops what the new quota does not hold
     system->_emittedEmitterQuota = _emittedEmitterQuota;
     system->_emittedSystemQuota = _emittedSystemQuota;
     system->_defaultWidth = _defaultWidth;

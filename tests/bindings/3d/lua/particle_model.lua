@@ -184,6 +184,27 @@ local function run_seed(seed)
         local copy = copied(m)
         check_copy(ps:clone(), copy, seed, g)
       end },
+    { 1, "copy into a running system", function()
+        -- The other system keeps its run and its particles (as many as the new quota holds),
+        -- and emits from now on as this one's emitters do.
+        local q = script_of(g)
+        local other, om = load(q, seed), M.new(q)
+        other:startParticleSystem(); om:start()
+        local dt = g.int(1, 16) / 16
+        other:forceUpdate(dt); om:step(dt)
+        ps:copyAttributesTo(other)
+        local c = copied(m)
+        c.alive, c.state, c.elapsed, c.scheduled = om.alive, om.state, om.elapsed, om.scheduled
+        c:set_quota(c.quota)
+        local log2 = { "copy into a system after step(" .. dt .. ")" }
+        compare(other, c, { json = q.json }, seed, log2)
+        for _ = 1, 4 do
+          dt = g.int(1, 16) / 16
+          other:forceUpdate(dt); c:step(dt)
+          log2[#log2 + 1] = "step(" .. dt .. ")"
+          compare(other, c, { json = q.json }, seed, log2)
+        end
+      end },
     { 1, "copyAttributesTo", function()
         local other = cc.PUParticleSystem3D:create()
         ps:copyAttributesTo(other)
