@@ -246,6 +246,33 @@ TEST_F(ParticleFrames, ScriptedSystemRestartsChildrenAndClones) {
     parent->copyAttributesTo(nullptr);
 }
 
+// A copy keeps which affectors are switched off, and a system given a smaller quota by a copy
+// keeps no more particles than it.
+TEST_F(ParticleFrames, CopiesKeepSwitchedOffAffectorsAndTheQuota) {
+    const std::string path = FileUtils::getInstance()->getWritablePath() + "copies.pu.json";
+    ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile(
+        R"({ "quota": 100, "emitters": [ { "type": "Point", "rate": 60, "timeToLive": 10 } ],
+             "affectors": [ { "type": "Scale", "rate": [5, 5, 5], "enabled": false },
+                            { "type": "Colour" } ] })",
+        path));
+    PUParticleSystem3D* system = add(PUParticleSystem3D::create(path));
+    std::remove(path.c_str());
+    ASSERT_NE(system, nullptr);
+    PUParticleSystem3D* copy = system->clone();
+    ASSERT_EQ(copy->getAffectorCount(), 2);
+    EXPECT_FALSE(copy->getAffector(0)->isEnabled());
+    EXPECT_TRUE(copy->getAffector(1)->isEnabled());
+
+    system->startParticleSystem();
+    system->forceUpdate(0.5f);
+    ASSERT_EQ(system->getAliveParticleCount(), 30);
+    PUParticleSystem3D* small = PUParticleSystem3D::create();
+    small->setParticleQuota(7);
+    small->copyAttributesTo(system);
+    EXPECT_EQ(system->getParticleQuota(), 7u);
+    EXPECT_EQ(system->getAliveParticleCount(), 7);
+}
+
 // "enabled" turns the system, an emitter or an affector off from the script; left out, each is
 // on.
 TEST(ParticleScripts, EnabledFlagsComeFromTheScript) {
@@ -278,6 +305,38 @@ TEST(ParticleScripts, QuotasBeyondTheUnsignedRangeAreHeldToIt) {
     EXPECT_EQ(system->getParticleQuota(), 4294967295u);
     EXPECT_EQ(system->getEmittedEmitterQuota(), 4294967295u);
     EXPECT_EQ(system->getEmittedSystemQuota(), 12u);
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+// Every whole quota of the unsigned range reads as written, also those a float cannot hold;
+// fractions are cut and numbers outside the range are held to it.
+TEST(ParticleScripts, QuotasReadAsWritten) {
+    const struct {
+        const char* written;
+        unsigned int read;
+    } cases[] = {
+        {"16777217", 16777217u},
+        {"100000001", 100000001u},
+        {"4294967295", 4294967295u},
+        {"4294967294", 4294967294u},
+        {"7.9", 7u},
+        {"0", 0u},
+        {"-5", 0u},
+        {"-1e30", 0u},
+    };
+    const std::string path = FileUtils::getInstance()->getWritablePath() + "quota.pu.json";
+    for (const auto& c : cases) {
+        const std::string text = std::string(R"({ "quota": )") + c.written +
+                                 R"(, "emittedEmitterQuota": )" + c.written +
+                                 R"(, "emittedSystemQuota": )" + c.written + " }";
+        ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile(text, path));
+        PUParticleSystem3D* system = PUParticleSystem3D::create(path);
+        ASSERT_NE(system, nullptr) << c.written;
+        EXPECT_EQ(system->getParticleQuota(), c.read) << c.written;
+        EXPECT_EQ(system->getEmittedEmitterQuota(), c.read) << c.written;
+        EXPECT_EQ(system->getEmittedSystemQuota(), c.read) << c.written;
+    }
+    std::remove(path.c_str());
     PoolManager::getInstance()->getCurrentPool()->clear();
 }
 

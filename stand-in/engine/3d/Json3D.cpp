@@ -18,6 +18,11 @@ float number(const Value& object, const char* key, float fallback) {
     return it != object.MemberEnd() && it->value.IsNumber() ? it->value.GetFloat() : fallback;
 }
 
+double exactNumber(const Value& object, const char* key, double fallback) {
+    auto it = object.FindMember(key);
+    return it != object.MemberEnd() && it->value.IsNumber() ? it->value.GetDouble() : fallback;
+}
+
 bool boolean(const Value& object, const char* key, bool fallback) {
     auto it = object.FindMember(key);
     return it != object.MemberEnd() && it->value.IsBool() ? it->value.GetBool() : fallback;

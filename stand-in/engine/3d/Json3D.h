@@ -19,6 +19,8 @@ using Value = rapidjson::Value;
 bool readFile(const std::string& path, rapidjson::Document* doc);
 
 float number(const Value& object, const char* key, float fallback);
+// The number at the key as the file holds it, without rounding to a float.
+double exactNumber(const Value& object, const char* key, double fallback);
 bool boolean(const Value& object, const char* key, bool fallback);
 std::string text(const Value& object, const char* key);
 // An array of n numbers at the key into out[0..n-1]; false (out unchanged) when the key is

@@ -114,7 +114,11 @@ PUAffector* PUAffector::create(Kind kind, const Vec4& value) {
     return affector;
 }
 
-PUAffector* PUAffector::clone() const { return create(_kind, _value); }
+PUAffector* PUAffector::clone() const {
+    PUAffector* copy = create(_kind, _value);
+    if (copy) copy->_enabled = _enabled;
+    return copy;
+}
 
 void PUAffector::updateAffector(Particle3D* p, float dt) {
     switch (_kind) {
@@ -250,10 +254,11 @@ PUParticleSystem3D* PUParticleSystem3D::create(const std::string& filePath,
 bool PUParticleSystem3D::initWithFilePath(const std::string& filePath) {
     rapidjson::Document doc;
     if (!json3d::readFile(filePath, &doc)) return false;
-    // A quota beyond the unsigned range is held to its largest value.
+    // A quota reads as written (read as a float, one above 2^24 would change), fractions cut;
+    // one outside the unsigned range is held to it.
     auto quota = [&](const char* key, unsigned int fallback) {
-        const double v = json3d::number(doc, key, static_cast<float>(fallback));
-        if (!(v >= 0)) return fallback;
+        const double v = json3d::exactNumber(doc, key, fallback);
+        if (!(v > 0)) return 0u;
         return static_cast<unsigned int>(std::min(v, static_cast<double>(UINT_MAX)));
     };
     _particleQuota = quota("quota", _particleQuota);
@@ -439,7 +444,7 @@ PUParticleSystem3D* PUParticleSystem3D::clone() {
 
 void PUParticleSystem3D::copyAttributesTo(PUParticleSystem3D* system) {
     if (!system || system == this) return;
-    system->_particleQuota = _particleQuota;
+    system->setParticleQuota(_particleQuota);  // drops what the new quota does not hold
     system->_emittedEmitterQuota = _emittedEmitterQuota;
     system->_emittedSystemQuota = _emittedSystemQuota;
     system->_defaultWidth = _defaultWidth;
