@@ -16,12 +16,20 @@
 namespace {
 using skeleton_test::RuntimeTest;
 
-// A JSON value as the generator writes it.
+struct Member;
+
+// A JSON value as the generator writes it. Its members are kept apart from std::pair, which may
+// not hold a type still being defined.
 struct J {
     enum Kind { RAW, STR, ARR, OBJ } kind = RAW;
     std::string text;  // RAW: the literal; STR: the escaped content
-    std::vector<std::pair<std::string, J>> members;
+    std::vector<Member> members;
     std::vector<J> items;
+};
+
+struct Member {
+    std::string first;  // the key, escaped
+    J second;
 };
 
 J raw(const std::string& text) {
@@ -158,7 +166,7 @@ struct Gen {
     }
 };
 
-void add(J& o, const std::string& k, const J& v) { o.members.emplace_back(k, v); }
+void add(J& o, const std::string& k, const J& v) { o.members.push_back({k, v}); }
 
 // A colour text and its components.
 J colour(Gen& g, float rgba[4]) {
