@@ -1,0 +1,309 @@
+-- ccui.Widget against a plain model of its rules over seeded inputs (run with luarun --frames 4):
+-- the hit test of widgets under random parent transforms and flips, percent sizes and positions
+-- under random parents, the touch events, highlight and click of random drags over two
+-- overlapping widgets that swallow or not, and the slider's percent from random touches. A
+-- mismatch raises with the seed and the first difference.
+
+local t = require("harness")
+local seeded = require("seeded")
+
+local director = cc.Director:getInstance()
+local scene = cc.Scene:create()
+director:runWithScene(scene)
+local winHeight = director:getWinSize().height
+
+local function touch(phase, x, y) luarun.touch(phase, { { id = 1, x = x, y = winHeight - y } }) end
+
+local function sized(widget, w, h)
+  widget:ignoreContentAdaptWithSize(false)
+  widget:setContentSize({ width = w, height = h })
+  return widget
+end
+
+-- A 2D affine map {a, b, c, d, tx, ty}: x' = a x + c y + tx, y' = b x + d y + ty.
+local function compose(m, n)
+  return { a = m.a * n.a + m.c * n.b, b = m.b * n.a + m.d * n.b, c = m.a * n.c + m.c * n.d,
+           d = m.b * n.c + m.d * n.d, tx = m.a * n.tx + m.c * n.ty + m.tx,
+           ty = m.b * n.tx + m.d * n.ty + m.ty }
+end
+
+-- A node's map to its parent: moved to its position, turned clockwise by its rotation, scaled,
+-- then moved back by its anchor point in its own size. A flip mirrors what the widget draws,
+-- not its place or its children, so it leaves the map alone.
+local function local_map(n)
+  local r = math.rad(n.rotation)
+  local cs, sn = math.cos(r), math.sin(r)
+  local sx, sy = n.scaleX, n.scaleY
+  local m = { a = cs * sx, b = -sn * sx, c = sn * sy, d = cs * sy, tx = n.x, ty = n.y }
+  return compose(m, { a = 1, b = 0, c = 0, d = 1, tx = -n.ax * n.w, ty = -n.ay * n.h })
+end
+
+local function inverse_apply(m, x, y)
+  local det = m.a * m.d - m.b * m.c
+  local dx, dy = x - m.tx, y - m.ty
+  return (m.d * dx - m.c * dy) / det, (-m.b * dx + m.a * dy) / det
+end
+
+local function random_node(g)
+  return { x = g.int(100, 700), y = g.int(100, 500), w = g.int(20, 200), h = g.int(20, 200),
+           ax = g.pick({ 0, 0.25, 0.5, 1 }), ay = g.pick({ 0, 0.5, 0.75, 1 }),
+           rotation = g.pick({ 0, 0, 30, 90, 135, -60 }), scaleX = g.pick({ 1, 1, 0.5, 2 }),
+           scaleY = g.pick({ 1, 1, 0.75, 1.5 }), flipX = g.chance(0.3), flipY = g.chance(0.3) }
+end
+
+local function apply_node(widget, n)
+  sized(widget, n.w, n.h)
+  widget:setAnchorPoint({ x = n.ax, y = n.ay })
+  widget:setPosition(n.x, n.y)
+  widget:setRotation(n.rotation)
+  widget:setScaleX(n.scaleX)
+  widget:setScaleY(n.scaleY)
+  widget:setFlippedX(n.flipX)
+  widget:setFlippedY(n.flipY)
+end
+
+-- A widget in a parent widget: hitTest answers whether a world point falls in the child's own
+-- rectangle (edges included), whatever the transforms and flips.
+local function hit_test_cases()
+  for seed = 1, 150 do
+    local g = seeded.generator(seed)
+    local pn, cn = random_node(g), random_node(g)
+    cn.x, cn.y = g.int(-50, 150), g.int(-50, 150)
+    local parent, child = ccui.Widget:create(), ccui.Widget:create()
+    apply_node(parent, pn)
+    apply_node(child, cn)
+    parent:addChild(child)
+    scene:addChild(parent)
+    t.equal(child:getScaleX(), cn.scaleX, "seed " .. seed .. ": scale x read under a flip")
+    t.equal(child:isFlippedX(), cn.flipX, "seed " .. seed .. ": flipped x")
+    local m = compose(local_map(pn), local_map(cn))
+    for i = 1, 30 do
+      local x, y = g.int(0, 800), g.int(0, 600)
+      local lx, ly = inverse_apply(m, x, y)
+      local inside = lx >= 0 and lx <= cn.w and ly >= 0 and ly <= cn.h
+      local nearEdge = math.abs(lx) < 0.01 or math.abs(ly) < 0.01 or math.abs(lx - cn.w) < 0.01 or
+                         math.abs(ly - cn.h) < 0.01
+      if not nearEdge then
+        local got = child:hitTest({ x = x, y = y })
+        if got ~= inside then
+          error(string.format("seed %d point %d (%d, %d): hitTest %s, model %s (local %.2f, %.2f)",
+                              seed, i, x, y, tostring(got), tostring(inside), lx, ly))
+        end
+      end
+    end
+    parent:removeFromParent()
+  end
+end
+
+-- Percent sizes and positions of a widget in a running parent widget, through random steps:
+-- the model keeps the custom size, the size and position percents and the types, as the widget
+-- does, and recomputes the child when the parent's size changes.
+local function percent_cases()
+  for seed = 1, 120 do
+    local g = seeded.generator(1000 + seed)
+    local parent = sized(ccui.Widget:create(), g.int(50, 400), g.int(50, 400))
+    scene:addChild(parent)
+    local child = sized(ccui.Widget:create(), 10, 10)
+    parent:addChild(child)
+    local m = { pw = parent:getContentSize().width, ph = parent:getContentSize().height,
+                w = 10, h = 10, x = 0, y = 0, spx = 10 / parent:getContentSize().width,
+                spy = 10 / parent:getContentSize().height, ppx = 0, ppy = 0, st = 0, pt = 0 }
+    local function refresh()
+      if m.st == 1 then
+        m.w, m.h = m.pw * m.spx, m.ph * m.spy
+      else
+        m.spx, m.spy = m.w / m.pw, m.h / m.ph
+      end
+      if m.pt == 1 then
+        m.x, m.y = m.pw * m.ppx, m.ph * m.ppy
+      else
+        m.ppx, m.ppy = m.x / m.pw, m.y / m.ph
+      end
+    end
+    local trail = {}
+    for step = 1, 12 do
+      local op = g.int(1, 7)
+      local a, b = g.int(0, 150) / 100, g.int(0, 150) / 100
+      if op == 1 then
+        trail[#trail + 1] = "setSizePercent"
+        child:setSizePercent({ x = a, y = b })
+        m.spx, m.spy = a, b
+        m.w, m.h = m.pw * a, m.ph * b
+      elseif op == 2 then
+        local w, h = g.int(1, 300), g.int(1, 300)
+        trail[#trail + 1] = "setContentSize"
+        child:setContentSize({ width = w, height = h })
+        m.w, m.h, m.spx, m.spy = w, h, w / m.pw, h / m.ph
+      elseif op == 3 then
+        trail[#trail + 1] = "setPositionPercent"
+        child:setPositionPercent({ x = a, y = b })
+        m.ppx, m.ppy = a, b
+        m.x, m.y = m.pw * a, m.ph * b
+      elseif op == 4 then
+        local x, y = g.int(-50, 400), g.int(-50, 400)
+        trail[#trail + 1] = "setPosition"
+        child:setPosition(x, y)
+        m.x, m.y, m.ppx, m.ppy = x, y, x / m.pw, y / m.ph
+      elseif op == 5 then
+        m.st = g.int(0, 1)
+        trail[#trail + 1] = "setSizeType " .. m.st
+        child:setSizeType(m.st)
+      elseif op == 6 then
+        m.pt = g.int(0, 1)
+        trail[#trail + 1] = "setPositionType " .. m.pt
+        child:setPositionType(m.pt)
+      else
+        m.pw, m.ph = g.int(50, 400), g.int(50, 400)
+        trail[#trail + 1] = "parent size"
+        parent:setContentSize({ width = m.pw, height = m.ph })
+        refresh()
+      end
+      local size, sp = child:getContentSize(), child:getSizePercent()
+      local pp = child:getPositionPercent()
+      local got = { w = size.width, h = size.height, x = child:getPositionX(), y = child:getPositionY(),
+                    spx = sp.x, spy = sp.y, ppx = pp.x, ppy = pp.y, st = child:getSizeType(),
+                    pt = child:getPositionType() }
+      for _, k in ipairs({ "st", "pt", "w", "h", "x", "y", "spx", "spy", "ppx", "ppy" }) do
+        if not t.near(got[k], m[k], 1e-3) then
+          error(string.format("seed %d after %s: %s is %s, model %s", seed,
+                              table.concat(trail, ", "), k, tostring(got[k]), tostring(m[k])))
+        end
+      end
+    end
+    parent:removeFromParent()
+  end
+end
+
+-- Two overlapping widgets, the later one drawn on top; random drags from random points. The
+-- model: the top widget hit takes the touch first and, swallowing, keeps it from the lower
+-- one; a taken touch reports BEGAN, MOVED for each move (highlighted while over the widget),
+-- and ENDED with a click when it ends over it, else CANCELED.
+local function touch_cases()
+  for seed = 1, 120 do
+    local g = seeded.generator(2000 + seed)
+    local heard = {}
+    local boxes = {}
+    for k = 1, 2 do
+      local n = { x = g.int(200, 400), y = g.int(200, 400), w = g.int(60, 200), h = g.int(60, 200),
+                  swallow = g.chance(0.5), enabled = g.chance(0.85), visible = g.chance(0.9) }
+      local w = sized(ccui.Widget:create(), n.w, n.h)
+      w:setPosition(n.x, n.y)
+      w:setTouchEnabled(true)
+      w:setSwallowTouches(n.swallow)
+      w:setEnabled(n.enabled)
+      w:setVisible(n.visible)
+      local name = k == 1 and "low" or "top"
+      w:addTouchEventListener(function(sender, event)
+        heard[#heard + 1] = name .. event .. (sender:isHighlighted() and "h" or "")
+      end)
+      w:addClickEventListener(function() heard[#heard + 1] = name .. "click" end)
+      scene:addChild(w)
+      n.widget, n.name = w, name
+      boxes[k] = n
+    end
+    local function over(n, x, y)
+      return x >= n.x - n.w / 2 and x <= n.x + n.w / 2 and y >= n.y - n.h / 2 and y <= n.y + n.h / 2
+    end
+    local model = {}
+    local points = { { g.int(100, 500), g.int(100, 500) } }
+    for i = 1, g.int(0, 3) do points[#points + 1] = { g.int(100, 500), g.int(100, 500) } end
+    local takers = {}
+    for k = 2, 1, -1 do
+      local n = boxes[k]
+      if n.visible and n.enabled and over(n, points[1][1], points[1][2]) then
+        takers[#takers + 1] = n
+        if n.swallow then break end
+      end
+    end
+    -- Every taker hears each phase before the touch goes on to the next phase.
+    local lit = {}
+    for _, n in ipairs(takers) do
+      lit[n] = true
+      model[#model + 1] = n.name .. "0h"
+    end
+    for i = 2, #points do
+      for _, n in ipairs(takers) do
+        lit[n] = over(n, points[i][1], points[i][2])
+        model[#model + 1] = n.name .. "1" .. (lit[n] and "h" or "")
+      end
+    end
+    for _, n in ipairs(takers) do
+      if lit[n] then
+        model[#model + 1] = n.name .. "2"
+        model[#model + 1] = n.name .. "click"
+      else
+        model[#model + 1] = n.name .. "3"
+      end
+    end
+    touch("began", points[1][1], points[1][2])
+    for i = 2, #points do touch("moved", points[i][1], points[i][2]) end
+    local last = points[#points]
+    touch("ended", last[1], last[2])
+    local got, want = table.concat(heard, ","), table.concat(model, ",")
+    if got ~= want then
+      local shape = {}
+      for _, n in ipairs(boxes) do
+        shape[#shape + 1] = string.format("%s (%d,%d %dx%d swallow %s enabled %s visible %s)", n.name,
+                                          n.x, n.y, n.w, n.h, tostring(n.swallow),
+                                          tostring(n.enabled), tostring(n.visible))
+      end
+      local path = {}
+      for _, p in ipairs(points) do path[#path + 1] = p[1] .. "," .. p[2] end
+      error(string.format("seed %d: %s; path %s: heard %s, model %s", seed,
+                          table.concat(shape, "; "), table.concat(path, " "), got, want))
+    end
+    for _, n in ipairs(boxes) do n.widget:removeFromParent() end
+  end
+end
+
+-- A slider of random width takes random drags: each touch that lands on it sets the percent
+-- from the touch's place along the bar (whole percents, 0 to 100) and reports it, on the touch
+-- and on each move, wherever the move goes.
+local function slider_cases()
+  for seed = 1, 80 do
+    local g = seeded.generator(3000 + seed)
+    local w, x, y = g.int(50, 400), g.int(250, 450), g.int(200, 400)
+    local slider = sized(ccui.Slider:create(), w, 20)
+    slider:setPosition(x, y)
+    scene:addChild(slider)
+    local start = g.int(0, 100)
+    slider:setPercent(start)
+    local heard = {}
+    slider:addEventListener(function(sender, event) heard[#heard + 1] = sender:getPercent() .. ":" .. event end)
+    local function percent_at(px)
+      local p = (px - (x - w / 2)) / w * 100
+      p = p >= 0 and math.floor(p) or math.ceil(p)
+      return math.max(0, math.min(100, p))
+    end
+    local model, percent = {}, start
+    local px, py = g.int(x - w / 2 - 30, x + w / 2 + 30), g.pick({ y, y + 5, y - 8, y + 30 })
+    local hit = px >= x - w / 2 and px <= x + w / 2 and py >= y - 10 and py <= y + 10
+    touch("began", px, py)
+    if hit then
+      percent = percent_at(px)
+      model[#model + 1] = percent .. ":0"
+    end
+    for i = 1, g.int(0, 3) do
+      local mx, my = g.int(x - w / 2 - 60, x + w / 2 + 60), g.int(y - 40, y + 40)
+      touch("moved", mx, my)
+      if hit then
+        percent = percent_at(mx)
+        model[#model + 1] = percent .. ":0"
+      end
+      px, py = mx, my
+    end
+    touch("ended", px, py)
+    local got, want = table.concat(heard, ","), table.concat(model, ",")
+    if got ~= want or slider:getPercent() ~= percent then
+      error(string.format("seed %d: slider %d wide at %d: heard %s (percent %d), model %s (percent %d)",
+                          seed, w, x, got, slider:getPercent(), want, percent))
+    end
+    slider:removeFromParent()
+  end
+end
+
+t.at_frames({ [2] = function()
+  t.run({ { "hit test", hit_test_cases }, { "percent", percent_cases }, { "touch", touch_cases },
+          { "slider", slider_cases } })
+  t.done()
+end })
