@@ -302,8 +302,141 @@ local function slider_cases()
   end
 end
 
+-- A detached widget through random setter steps, then its clone: the model holds every property
+-- a script reads back. The swallow flag lives in the touch listener that turning touch on makes
+-- (swallowing) and turning it off drops; enabling sets brightness too; percents set off the scene change no size or place.
+-- A clone reads back every property of its model and answers touches through the same listeners.
+local function state_cases()
+  local bools = { "Enabled", "Bright", "Highlighted", "TouchEnabled", "SwallowTouches",
+                  "PropagateTouchEvents", "FocusEnabled", "FlippedX", "FlippedY", "UnifySizeEnabled",
+                  "Visible" }
+  local getters = { Enabled = "isEnabled", Bright = "isBright", Highlighted = "isHighlighted",
+                    TouchEnabled = "isTouchEnabled", SwallowTouches = "isSwallowTouches",
+                    PropagateTouchEvents = "isPropagateTouchEvents", FocusEnabled = "isFocusEnabled",
+                    FlippedX = "isFlippedX", FlippedY = "isFlippedY",
+                    UnifySizeEnabled = "isUnifySizeEnabled", Visible = "isVisible" }
+  local function read(w)
+    local r = {}
+    for _, k in ipairs(bools) do r[k] = w[getters[k]](w) end
+    local size, sp, pp, ap = w:getContentSize(), w:getSizePercent(), w:getPositionPercent(),
+                             w:getAnchorPoint()
+    local c = w:getColor()
+    r.actionTag, r.callbackName, r.callbackType = w:getActionTag(), w:getCallbackName(), w:getCallbackType()
+    r.tag, r.name, r.z = w:getTag(), w:getName(), w:getLocalZOrder()
+    r.w, r.h, r.spx, r.spy, r.ppx, r.ppy = size.width, size.height, sp.x, sp.y, pp.x, pp.y
+    r.x, r.y, r.ax, r.ay = w:getPositionX(), w:getPositionY(), ap.x, ap.y
+    r.sizeType, r.positionType = w:getSizeType(), w:getPositionType()
+    r.rotation, r.scaleX, r.scaleY, r.opacity = w:getRotation(), w:getScaleX(), w:getScaleY(), w:getOpacity()
+    r.color = c.r .. "," .. c.g .. "," .. c.b
+    return r
+  end
+  local function compare(what, got, m)
+    local keys = {}
+    for k in pairs(m) do if k ~= "listener" then keys[#keys + 1] = k end end
+    table.sort(keys)
+    for _, k in ipairs(keys) do
+      local want = m[k]
+      if k == "SwallowTouches" then want = m.listener ~= nil and m.listener end
+      if not t.same(got[k], want, 1e-3) then
+        error(string.format("%s: %s is %s, model %s", what, k, tostring(got[k]), tostring(want)))
+      end
+    end
+  end
+  for seed = 1, 150 do
+    local g = seeded.generator(4000 + seed)
+    local w = ccui.Widget:create()
+    local m = { Enabled = true, Bright = true, Highlighted = false, TouchEnabled = false,
+                PropagateTouchEvents = true, FocusEnabled = true, FlippedX = false, FlippedY = false,
+                UnifySizeEnabled = false, Visible = true, actionTag = 0, callbackName = "",
+                callbackType = "", tag = -1, name = "", z = 0, w = 0, h = 0, spx = 0, spy = 0,
+                ppx = 0, ppy = 0, x = 0, y = 0, ax = 0.5, ay = 0.5, sizeType = 0, positionType = 0,
+                rotation = 0, scaleX = 1, scaleY = 1, opacity = 255, color = "255,255,255" }
+    local trail = { "seed " .. seed }
+    compare("fresh widget", read(w), m)
+    for step = 1, 14 do
+      local op = g.int(1, 12)
+      if op <= 4 then
+        local k, v = g.pick(bools), g.chance(0.5)
+        trail[#trail + 1] = "set" .. k .. "(" .. tostring(v) .. ")"
+        w["set" .. k](w, v)
+        if k == "SwallowTouches" then
+          if m.listener ~= nil then m.listener = v end
+        elseif k == "TouchEnabled" then
+          if v ~= m.TouchEnabled then m.listener = v or nil end
+          m.TouchEnabled = v
+        elseif k == "Enabled" then
+          m.Enabled, m.Bright = v, v
+        else
+          m[k] = v
+        end
+      elseif op == 5 then
+        local v = g.int(-5, 500)
+        trail[#trail + 1] = "setActionTag " .. v
+        w:setActionTag(v)
+        m.actionTag = v
+      elseif op == 6 then
+        local name, kind = "cb" .. g.int(1, 99), g.pick({ "Click", "Touch", "Event", "" })
+        trail[#trail + 1] = "callback " .. name .. " " .. kind
+        w:setCallbackName(name)
+        w:setCallbackType(kind)
+        m.callbackName, m.callbackType = name, kind
+      elseif op == 7 then
+        local tag, z = g.int(0, 99), g.int(-3, 3)
+        trail[#trail + 1] = "tag, name, z"
+        w:setTag(tag)
+        w:setName("n" .. tag)
+        w:setLocalZOrder(z)
+        m.tag, m.name, m.z = tag, "n" .. tag, z
+      elseif op == 8 then
+        local sw, sh = g.int(1, 300), g.int(1, 300)
+        trail[#trail + 1] = "setContentSize"
+        w:setContentSize({ width = sw, height = sh })
+        m.w, m.h = sw, sh
+      elseif op == 9 then
+        local a, b, c, d = g.int(0, 100) / 100, g.int(0, 100) / 100, g.int(0, 100) / 100, g.int(0, 100) / 100
+        trail[#trail + 1] = "percents"
+        w:setSizePercent({ x = a, y = b })
+        w:setPositionPercent({ x = c, y = d })
+        m.spx, m.spy, m.ppx, m.ppy = a, b, c, d
+      elseif op == 10 then
+        local st, pt = g.int(0, 1), g.int(0, 1)
+        trail[#trail + 1] = "types " .. st .. " " .. pt
+        w:setSizeType(st)
+        w:setPositionType(pt)
+        m.sizeType, m.positionType = st, pt
+      elseif op == 11 then
+        local x, y, ax, ay = g.int(-50, 300), g.int(-50, 300), g.int(0, 4) / 4, g.int(0, 4) / 4
+        trail[#trail + 1] = "place"
+        w:setPosition(x, y)
+        w:setAnchorPoint({ x = ax, y = ay })
+        m.x, m.y, m.ax, m.ay = x, y, ax, ay
+      else
+        local r, sx, sy, o = g.int(-180, 180), g.int(1, 8) / 4, g.int(1, 8) / 4, g.int(0, 255)
+        local col = { r = g.int(0, 255), g = g.int(0, 255), b = g.int(0, 255) }
+        trail[#trail + 1] = "look"
+        w:setRotation(r)
+        w:setScaleX(sx)
+        w:setScaleY(sy)
+        w:setOpacity(o)
+        w:setColor(col)
+        m.rotation, m.scaleX, m.scaleY, m.opacity = r, sx, sy, o
+        m.color = col.r .. "," .. col.g .. "," .. col.b
+      end
+      compare(table.concat(trail, ", "), read(w), m)
+    end
+    -- The clone reads back the same, highlight aside; touch turned on afresh swallows.
+    local copy = w:clone()
+    local cm = {}
+    for k, v in pairs(m) do cm[k] = v end
+    cm.Highlighted = false
+    cm.listener = m.TouchEnabled or nil
+    compare(table.concat(trail, ", ") .. ", clone", read(copy), cm)
+    t.equal(tolua.type(copy), "ccui.Widget", "clone type")
+  end
+end
+
 t.at_frames({ [2] = function()
   t.run({ { "hit test", hit_test_cases }, { "percent", percent_cases }, { "touch", touch_cases },
-          { "slider", slider_cases } })
+          { "slider", slider_cases }, { "state and clone", state_cases } })
   t.done()
 end })
