@@ -102,6 +102,8 @@ protected:
     void copySpecialProperties(Widget* model) override;
     bool scrollsVertically() const;
     bool scrollsHorizontally() const;
+    // True for a view that scrolls both ways; otherwise logs that `what` needs one.
+    bool scrollsBothWays(const char* what) const;
     // The container's lowest and highest positions: content's top (or left) edge at the view's.
     Vec2 minContainerPosition() const;
     Vec2 containerPosition() const;
