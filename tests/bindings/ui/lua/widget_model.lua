@@ -435,8 +435,77 @@ local function state_cases()
   end
 end
 
+-- A widget held in a scroll view (both ways, no bounce or inertia) takes random drags. The model:
+-- the widget answers as any widget, and when it passes its touches on, each move more than 5
+-- points from where the touch began takes its highlight and scrolls the view by that move; a
+-- widget that keeps its touches leaves the view still.
+local function held_cases()
+  for seed = 1, 120 do
+    local g = seeded.generator(7000 + seed)
+    local vx, vy = g.int(100, 400), g.int(100, 300)
+    local view = ccui.ScrollView:create()
+    view:setContentSize({ width = 200, height = 200 })
+    view:setDirection(3)
+    view:setBounceEnabled(false)
+    view:setInertiaScrollEnabled(false)
+    view:setInnerContainerSize({ width = 600, height = 600 })
+    view:setPosition(vx, vy)
+    scene:addChild(view)
+    view:jumpToPercentBothDirection({ x = g.int(0, 100), y = g.int(0, 100) })
+    local inner = view:getInnerContainer()
+    local ix, iy = inner:getPositionX(), inner:getPositionY()
+    -- The widget's lower left corner, in the container, within the shown part.
+    local cx, cy = -ix + g.int(0, 120), -iy + g.int(0, 120)
+    local propagate = g.chance(0.6)
+    local w = sized(ccui.Widget:create(), 80, 80)
+    w:setAnchorPoint({ x = 0, y = 0 })
+    w:setPosition(cx, cy)
+    w:setTouchEnabled(true)
+    w:setPropagateTouchEvents(propagate)
+    view:addChild(w)
+    local heard = {}
+    w:addTouchEventListener(function(sender, event)
+      heard[#heard + 1] = event .. (sender:isHighlighted() and "h" or "")
+    end)
+    w:addClickEventListener(function() heard[#heard + 1] = "click" end)
+    local function over(x, y)
+      local lx, ly = x - vx - ix - cx, y - vy - iy - cy
+      return lx >= 0 and lx <= 80 and ly >= 0 and ly <= 80
+    end
+    local bx, by = vx + ix + cx + g.int(5, 75), vy + iy + cy + g.int(5, 75)
+    local model, lit = { "0h" }, true
+    local path = { bx .. "," .. by }
+    touch("began", bx, by)
+    local px, py = bx, by
+    for i = 1, g.int(1, 4) do
+      local nx, ny = px + g.int(-40, 40), py + g.int(-40, 40)
+      path[#path + 1] = nx .. "," .. ny
+      touch("moved", nx, ny)
+      lit = over(nx, ny)
+      if propagate and math.sqrt((nx - bx) ^ 2 + (ny - by) ^ 2) > 5 then
+        lit = false
+        ix = math.max(-400, math.min(0, ix + nx - px))
+        iy = math.max(-400, math.min(0, iy + ny - py))
+      end
+      model[#model + 1] = "1" .. (lit and "h" or "")
+      px, py = nx, ny
+    end
+    touch("ended", px, py)
+    model[#model + 1] = lit and "2" or "3"
+    if lit then model[#model + 1] = "click" end
+    local got, want = table.concat(heard, ","), table.concat(model, ",")
+    local at = inner:getPositionX() .. "," .. inner:getPositionY()
+    if got ~= want or at ~= ix .. "," .. iy then
+      error(string.format("seed %d (passes on %s, path %s): heard %s, container at %s; model %s at %s,%s",
+                          seed, tostring(propagate), table.concat(path, " "), got, at, want, ix, iy))
+    end
+    view:removeFromParent()
+  end
+end
+
 t.at_frames({ [2] = function()
   t.run({ { "hit test", hit_test_cases }, { "percent", percent_cases }, { "touch", touch_cases },
-          { "slider", slider_cases }, { "state and clone", state_cases } })
+          { "slider", slider_cases }, { "state and clone", state_cases },
+          { "held in a scroll view", held_cases } })
   t.done()
 end })
