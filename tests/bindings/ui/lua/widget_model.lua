@@ -503,9 +503,63 @@ local function held_cases()
   end
 end
 
+-- A touchable widget under two layouts, each clipping or not, enabled or not, shown or not, at
+-- random places; random taps. The model: a tap reaches the widget when it falls in the widget,
+-- in every clipping layout above it, and every layout above is enabled and shown.
+local function ancestry_cases()
+  for seed = 1, 150 do
+    local g = seeded.generator(8000 + seed)
+    local outer, middle = ccui.Layout:create(), ccui.Layout:create()
+    local o = { x = g.int(100, 300), y = g.int(100, 300), w = g.int(100, 300), h = g.int(100, 300),
+                clip = g.chance(0.5), enabled = g.chance(0.85), visible = g.chance(0.85) }
+    local m = { x = g.int(-50, 150), y = g.int(-50, 150), w = g.int(50, 200), h = g.int(50, 200),
+                clip = g.chance(0.5), enabled = g.chance(0.85), visible = g.chance(0.85) }
+    local c = { x = g.int(-50, 150), y = g.int(-50, 150), w = g.int(30, 150), h = g.int(30, 150) }
+    for _, pair in ipairs({ { outer, o }, { middle, m } }) do
+      local layout, n = pair[1], pair[2]
+      layout:setContentSize({ width = n.w, height = n.h })
+      layout:setPosition(n.x, n.y)
+      layout:setClippingEnabled(n.clip)
+      layout:setEnabled(n.enabled)
+      layout:setVisible(n.visible)
+    end
+    local w = sized(ccui.Widget:create(), c.w, c.h)
+    w:setAnchorPoint({ x = 0, y = 0 })
+    w:setPosition(c.x, c.y)
+    w:setTouchEnabled(true)
+    local heard = 0
+    w:addClickEventListener(function() heard = heard + 1 end)
+    middle:addChild(w)
+    outer:addChild(middle)
+    scene:addChild(outer)
+    local function inside(x, y, left, bottom, n) return x >= left and x <= left + n.w and y >= bottom and y <= bottom + n.h end
+    for i = 1, 20 do
+      local x, y = g.int(0, 700), g.int(0, 600)
+      local mx, my = o.x + m.x, o.y + m.y
+      local want = inside(x, y, mx + c.x, my + c.y, c) and o.enabled and o.visible and m.enabled and
+                     m.visible and (not o.clip or inside(x, y, o.x, o.y, o)) and
+                     (not m.clip or inside(x, y, mx, my, m))
+      heard = 0
+      touch("began", x, y)
+      touch("ended", x, y)
+      if (heard == 1) ~= want then
+        error(string.format("seed %d tap %d at %d,%d: clicked %d, model %s; outer %s, middle %s, widget %s",
+                            seed, i, x, y, heard, tostring(want),
+                            string.format("%d,%d %dx%d clip %s enabled %s shown %s", o.x, o.y, o.w, o.h,
+                                          tostring(o.clip), tostring(o.enabled), tostring(o.visible)),
+                            string.format("%d,%d %dx%d clip %s enabled %s shown %s", m.x, m.y, m.w, m.h,
+                                          tostring(m.clip), tostring(m.enabled), tostring(m.visible)),
+                            string.format("%d,%d %dx%d", c.x, c.y, c.w, c.h)))
+      end
+    end
+    outer:removeFromParent()
+  end
+end
+
 t.at_frames({ [2] = function()
   t.run({ { "hit test", hit_test_cases }, { "percent", percent_cases }, { "touch", touch_cases },
           { "slider", slider_cases }, { "state and clone", state_cases },
-          { "held in a scroll view", held_cases } })
+          { "held in a scroll view", held_cases },
+          { "under layouts", ancestry_cases } })
   t.done()
 end })
