@@ -1,5 +1,5 @@
 -- Scroll views against a plain model of their container's place, over seeded inputs (run with
--- luarun --frames 60): random views and directions take random jumps, percent jumps, container
+-- luarun --frames 150): random views and directions take random jumps, percent jumps, container
 -- resizes and drags (no bounce, no inertia), then random timed scrolls that run over frames.
 -- The model keeps the container's position; a drag moves it along the view's directions inside
 -- its bounds, reporting SCROLLING for each move that moved it and then each edge it reached from
@@ -231,10 +231,96 @@ local function one_way_cases()
   end
 end
 
+-- Flings: twelve views side by side, each dragged by its own touch over three frames and let
+-- go, then followed for 90 frames. Whatever the speeds: without bounce the container never
+-- leaves its bounds; with bounce it strays by at most the view's size and comes back; every
+-- view comes to rest inside its bounds; an edge event comes with the container at that edge (or
+-- past it), a bounce event once it is back at that edge; without inertia nor bounce it stops at
+-- the release.
+local flung = {}
+local function start_flings()
+  local win = cc.Director:getInstance():getWinSize()
+  local cw, ch = math.floor(win.width / 4), math.floor(win.height / 3)
+  for i = 1, 12 do
+    local g = seeded.generator(10000 + i)
+    local view = ccui.ScrollView:create()
+    local m = { dir = g.pick({ VERTICAL, HORIZONTAL, BOTH }), w = cw - 10, h = ch - 10,
+                bounce = g.chance(0.5), inertia = g.chance(0.75), g = g }
+    m.iw, m.ih = g.int(m.w, 3 * m.w), g.int(m.h, 3 * m.h)
+    view:setContentSize({ width = m.w, height = m.h })
+    view:setDirection(m.dir)
+    view:setBounceEnabled(m.bounce)
+    view:setInertiaScrollEnabled(m.inertia)
+    view:setInnerContainerSize({ width = m.iw, height = m.ih })
+    local col, row = (i - 1) % 4, math.floor((i - 1) / 4)
+    view:setPosition(col * cw + 5, row * ch + 5)
+    view:jumpToPercentHorizontal(g.int(0, 100))
+    view:jumpToPercentVertical(g.int(0, 100))
+    scene:addChild(view)
+    m.view, m.id = view, i
+    m.tx, m.ty = col * cw + cw / 2, row * ch + ch / 2
+    m.what = string.format("fling %d (dir %d, bounce %s, inertia %s, view %dx%d, inner %dx%d)", i,
+                           m.dir, tostring(m.bounce), tostring(m.inertia), m.w, m.h, m.iw, m.ih)
+    view:addEventListener(function(_, event)
+      local inner = view:getInnerContainer()
+      local x, y = inner:getPositionX(), inner:getPositionY()
+      local low = { x = m.w - m.iw, y = m.h - m.ih }
+      local ok = ({ [TOP] = y <= low.y + 1e-3, [BOTTOM] = y >= -1e-3, [LEFT] = x >= -1e-3,
+                    [RIGHT] = x <= low.x + 1e-3, [5] = math.abs(y - low.y) < 1e-3,
+                    [6] = math.abs(y) < 1e-3, [7] = math.abs(x) < 1e-3,
+                    [8] = math.abs(x - low.x) < 1e-3 })[event]
+      if ok == false then t.later(false, string.format("%s: event %d at %.2f,%.2f", m.what, event, x, y)) end
+    end)
+    flung[i] = m
+  end
+end
+
+local function fling_touches(phase)
+  local list = {}
+  for _, m in ipairs(flung) do
+    if phase == "moved" then
+      m.tx = m.tx + m.g.int(-60, 60)
+      m.ty = m.ty + m.g.int(-60, 60)
+    end
+    list[#list + 1] = { id = m.id, x = m.tx, y = winHeight - m.ty }
+  end
+  luarun.touch(phase, list)
+end
+
+local function follow_flings(k)
+  for _, m in ipairs(flung) do
+    local inner = m.view:getInnerContainer()
+    local x, y = inner:getPositionX(), inner:getPositionY()
+    local lowX, lowY = m.w - m.iw, m.h - m.ih
+    local slack = m.bounce and k < 90 and 1 or 0
+    local what = string.format("%s at frame %d: %.2f,%.2f", m.what, k, x, y)
+    if x < lowX - slack * m.w - 1e-3 or x > slack * m.w + 1e-3 or y < lowY - slack * m.h - 1e-3 or
+       y > slack * m.h + 1e-3 then
+      error(what .. " out of " .. (slack == 1 and "its overshoot" or "its bounds"))
+    end
+    if k == 1 then m.released = { x = x, y = y } end
+    if not m.inertia and not m.bounce and (x ~= m.released.x or y ~= m.released.y) then
+      error(what .. ": moved after the release without inertia")
+    end
+    if k >= 88 then
+      if m.rest and (m.rest.x ~= x or m.rest.y ~= y) then error(what .. ": still moving") end
+      m.rest = { x = x, y = y }
+    end
+  end
+end
+
 local steps = { [2] = function()
   t.run({ { "jumps, resizes and drags", step_cases }, { "one way", one_way_cases } })
   start_timed()
 end }
 for k = 1, 45 do steps[2 + k] = function() follow_timed(k) end end
-steps[48] = function() t.done() end
+steps[48] = function()
+  for _, c in ipairs(timed) do c.view:removeFromParent() end
+  start_flings()
+  fling_touches("began")
+end
+for k = 1, 3 do steps[48 + k] = function() fling_touches("moved") end end
+steps[52] = function() fling_touches("ended") end
+for k = 1, 90 do steps[52 + k] = function() follow_flings(k) end end
+steps[143] = function() t.done() end
 t.at_frames(steps)
