@@ -198,10 +198,13 @@ void ScrollView::jumpToBottomRight() {
     if (scrollsBothWays("jumpToBottomRight")) moveContainerTo(Vec2(minContainerPosition().x, 0));
 }
 
-// Percent 0 shows the top (or left) edge, 100 the bottom (or right) edge.
+// Percent 0 shows the top (or left) edge, 100 the bottom (or right) edge; a percent beyond
+// them stops at the edge, so the content never leaves the view blank on one side.
 Vec2 ScrollView::destinationForPercent(float vertical, float horizontal) const {
     const Vec2 low = minContainerPosition();
     const Vec2 at = containerPosition();
+    if (!std::isnan(vertical)) vertical = std::clamp(vertical, 0.0f, 100.0f);
+    if (!std::isnan(horizontal)) horizontal = std::clamp(horizontal, 0.0f, 100.0f);
     const float y = std::isnan(vertical) ? at.y : low.y - low.y * vertical / 100.0f;
     const float x = std::isnan(horizontal) ? at.x : low.x * horizontal / 100.0f;
     return Vec2(x, y);

@@ -231,6 +231,32 @@ local function one_way_cases()
   end
 end
 
+-- Percents beyond 0 and 100 stop at the edges, jumps and timed scrolls alike, whatever the
+-- direction: the container never leaves its bounds.
+local function percent_edge_cases()
+  local cases = {
+    -- call, its arguments, where the container goes
+    { "jumpToPercentVertical", { 150 }, "0,0" }, { "jumpToPercentVertical", { -50 }, "0,-300" },
+    { "jumpToPercentHorizontal", { 150 }, "-300,-300" }, { "jumpToPercentHorizontal", { -50 }, "0,-300" },
+    { "jumpToPercentBothDirection", { { x = 250, y = -20 } }, "-300,-300", 3 },
+    { "jumpToPercentBothDirection", { { x = -20, y = 250 } }, "0,0", 3 },
+    { "scrollToPercentVertical", { 150, 0, false }, "0,0" },
+    { "scrollToPercentHorizontal", { -50, 0, true }, "0,-300" },
+  }
+  for _, case in ipairs(cases) do
+    for _, dir in ipairs(case[4] and { case[4] } or { VERTICAL, HORIZONTAL, BOTH }) do
+      local view = ccui.ScrollView:create()
+      view:setContentSize({ width = 100, height = 100 })
+      view:setDirection(dir)
+      view:setInnerContainerSize({ width = 400, height = 400 })
+      view[case[1]](view, unpack(case[2]))
+      local inner = view:getInnerContainer()
+      t.equal(inner:getPositionX() .. "," .. inner:getPositionY(), case[3],
+              case[1] .. " " .. tostring(case[2][1]) .. " on a view of direction " .. dir)
+    end
+  end
+end
+
 -- Flings: twelve views side by side, each dragged by its own touch over three frames and let
 -- go, then followed for 90 frames. Whatever the speeds: without bounce the container never
 -- leaves its bounds; with bounce it strays by at most the view's size and comes back; every
@@ -310,7 +336,8 @@ local function follow_flings(k)
 end
 
 local steps = { [2] = function()
-  t.run({ { "jumps, resizes and drags", step_cases }, { "one way", one_way_cases } })
+  t.run({ { "jumps, resizes and drags", step_cases }, { "one way", one_way_cases },
+          { "percent edges", percent_edge_cases } })
   start_timed()
 end }
 for k = 1, 45 do steps[2 + k] = function() follow_timed(k) end end
