@@ -1,8 +1,9 @@
 -- Nine-slice sprites against a small rasteriser of their nine parts, over seeded inputs (run
 -- with luarun --frames 12 on the GL context): random cap insets given three ways (before or
--- after the preferred size), preferred sizes, slicing on or off, flips and the gray state. The image is a gradient (red 4 u, green
--- 4 v at texel coordinate u across, v down), so each drawn pixel tells which point of the image
--- it shows; the model maps every pixel back through the parts and compares.
+-- after the preferred size), preferred sizes, slicing on or off, flips, tints and the gray
+-- state. The image is a gradient (red 4 u, green 4 v at texel coordinate u across, v down), so
+-- each drawn pixel tells which point of the image it shows; the model maps every pixel back
+-- through the parts and compares.
 
 local t = require("harness")
 local seeded = require("seeded")
@@ -23,6 +24,8 @@ local SLOTS = { { 64, 64 }, { 192, 64 }, { 64, 192 }, { 192, 192 } }
 local function random_case(g, seed)
   local c = { seed = seed, form = g.int(1, 4), scale9 = g.chance(0.8), flipX = g.chance(0.3),
               flipY = g.chance(0.3), gray = g.chance(0.25), sizeFirst = g.chance(0.5) }
+  -- A tint on some of the plain ones: every part takes the sprite's colour.
+  if not c.gray and g.chance(0.4) then c.tint = { r = g.int(0, 255), g = g.int(0, 255), b = g.int(0, 255) } end
   if c.form == 4 then
     c.l, c.t, c.cw, c.ch = 0, 0, 0, 0
   else
@@ -61,6 +64,7 @@ local function make(c)
   s:setFlippedX(c.flipX)
   s:setFlippedY(c.flipY)
   s:setState(c.gray and 1 or 0)
+  if c.tint then s:setColor(c.tint) end
   return s
 end
 
@@ -104,6 +108,7 @@ local function model_pixel(c, x, y)
     local l = 0.2126 * r + 0.7152 * g + 0.0722 * b
     r, g, b = l, l, l
   end
+  if c.tint then r, g, b = r * c.tint.r / 255, g * c.tint.g / 255, b * c.tint.b / 255 end
   return r, g, b
 end
 
