@@ -1,9 +1,9 @@
 -- Nine-slice sprites against a small rasteriser of their nine parts, over seeded inputs (run
 -- with luarun --frames 12 on the GL context): random cap insets given three ways (before or
--- after the preferred size), preferred sizes, slicing on or off, flips, tints and the gray
--- state. The image is a gradient (red 4 u, green 4 v at texel coordinate u across, v down), so
--- each drawn pixel tells which point of the image it shows; the model maps every pixel back
--- through the parts and compares.
+-- after the preferred size) or with a frame stored turned, preferred sizes, slicing on or off,
+-- flips, tints and the gray state. The image is a gradient (red 4 u, green 4 v at texel
+-- coordinate u across, v down), so each drawn pixel tells which point of the texture it shows;
+-- the model maps every pixel back through the parts and compares.
 
 local t = require("harness")
 local seeded = require("seeded")
@@ -18,25 +18,31 @@ scene:addChild(holder)
 local shots = t.read_frames(scene, SIZE, SIZE)
 
 local IMAGE, SIDE = "fixtures/gradient.png", 64
+-- A frame of the same image stored a quarter turn round: shown 40 x 24, held in the texture's
+-- texels x 8..32, y 4..44.
+cc.SpriteFrameCache:getInstance():addSpriteFrames("fixtures/frames.plist")
+local TURNED = "turned.png"
 local SLOTS = { { 64, 64 }, { 192, 64 }, { 64, 192 }, { 192, 192 } }
 
 -- One random sprite: its insets, how they are given, its size and looks.
 local function random_case(g, seed)
-  local c = { seed = seed, form = g.int(1, 4), scale9 = g.chance(0.8), flipX = g.chance(0.3),
+  local c = { seed = seed, form = g.int(1, 5), scale9 = g.chance(0.8), flipX = g.chance(0.3),
               flipY = g.chance(0.3), gray = g.chance(0.25), sizeFirst = g.chance(0.5) }
   -- A tint on some of the plain ones: every part takes the sprite's colour.
   if not c.gray and g.chance(0.4) then c.tint = { r = g.int(0, 255), g = g.int(0, 255), b = g.int(0, 255) } end
+  c.iw, c.ih = SIDE, SIDE
+  if c.form == 5 then c.iw, c.ih = 40, 24 end
   if c.form == 4 then
     c.l, c.t, c.cw, c.ch = 0, 0, 0, 0
   else
-    c.l, c.t = g.int(1, 28), g.int(1, 28)
-    c.cw, c.ch = g.int(2, SIDE - c.l - 2), g.int(2, SIDE - c.t - 2)
+    c.l, c.t = g.int(1, math.floor(c.iw / 2) - 4), g.int(1, math.floor(c.ih / 2) - 4)
+    c.cw, c.ch = g.int(2, c.iw - c.l - 2), g.int(2, c.ih - c.t - 2)
   end
   c.w = g.int(44, 120)
   c.h = g.int(44, 120)
   if c.form ~= 4 then
-    c.w = math.max(c.w, SIDE - c.cw + 2)
-    c.h = math.max(c.h, SIDE - c.ch + 2)
+    c.w = math.max(c.w, c.iw - c.cw + 2)
+    c.h = math.max(c.h, c.ih - c.ch + 2)
   end
   return c
 end
@@ -46,6 +52,8 @@ local function make(c)
   local s
   if c.form == 1 then
     s = ccui.Scale9Sprite:create(IMAGE, { x = 0, y = 0, width = 0, height = 0 }, caps)
+  elseif c.form == 5 then
+    s = ccui.Scale9Sprite:createWithSpriteFrameName(TURNED, caps)
   else
     s = ccui.Scale9Sprite:create(IMAGE)
   end
@@ -56,8 +64,8 @@ local function make(c)
   elseif c.form == 3 then
     s:setInsetLeft(c.l)
     s:setInsetTop(c.t)
-    s:setInsetRight(SIDE - c.l - c.cw)
-    s:setInsetBottom(SIDE - c.t - c.ch)
+    s:setInsetRight(c.iw - c.l - c.cw)
+    s:setInsetBottom(c.ih - c.t - c.ch)
   end
   if not c.sizeFirst then s:setPreferredSize({ width = c.w, height = c.h }) end
   s:setScale9Enabled(c.scale9)
@@ -71,13 +79,13 @@ end
 -- What a script reads back.
 local function check_reads(c, s)
   local what = "seed " .. c.seed
-  t.close(s:getOriginalSize(), { width = SIDE, height = SIDE }, what .. ": original size")
+  t.close(s:getOriginalSize(), { width = c.iw, height = c.ih }, what .. ": original size")
   t.close(s:getPreferredSize(), { width = c.w, height = c.h }, what .. ": preferred size")
   t.close(s:getContentSize(), { width = c.w, height = c.h }, what .. ": content size")
   t.close(s:getCapInsets(), { x = c.l, y = c.t, width = c.cw, height = c.ch }, what .. ": cap insets")
   if c.form ~= 4 then
     t.close({ s:getInsetLeft(), s:getInsetTop(), s:getInsetRight(), s:getInsetBottom() },
-      { c.l, c.t, SIDE - c.l - c.cw, SIDE - c.t - c.ch }, what .. ": insets")
+      { c.l, c.t, c.iw - c.l - c.cw, c.ih - c.t - c.ch }, what .. ": insets")
   end
   t.equal(s:isScale9Enabled(), c.scale9, what .. ": slicing")
   t.equal(s:isFlippedX(), c.flipX, what .. ": flipped x")
@@ -86,22 +94,25 @@ end
 
 -- The image point shown at (x, y) of the drawn size, y from the top: three spans on each axis,
 -- the outer two at the image's own size and the middle stretched; without slicing one span.
-local function span(pos, size, first, middle)
-  local last = SIDE - first - middle
+local function span(pos, size, first, middle, whole)
+  local last = whole - first - middle
   if pos <= first then return pos end
-  if pos >= size - last then return SIDE - (size - pos) end
+  if pos >= size - last then return whole - (size - pos) end
   return first + (pos - first) * middle / (size - first - last)
 end
 
 local function model_pixel(c, x, y)
   local u, v
   if not c.scale9 then
-    u, v = x * SIDE / c.w, y * SIDE / c.h
+    u, v = x * c.iw / c.w, y * c.ih / c.h
   else
     local l, tp, cw, ch = c.l, c.t, c.cw, c.ch
     if c.form == 4 then l, tp, cw, ch = SIDE / 3, SIDE / 3, SIDE / 3, SIDE / 3 end
-    u, v = span(x, c.w, l, cw), span(y, c.h, tp, ch)
+    u, v = span(x, c.w, l, cw, c.iw), span(y, c.h, tp, ch, c.ih)
   end
+  -- The turned frame: its left edge runs down the texture from texel (32, 4), its bottom
+  -- edge from (8, 4).
+  if c.form == 5 then u, v = 8 + (c.ih - v), 4 + u end
   local function shade(p) return math.max(2, math.min(254, 4 * p)) end
   local r, g, b = shade(u), shade(v), 128
   if c.gray then
