@@ -2,8 +2,9 @@
 -- compared pixel by pixel with a model: the bar image stretched over the slider, the progress bar
 -- showing the left part of its image up to the percent at the bar's scale, and the ball, at its
 -- own size, centred over the bar at the percent's place. Sliced, the progress bar is instead a
--- nine-slice of its image (thirds) as wide as the percent's part of the bar. The progress image is a gradient (red
--- 4 u at texel u across, green 4 v down), so a pixel tells which point of it shows.
+-- nine-slice of its image (thirds) as wide as the percent's part of the bar. The progress image
+-- is a gradient (red 4 u at texel u across, green 4 v down), so a pixel tells which point of it
+-- shows.
 
 local t = require("harness")
 local seeded = require("seeded")

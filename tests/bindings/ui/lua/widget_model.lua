@@ -63,7 +63,8 @@ local function apply_node(widget, n)
 end
 
 -- A widget in a parent widget: hitTest answers whether a world point falls in the child's own
--- rectangle (edges included), whatever the transforms and flips.
+-- rectangle (edges included), whatever the transforms and flips; its world position is its
+-- anchor point's.
 local function hit_test_cases()
   for seed = 1, 150 do
     local g = seeded.generator(seed)
@@ -77,6 +78,13 @@ local function hit_test_cases()
     t.equal(child:getScaleX(), cn.scaleX, "seed " .. seed .. ": scale x read under a flip")
     t.equal(child:isFlippedX(), cn.flipX, "seed " .. seed .. ": flipped x")
     local m = compose(local_map(pn), local_map(cn))
+    -- The world position is where the anchor point lands.
+    local px, py = cn.ax * cn.w, cn.ay * cn.h
+    local wx, wy = m.a * px + m.c * py + m.tx, m.b * px + m.d * py + m.ty
+    local wp = child:getWorldPosition()
+    if not (t.near(wp.x, wx, 1e-2) and t.near(wp.y, wy, 1e-2)) then
+      error(string.format("seed %d: world position %.3f,%.3f, model %.3f,%.3f", seed, wp.x, wp.y, wx, wy))
+    end
     for i = 1, 30 do
       local x, y = g.int(0, 800), g.int(0, 600)
       local lx, ly = inverse_apply(m, x, y)
