@@ -2,9 +2,9 @@
 -- compared pixel by pixel with a model: the bar image stretched over the slider, the progress bar
 -- showing the left part of its image up to the percent at the bar's scale, and the ball, at its
 -- own size, centred over the bar at the percent's place. Sliced, the progress bar is instead a
--- nine-slice of its image (thirds) as wide as the percent's part of the bar. The progress image
--- is a gradient (red 4 u at texel u across, green 4 v down), so a pixel tells which point of it
--- shows.
+-- nine-slice of its image (thirds, or the cap insets given) as wide as the percent's part of
+-- the bar. The progress image is a gradient (red 4 u at texel u across, green 4 v down), so a
+-- pixel tells which point of it shows.
 
 local t = require("harness")
 local seeded = require("seeded")
@@ -25,8 +25,18 @@ local function is_ball(r, g, b) return r > 200 and g < 40 and b < 40 end
 local function random_case(g, seed)
   local c = { seed = seed, w = g.int(40, 220), h = g.int(10, 40), percent = g.int(0, 100),
               scale9 = g.chance(0.5), g = g }
-  -- Sliced bars taller than their image's two outer thirds.
-  if c.scale9 then c.h = g.int(44, 56) end
+  -- Sliced bars taller than their image's two outer thirds, or than the rows outside the
+  -- centre of the cap insets given to some of them.
+  c.l, c.t, c.cw, c.ch = 64 / 3, 64 / 3, 64 / 3, 64 / 3
+  if c.scale9 then
+    c.h = g.int(44, 56)
+    c.caps = g.chance(0.5) and "setCapInsetProgressBarRebderer" or false
+    if c.caps then
+      c.l, c.t = g.int(1, 20), g.int(1, 20)
+      c.cw, c.ch = g.int(10, 64 - c.l - 2), g.int(10, 64 - c.t - 2)
+      c.h = math.max(c.h, 64 - c.ch + 2)
+    end
+  end
   return c
 end
 
@@ -36,26 +46,32 @@ local function make(c)
   s:loadProgressBarTexture("fixtures/gradient.png")
   s:loadSlidBallTextures("fixtures/ball.png", "", "")
   s:setScale9Enabled(c.scale9)
+  if c.caps then s[c.caps](s, { x = c.l, y = c.t, width = c.cw, height = c.ch }) end
   s:ignoreContentAdaptWithSize(false)
   s:setContentSize({ width = c.w, height = c.h })
   s:setPercent(c.percent)
   return s
 end
 
--- The image point across shown at x of a drawn width d: outer thirds at the image's own size,
--- the middle stretched; sliced.
-local function sliced(x, d)
-  local third = 64 / 3
-  if x <= third then return x end
-  if x >= d - third then return 64 - (d - x) end
-  return third + (x - third) * third / (d - 2 * third)
+-- The image point shown at x of a drawn length d, sliced: the outer spans of the image (first,
+-- and what follows the middle) at its own size, the middle stretched.
+local function sliced(x, d, first, middle)
+  local last = 64 - first - middle
+  if x <= first then return x end
+  if x >= d - last then return 64 - (d - x) end
+  return first + (x - first) * middle / (d - first - last)
 end
 
-local function check(c, shot, cy)
+local function check(c, s, shot, cy)
   local x0, y0 = 128 - c.w / 2, cy - c.h / 2
   local at = x0 + c.w * c.percent / 100
   local what = string.format("seed %d: slider %dx%d at %d%%%s", c.seed, c.w, c.h, c.percent,
-                             c.scale9 and ", sliced" or "")
+                             c.scale9 and string.format(", sliced by %s %d %d %d %d", tostring(c.caps),
+                                                        c.l, c.t, c.cw, c.ch) or "")
+  if c.caps then
+    t.close(s:getCapInsetsProgressBarRebderer(), { x = c.l, y = c.t, width = c.cw, height = c.ch },
+            what .. ": progress bar insets")
+  end
   local box = t.pixel_box(shot, SIZE, is_ball, 0, math.floor(cy - 30), SIZE, math.ceil(cy + 30))
   t.check(type(box) == "table", what .. ": no ball drawn")
   local bx, by = (box.x0 + box.x1 + 1) / 2, (box.y0 + box.y1 + 1) / 2
@@ -69,14 +85,14 @@ local function check(c, shot, cy)
     local py = g.int(math.ceil(y0 + 1), math.floor(y0 + c.h - 2))
     local cx = px + 0.5
     local offBall = cx < box.x0 - 1 or cx > box.x1 + 2 or py < box.y0 - 1 or py > box.y1 + 1
-    -- A sliced progress bar narrower than its image's outer thirds is left out.
-    local narrow = c.scale9 and cx < at and at - x0 < 44
+    -- A sliced progress bar narrower than its image's outer spans is left out.
+    local narrow = c.scale9 and cx < at and at - x0 < 64 - c.cw + 2
     if offBall and math.abs(cx - at) > 1.5 and not narrow then
       local r, gg, b
       if cx < at then
         local u, v = (cx - x0) * 64 / c.w, (c.h - (py + 0.5 - y0)) * 64 / c.h
         if c.scale9 then
-          u, v = sliced(cx - x0, at - x0), sliced(c.h - (py + 0.5 - y0), c.h)
+          u, v = sliced(cx - x0, at - x0, c.l, c.cw), sliced(c.h - (py + 0.5 - y0), c.h, c.t, c.ch)
         end
         r, gg, b = math.max(2, math.min(254, 4 * u)), math.max(2, math.min(254, 4 * v)), 128
       else
@@ -107,7 +123,7 @@ for k = 1, batches do
   end
   steps[drawFrame + 1] = function()
     for i, cy in ipairs(SLOTS) do
-      check(placed[i].c, shots[drawFrame], cy)
+      check(placed[i].c, placed[i].s, shots[drawFrame], cy)
       placed[i].s:removeFromParent()
     end
     if k == batches then t.done() end
