@@ -185,7 +185,7 @@ end
 -- Two overlapping widgets, the later one drawn on top; random drags from random points. The
 -- model: the top widget hit takes the touch first and, swallowing, keeps it from the lower
 -- one; a taken touch reports BEGAN, MOVED for each move (highlighted while over the widget),
--- and ENDED with a click when it ends over it, else CANCELED.
+-- and ENDED with a click when it ends over it, else CANCELED; it keeps the touch's places.
 local function touch_cases()
   for seed = 1, 120 do
     local g = seeded.generator(2000 + seed)
@@ -259,6 +259,18 @@ local function touch_cases()
       for _, p in ipairs(points) do path[#path + 1] = p[1] .. "," .. p[2] end
       error(string.format("seed %d: %s; path %s: heard %s, model %s", seed,
                           table.concat(shape, "; "), table.concat(path, " "), got, want))
+    end
+    -- A widget that took the touch keeps where it began, last moved and ended.
+    for _, n in ipairs(takers) do
+      local w = n.widget
+      local places = { { w:getTouchBeganPosition(), points[1] }, { w:getTouchEndPosition(), last } }
+      if #points > 1 then places[3] = { w:getTouchMovePosition(), points[#points] } end
+      for k, pair in ipairs(places) do
+        if pair[1].x ~= pair[2][1] or pair[1].y ~= pair[2][2] then
+          error(string.format("seed %d: %s touch place %d is %g,%g, model %d,%d", seed, n.name, k,
+                              pair[1].x, pair[1].y, pair[2][1], pair[2][2]))
+        end
+      end
     end
     for _, n in ipairs(boxes) do n.widget:removeFromParent() end
   end
