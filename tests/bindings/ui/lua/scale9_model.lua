@@ -1,9 +1,9 @@
 -- Nine-slice sprites against a small rasteriser of their nine parts, over seeded inputs (run
 -- with luarun --frames 12 on the GL context): random cap insets given three ways (before or
--- after the preferred size) or with a frame stored turned, preferred sizes, slicing on or off,
--- flips, tints and the gray state. The image is a gradient (red 4 u, green 4 v at texel
--- coordinate u across, v down), so each drawn pixel tells which point of the texture it shows;
--- the model maps every pixel back through the parts and compares.
+-- after the preferred size), with a part of the image or a frame stored turned, preferred
+-- sizes, slicing on or off, flips, tints and the gray state. The image is a gradient (red 4 u,
+-- green 4 v at texel coordinate u across, v down), so each drawn pixel tells which point of the
+-- texture it shows; the model maps every pixel back through the parts and compares.
 
 local t = require("harness")
 local seeded = require("seeded")
@@ -26,12 +26,13 @@ local SLOTS = { { 64, 64 }, { 192, 64 }, { 64, 192 }, { 192, 192 } }
 
 -- One random sprite: its insets, how they are given, its size and looks.
 local function random_case(g, seed)
-  local c = { seed = seed, form = g.int(1, 5), scale9 = g.chance(0.8), flipX = g.chance(0.3),
+  local c = { seed = seed, form = g.int(1, 6), scale9 = g.chance(0.8), flipX = g.chance(0.3),
               flipY = g.chance(0.3), gray = g.chance(0.25), sizeFirst = g.chance(0.5) }
   -- A tint on some of the plain ones: every part takes the sprite's colour.
   if not c.gray and g.chance(0.4) then c.tint = { r = g.int(0, 255), g = g.int(0, 255), b = g.int(0, 255) } end
   c.iw, c.ih = SIDE, SIDE
   if c.form == 5 then c.iw, c.ih = 40, 24 end
+  if c.form == 6 then c.iw, c.ih = 40, 30 end
   if c.form == 4 then
     c.l, c.t, c.cw, c.ch = 0, 0, 0, 0
   else
@@ -54,6 +55,8 @@ local function make(c)
     s = ccui.Scale9Sprite:create(IMAGE, { x = 0, y = 0, width = 0, height = 0 }, caps)
   elseif c.form == 5 then
     s = ccui.Scale9Sprite:createWithSpriteFrameName(TURNED, caps)
+  elseif c.form == 6 then
+    s = ccui.Scale9Sprite:create(IMAGE, { x = 8, y = 12, width = 40, height = 30 }, caps)
   else
     s = ccui.Scale9Sprite:create(IMAGE)
   end
@@ -113,6 +116,8 @@ local function model_pixel(c, x, y)
   -- The turned frame: its left edge runs down the texture from texel (32, 4), its bottom
   -- edge from (8, 4).
   if c.form == 5 then u, v = 8 + (c.ih - v), 4 + u end
+  -- A part of the image: 40 x 30 from texel (8, 12).
+  if c.form == 6 then u, v = 8 + u, 12 + v end
   local function shade(p) return math.max(2, math.min(254, 4 * p)) end
   local r, g, b = shade(u), shade(v), 128
   if c.gray then
