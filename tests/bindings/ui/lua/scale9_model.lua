@@ -1,9 +1,9 @@
 -- Nine-slice sprites against a small rasteriser of their nine parts, over seeded inputs (run
--- with luarun --frames 12 on the GL context): random cap insets given three ways (before or
--- after the preferred size), with a part of the image or a frame stored turned, preferred
--- sizes, slicing on or off, flips, tints and the gray state. The image is a gradient (red 4 u,
--- green 4 v at texel coordinate u across, v down), so each drawn pixel tells which point of the
--- texture it shows; the model maps every pixel back through the parts and compares.
+-- with luarun --frames 18 on the GL context): random cap insets given three ways (before or
+-- after the preferred size), with a part of the image, a frame stored turned or one trimmed,
+-- preferred sizes, slicing on or off, flips, tints and the gray state. The image is a gradient
+-- (red 4 u, green 4 v at texel coordinate u across, v down), so each drawn pixel tells which
+-- point of the texture it shows; the model maps every pixel back through the parts and compares.
 
 local t = require("harness")
 local seeded = require("seeded")
@@ -22,17 +22,21 @@ local IMAGE, SIDE = "fixtures/gradient.png", 64
 -- texels x 8..32, y 4..44.
 cc.SpriteFrameCache:getInstance():addSpriteFrames("fixtures/frames.plist")
 local TURNED = "turned.png"
+-- A frame trimmed of its empty border: 30 x 20 from texel (20, 30), lying 7 from the left and
+-- 4 from the top of its 40 x 26 image.
+local TRIMMED = "trimmed.png"
 local SLOTS = { { 64, 64 }, { 192, 64 }, { 64, 192 }, { 192, 192 } }
 
 -- One random sprite: its insets, how they are given, its size and looks.
 local function random_case(g, seed)
-  local c = { seed = seed, form = g.int(1, 6), scale9 = g.chance(0.8), flipX = g.chance(0.3),
+  local c = { seed = seed, form = (seed - 1) % 7 + 1, scale9 = g.chance(0.8), flipX = g.chance(0.3),
               flipY = g.chance(0.3), gray = g.chance(0.25), sizeFirst = g.chance(0.5) }
   -- A tint on some of the plain ones: every part takes the sprite's colour.
   if not c.gray and g.chance(0.4) then c.tint = { r = g.int(0, 255), g = g.int(0, 255), b = g.int(0, 255) } end
   c.iw, c.ih = SIDE, SIDE
   if c.form == 5 then c.iw, c.ih = 40, 24 end
   if c.form == 6 then c.iw, c.ih = 40, 30 end
+  if c.form == 7 then c.iw, c.ih = 40, 26 end
   if c.form == 4 then
     c.l, c.t, c.cw, c.ch = 0, 0, 0, 0
   else
@@ -55,6 +59,8 @@ local function make(c)
     s = ccui.Scale9Sprite:create(IMAGE, { x = 0, y = 0, width = 0, height = 0 }, caps)
   elseif c.form == 5 then
     s = ccui.Scale9Sprite:createWithSpriteFrameName(TURNED, caps)
+  elseif c.form == 7 then
+    s = ccui.Scale9Sprite:createWithSpriteFrameName(TRIMMED, caps)
   elseif c.form == 6 then
     s = ccui.Scale9Sprite:create(IMAGE, { x = 8, y = 12, width = 40, height = 30 }, caps)
   else
@@ -118,6 +124,10 @@ local function model_pixel(c, x, y)
   if c.form == 5 then u, v = 8 + (c.ih - v), 4 + u end
   -- A part of the image: 40 x 30 from texel (8, 12).
   if c.form == 6 then u, v = 8 + u, 12 + v end
+  if c.form == 7 then
+    if u < 7 or u > 37 or v < 4 or v > 24 then return nil end
+    u, v = 20 + u - 7, 30 + v - 4
+  end
   local function shade(p) return math.max(2, math.min(254, 4 * p)) end
   local r, g, b = shade(u), shade(v), 128
   if c.gray then
@@ -138,9 +148,15 @@ local function check_pixels(c, shot, cx, cy, g)
     if c.flipX then lx = c.w - lx end
     if c.flipY then ly = c.h - ly end
     local r, gg, b = model_pixel(c, lx, ly)
+    -- Outside a trimmed frame's part nothing is drawn; pixels astride its edge are left out.
+    local astride = false
+    for _, d in ipairs({ { -1.5, 0 }, { 1.5, 0 }, { 0, -1.5 }, { 0, 1.5 } }) do
+      if (model_pixel(c, lx + d[1], ly + d[2]) == nil) ~= (r == nil) then astride = true end
+    end
+    if r == nil then r, gg, b = 0, 0, 0 end
     local k = (py * SIZE + px) * 4
     local got = { shot[k + 1], shot[k + 2], shot[k + 3] }
-    if math.abs(got[1] - r) > 6 or math.abs(got[2] - gg) > 6 or math.abs(got[3] - b) > 6 then
+    if not astride and (math.abs(got[1] - r) > 6 or math.abs(got[2] - gg) > 6 or math.abs(got[3] - b) > 6) then
       error(string.format("seed %d (form %d, insets %d %d %d %d, size %dx%d, slicing %s, flips %s %s, gray %s):"
                             .. " pixel (%d, %d) at (%.1f, %.1f) from the top left is %d,%d,%d, model %.0f,%.0f,%.0f",
                           c.seed, c.form, c.l, c.t, c.cw, c.ch, c.w, c.h, tostring(c.scale9),
@@ -150,7 +166,7 @@ local function check_pixels(c, shot, cx, cy, g)
   end
 end
 
-local batches, placed = 5, {}
+local batches, placed = 8, {}
 local steps = {}
 for k = 1, batches do
   local drawFrame = 2 * k
