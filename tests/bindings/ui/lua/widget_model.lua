@@ -323,9 +323,9 @@ local function slider_cases()
 end
 
 -- A detached widget through random setter steps, then its clone: the model holds every property
--- a script reads back. The swallow flag lives in the touch listener that turning touch on makes
--- (swallowing) and turning it off drops; enabling sets brightness too; percents set off the scene change no size or place.
--- A clone reads back every property of its model and answers touches through the same listeners.
+-- a script reads back. The swallow setting (on at first) is kept while touch is off, and read
+-- back as off then; enabling sets brightness too; percents set off the scene change no size or
+-- place. A clone reads back every property of its model.
 local function state_cases()
   local bools = { "Enabled", "Bright", "Highlighted", "TouchEnabled", "SwallowTouches",
                   "PropagateTouchEvents", "FocusEnabled", "FlippedX", "FlippedY", "UnifySizeEnabled",
@@ -352,11 +352,11 @@ local function state_cases()
   end
   local function compare(what, got, m)
     local keys = {}
-    for k in pairs(m) do if k ~= "listener" then keys[#keys + 1] = k end end
+    for k in pairs(m) do if k ~= "swallow" then keys[#keys + 1] = k end end
     table.sort(keys)
     for _, k in ipairs(keys) do
       local want = m[k]
-      if k == "SwallowTouches" then want = m.listener ~= nil and m.listener end
+      if k == "SwallowTouches" then want = m.TouchEnabled and m.swallow end
       if not t.same(got[k], want, 1e-3) then
         error(string.format("%s: %s is %s, model %s", what, k, tostring(got[k]), tostring(want)))
       end
@@ -366,7 +366,7 @@ local function state_cases()
     local g = seeded.generator(4000 + seed)
     local w = ccui.Widget:create()
     local m = { Enabled = true, Bright = true, Highlighted = false, TouchEnabled = false,
-                PropagateTouchEvents = true, FocusEnabled = true, FlippedX = false, FlippedY = false,
+                SwallowTouches = false, swallow = true, PropagateTouchEvents = true, FocusEnabled = true, FlippedX = false, FlippedY = false,
                 UnifySizeEnabled = false, Visible = true, actionTag = 0, callbackName = "",
                 callbackType = "", tag = -1, name = "", z = 0, w = 0, h = 0, spx = 0, spy = 0,
                 ppx = 0, ppy = 0, x = 0, y = 0, ax = 0.5, ay = 0.5, sizeType = 0, positionType = 0,
@@ -380,10 +380,7 @@ local function state_cases()
         trail[#trail + 1] = "set" .. k .. "(" .. tostring(v) .. ")"
         w["set" .. k](w, v)
         if k == "SwallowTouches" then
-          if m.listener ~= nil then m.listener = v end
-        elseif k == "TouchEnabled" then
-          if v ~= m.TouchEnabled then m.listener = v or nil end
-          m.TouchEnabled = v
+          m.swallow = v
         elseif k == "Enabled" then
           m.Enabled, m.Bright = v, v
         else
@@ -444,12 +441,11 @@ local function state_cases()
       end
       compare(table.concat(trail, ", "), read(w), m)
     end
-    -- The clone reads back the same, highlight aside; touch turned on afresh swallows.
+    -- The clone reads back the same, highlight aside.
     local copy = w:clone()
     local cm = {}
     for k, v in pairs(m) do cm[k] = v end
     cm.Highlighted = false
-    cm.listener = m.TouchEnabled or nil
     compare(table.concat(trail, ", ") .. ", clone", read(copy), cm)
     t.equal(tolua.type(copy), "ccui.Widget", "clone type")
   end
