@@ -555,6 +555,11 @@ local function ancestry_cases()
       local want = inside(x, y, mx + c.x, my + c.y, c) and o.enabled and o.visible and m.enabled and
                      m.visible and (not o.clip or inside(x, y, o.x, o.y, o)) and
                      (not m.clip or inside(x, y, mx, my, m))
+      local clipped = (not o.clip or inside(x, y, o.x, o.y, o)) and (not m.clip or inside(x, y, mx, my, m))
+      if w:isClippingParentContainsPoint({ x = x, y = y }) ~= clipped then
+        error(string.format("seed %d tap %d at %d,%d: isClippingParentContainsPoint %s", seed, i, x, y,
+                            tostring(not clipped)))
+      end
       heard = 0
       touch("began", x, y)
       touch("ended", x, y)
