@@ -33,6 +33,8 @@ local function random_case(g, seed)
               flipY = g.chance(0.3), gray = g.chance(0.25), sizeFirst = g.chance(0.5) }
   -- A tint on some of the plain ones: every part takes the sprite's colour.
   if not c.gray and g.chance(0.4) then c.tint = { r = g.int(0, 255), g = g.int(0, 255), b = g.int(0, 255) } end
+  -- Turning the cascade off takes the tint from the parts until the colour changes again.
+  c.untinted = c.tint and g.chance(0.4)
   c.iw, c.ih = SIDE, SIDE
   if c.form == 5 then c.iw, c.ih = 40, 24 end
   if c.form == 6 then c.iw, c.ih = 40, 30 end
@@ -82,6 +84,7 @@ local function make(c)
   s:setFlippedY(c.flipY)
   s:setState(c.gray and 1 or 0)
   if c.tint then s:setColor(c.tint) end
+  if c.untinted then s:disableCascadeColor() end
   return s
 end
 
@@ -134,7 +137,7 @@ local function model_pixel(c, x, y)
     local l = 0.2126 * r + 0.7152 * g + 0.0722 * b
     r, g, b = l, l, l
   end
-  if c.tint then r, g, b = r * c.tint.r / 255, g * c.tint.g / 255, b * c.tint.b / 255 end
+  if c.tint and not c.untinted then r, g, b = r * c.tint.r / 255, g * c.tint.g / 255, b * c.tint.b / 255 end
   return r, g, b
 end
 
