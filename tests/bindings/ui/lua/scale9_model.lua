@@ -1,9 +1,10 @@
 -- Nine-slice sprites against a small rasteriser of their nine parts, over seeded inputs (run
 -- with luarun --frames 18 on the GL context): random cap insets given three ways (before or
 -- after the preferred size), with a part of the image, a frame stored turned or one trimmed,
--- preferred sizes, slicing on or off, flips, tints and the gray state. The image is a gradient
--- (red 4 u, green 4 v at texel coordinate u across, v down), so each drawn pixel tells which
--- point of the texture it shows; the model maps every pixel back through the parts and compares.
+-- preferred sizes, slicing on or off, flips, tints, fades and the gray state. The image is a
+-- gradient (red 4 u, green 4 v at texel coordinate u across, v down), so each drawn pixel tells
+-- which point of the texture it shows; the model maps every pixel back through the parts and
+-- compares.
 
 local t = require("harness")
 local seeded = require("seeded")
@@ -35,6 +36,9 @@ local function random_case(g, seed)
   if not c.gray and g.chance(0.4) then c.tint = { r = g.int(0, 255), g = g.int(0, 255), b = g.int(0, 255) } end
   -- Turning the cascade off takes the tint from the parts until the colour changes again.
   c.untinted = c.tint and g.chance(0.4)
+  -- Faded out: nothing shows, unless the opacity cascade is then disabled.
+  c.faded = g.chance(0.2)
+  c.unfaded = c.faded and g.chance(0.5)
   c.iw, c.ih = SIDE, SIDE
   if c.form == 5 then c.iw, c.ih = 40, 24 end
   if c.form == 6 then c.iw, c.ih = 40, 30 end
@@ -85,6 +89,8 @@ local function make(c)
   s:setState(c.gray and 1 or 0)
   if c.tint then s:setColor(c.tint) end
   if c.untinted then s:disableCascadeColor() end
+  if c.faded then s:setOpacity(0) end
+  if c.unfaded then s:disableCascadeOpacity() end
   return s
 end
 
@@ -138,6 +144,7 @@ local function model_pixel(c, x, y)
     r, g, b = l, l, l
   end
   if c.tint and not c.untinted then r, g, b = r * c.tint.r / 255, g * c.tint.g / 255, b * c.tint.b / 255 end
+  if c.faded and not c.unfaded then r, g, b = 0, 0, 0 end
   return r, g, b
 end
 
