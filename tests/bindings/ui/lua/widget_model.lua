@@ -111,11 +111,18 @@ local function percent_cases()
     local g = seeded.generator(1000 + seed)
     local parent = sized(ccui.Widget:create(), g.int(50, 400), g.int(50, 400))
     scene:addChild(parent)
+    -- Set up while detached: the percents wait for the parent, and entering it applies them.
     local child = sized(ccui.Widget:create(), 10, 10)
-    parent:addChild(child)
     local m = { pw = parent:getContentSize().width, ph = parent:getContentSize().height,
-                w = 10, h = 10, x = 0, y = 0, spx = 10 / parent:getContentSize().width,
-                spy = 10 / parent:getContentSize().height, ppx = 0, ppy = 0, st = 0, pt = 0 }
+                w = 10, h = 10, x = g.int(0, 100), y = g.int(0, 100), spx = g.int(0, 100) / 100,
+                spy = g.int(0, 100) / 100, ppx = g.int(0, 100) / 100, ppy = g.int(0, 100) / 100,
+                st = g.int(0, 1), pt = g.int(0, 1) }
+    child:setPosition(m.x, m.y)
+    child:setSizePercent({ x = m.spx, y = m.spy })
+    child:setPositionPercent({ x = m.ppx, y = m.ppy })
+    child:setSizeType(m.st)
+    child:setPositionType(m.pt)
+    parent:addChild(child)
     local function refresh()
       if m.st == 1 then
         m.w, m.h = m.pw * m.spx, m.ph * m.spy
@@ -128,7 +135,22 @@ local function percent_cases()
         m.ppx, m.ppy = m.x / m.pw, m.y / m.ph
       end
     end
-    local trail = {}
+    refresh()
+    local trail = { string.format("entered with types %d %d", m.st, m.pt) }
+    local function compare()
+      local size, sp = child:getContentSize(), child:getSizePercent()
+      local pp = child:getPositionPercent()
+      local got = { w = size.width, h = size.height, x = child:getPositionX(), y = child:getPositionY(),
+                    spx = sp.x, spy = sp.y, ppx = pp.x, ppy = pp.y, st = child:getSizeType(),
+                    pt = child:getPositionType() }
+      for _, k in ipairs({ "st", "pt", "w", "h", "x", "y", "spx", "spy", "ppx", "ppy" }) do
+        if not t.near(got[k], m[k], 1e-3) then
+          error(string.format("seed %d after %s: %s is %s, model %s", seed,
+                              table.concat(trail, ", "), k, tostring(got[k]), tostring(m[k])))
+        end
+      end
+    end
+    compare()
     for step = 1, 12 do
       local op = g.int(1, 7)
       local a, b = g.int(0, 150) / 100, g.int(0, 150) / 100
@@ -166,17 +188,7 @@ local function percent_cases()
         parent:setContentSize({ width = m.pw, height = m.ph })
         refresh()
       end
-      local size, sp = child:getContentSize(), child:getSizePercent()
-      local pp = child:getPositionPercent()
-      local got = { w = size.width, h = size.height, x = child:getPositionX(), y = child:getPositionY(),
-                    spx = sp.x, spy = sp.y, ppx = pp.x, ppy = pp.y, st = child:getSizeType(),
-                    pt = child:getPositionType() }
-      for _, k in ipairs({ "st", "pt", "w", "h", "x", "y", "spx", "spy", "ppx", "ppy" }) do
-        if not t.near(got[k], m[k], 1e-3) then
-          error(string.format("seed %d after %s: %s is %s, model %s", seed,
-                              table.concat(trail, ", "), k, tostring(got[k]), tostring(m[k])))
-        end
-      end
+      compare()
     end
     parent:removeFromParent()
   end
