@@ -371,8 +371,12 @@ void ScrollView::handlePressLogic(Touch* touch) {
     _slideBeganLocation = touch->getLocation();
 }
 
+// The move seen in the view's own space, so that the content follows the finger over a turned or
+// scaled view.
 void ScrollView::handleMoveLogic(Touch* touch) {
-    scrollContainerTo(dragDestination(touch->getDelta()));
+    const Vec2 delta =
+        convertToNodeSpace(touch->getLocation()) - convertToNodeSpace(touch->getPreviousLocation());
+    scrollContainerTo(dragDestination(delta));
 }
 
 // A release past an edge bounces back; otherwise, with inertia, the container keeps the slide's

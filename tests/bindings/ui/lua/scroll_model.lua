@@ -335,9 +335,55 @@ local function follow_flings(k)
   end
 end
 
+-- Drags over turned and scaled views: the content follows the finger, so each move shifts the
+-- container by the move seen in the view's own space (turned back, divided by the scale), inside
+-- its bounds.
+local function turned_cases()
+  for seed = 1, 60 do
+    local g = seeded.generator(11000 + seed)
+    local scale, rotation = g.pick({ 0.5, 1, 2 }), g.pick({ 0, 90, 180, -90, 30 })
+    local view = ccui.ScrollView:create()
+    view:setContentSize({ width = 100, height = 100 })
+    view:setDirection(BOTH)
+    view:setBounceEnabled(false)
+    view:setInertiaScrollEnabled(false)
+    view:setInnerContainerSize({ width = 400, height = 400 })
+    view:setAnchorPoint({ x = 0.5, y = 0.5 })
+    view:setPosition(400, 300)
+    view:setScale(scale)
+    view:setRotation(rotation)
+    scene:addChild(view)
+    view:jumpToPercentBothDirection({ x = 50, y = 50 })
+    local inner = view:getInnerContainer()
+    local x, y = inner:getPositionX(), inner:getPositionY()
+    local r = math.rad(rotation)
+    local px, py = 400, 300
+    local path = {}
+    touch("began", px, py)
+    for i = 1, 3 do
+      local nx, ny = px + g.int(-30, 30), py + g.int(-30, 30)
+      path[#path + 1] = nx .. "," .. ny
+      touch("moved", nx, ny)
+      local dx, dy = nx - px, ny - py
+      x = clamp(x + (math.cos(r) * dx - math.sin(r) * dy) / scale, -300, 0)
+      y = clamp(y + (math.sin(r) * dx + math.cos(r) * dy) / scale, -300, 0)
+      px, py = nx, ny
+    end
+    touch("ended", px, py)
+    local gx, gy = inner:getPositionX(), inner:getPositionY()
+    if not (t.near(gx, x, 1e-2) and t.near(gy, y, 1e-2)) then
+      error(string.format("seed %d: view scaled %g, turned %d, dragged from 400,300 to %s:"
+                            .. " container %.2f,%.2f, model %.2f,%.2f", seed, scale, rotation,
+                          table.concat(path, " "), gx, gy, x, y))
+    end
+    view:removeFromParent()
+  end
+end
+
 local steps = { [2] = function()
   t.run({ { "jumps, resizes and drags", step_cases }, { "one way", one_way_cases },
-          { "percent edges", percent_edge_cases } })
+          { "percent edges", percent_edge_cases },
+          { "turned and scaled", turned_cases } })
   start_timed()
 end }
 for k = 1, 45 do steps[2 + k] = function() follow_timed(k) end end
