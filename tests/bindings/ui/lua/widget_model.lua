@@ -288,47 +288,67 @@ local function touch_cases()
   end
 end
 
--- A slider of random width takes random drags: each touch that lands on it sets the percent
--- from the touch's place along the bar (whole percents, 0 to 100) and reports it, on the touch
--- and on each move, wherever the move goes.
+-- A slider of random width, turned and scaled, takes random drags: each touch that lands on it
+-- sets the percent from the touch's place along the bar (whole percents, 0 to 100) and reports
+-- it, on the touch and on each move, wherever the move goes.
 local function slider_cases()
   for seed = 1, 80 do
     local g = seeded.generator(3000 + seed)
-    local w, x, y = g.int(50, 400), g.int(250, 450), g.int(200, 400)
-    local slider = sized(ccui.Slider:create(), w, 20)
-    slider:setPosition(x, y)
+    local scale = g.pick({ 1, 1, 0.5, 2 })
+    local n = { x = g.int(250, 450), y = g.int(200, 400), w = g.int(50, 300), h = 20, ax = 0.5,
+                ay = 0.5, rotation = g.pick({ 0, 0, 90, 180, -30 }), scaleX = scale, scaleY = scale }
+    local slider = sized(ccui.Slider:create(), n.w, n.h)
+    slider:setPosition(n.x, n.y)
+    slider:setRotation(n.rotation)
+    slider:setScale(scale)
     scene:addChild(slider)
     local start = g.int(0, 100)
     slider:setPercent(start)
     local heard = {}
     slider:addEventListener(function(sender, event) heard[#heard + 1] = sender:getPercent() .. ":" .. event end)
-    local function percent_at(px)
-      local p = (px - (x - w / 2)) / w * 100
+    local map = local_map(n)
+    -- A touch point near the bar, in whole screen points, and where it falls along the bar.
+    -- Points on the bar's edges are drawn again: rounding decides those either way.
+    local function point(spread)
+      while true do
+        local lx, ly = g.int(-spread, n.w + spread), g.int(-spread, n.h + spread)
+        local wx = math.floor(map.a * lx + map.c * ly + map.tx + 0.5)
+        local wy = math.floor(map.b * lx + map.d * ly + map.ty + 0.5)
+        local ux, uy = inverse_apply(map, wx, wy)
+        local edge = math.min(math.abs(ux), math.abs(ux - n.w), math.abs(uy), math.abs(uy - n.h))
+        if edge > 0.01 then return wx, wy, ux, uy end
+      end
+    end
+    local function percent_at(ux)
+      local p = ux / n.w * 100
       p = p >= 0 and math.floor(p) or math.ceil(p)
       return math.max(0, math.min(100, p))
     end
     local model, percent = {}, start
-    local px, py = g.int(x - w / 2 - 30, x + w / 2 + 30), g.pick({ y, y + 5, y - 8, y + 30 })
-    local hit = px >= x - w / 2 and px <= x + w / 2 and py >= y - 10 and py <= y + 10
+    local px, py, ux, uy = point(30)
+    local hit = ux >= 0 and ux <= n.w and uy >= 0 and uy <= n.h
+    local path = { px .. "," .. py }
     touch("began", px, py)
     if hit then
-      percent = percent_at(px)
+      percent = percent_at(ux)
       model[#model + 1] = percent .. ":0"
     end
     for i = 1, g.int(0, 3) do
-      local mx, my = g.int(x - w / 2 - 60, x + w / 2 + 60), g.int(y - 40, y + 40)
-      touch("moved", mx, my)
+      px, py, ux = point(60)
+      path[#path + 1] = px .. "," .. py
+      touch("moved", px, py)
       if hit then
-        percent = percent_at(mx)
+        percent = percent_at(ux)
         model[#model + 1] = percent .. ":0"
       end
-      px, py = mx, my
     end
     touch("ended", px, py)
     local got, want = table.concat(heard, ","), table.concat(model, ",")
     if got ~= want or slider:getPercent() ~= percent then
-      error(string.format("seed %d: slider %d wide at %d: heard %s (percent %d), model %s (percent %d)",
-                          seed, w, x, got, slider:getPercent(), want, percent))
+      error(string.format("seed %d: slider %d wide at %d,%d turned %d scaled %g, path %s: heard %s"
+                            .. " (percent %d), model %s (percent %d)", seed, n.w, n.x, n.y,
+                          n.rotation, scale, table.concat(path, " "), got, slider:getPercent(),
+                          want, percent))
     end
     slider:removeFromParent()
   end
