@@ -366,6 +366,7 @@ void ScrollView::scrollToPercentBothDirection(const Vec2& percent, float time, b
 // A press stops whatever moves the container and starts timing the slide.
 void ScrollView::handlePressLogic(Touch* touch) {
     stopMotion();
+    _movedTouch = nullptr;
     _pressed = true;
     _slidTime = 0;
     _slideBeganLocation = touch->getLocation();
@@ -374,6 +375,12 @@ void ScrollView::handlePressLogic(Touch* touch) {
 // The move seen in the view's own space, so that the content follows the finger over a turned or
 // scaled view.
 void ScrollView::handleMoveLogic(Touch* touch) {
+    if (touch == _movedTouch && touch->getPreviousLocation() == _movedFrom &&
+        touch->getLocation() == _movedTo)
+        return;
+    _movedTouch = touch;
+    _movedFrom = touch->getPreviousLocation();
+    _movedTo = touch->getLocation();
     const Vec2 delta =
         convertToNodeSpace(touch->getLocation()) - convertToNodeSpace(touch->getPreviousLocation());
     scrollContainerTo(dragDestination(delta));

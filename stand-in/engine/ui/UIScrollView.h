@@ -135,6 +135,10 @@ protected:
     ccScrollViewCallback _scrollCallback;
 
     bool _pressed = false;
+    // The last move applied: a touch the view hears both itself and through a child that lets it
+    // through moves the container once.
+    const Touch* _movedTouch = nullptr;
+    Vec2 _movedFrom, _movedTo;
     float _slidTime = 0;
     Vec2 _slideBeganLocation;
     Motion _motion = Motion::NONE;

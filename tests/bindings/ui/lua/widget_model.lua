@@ -486,7 +486,8 @@ end
 -- A widget held in a scroll view (both ways, no bounce or inertia) takes random drags. The model:
 -- the widget answers as any widget, and when it passes its touches on, each move more than 5
 -- points from where the touch began takes its highlight and scrolls the view by that move; a
--- widget that keeps its touches leaves the view still.
+-- widget that keeps its touches leaves the view still, unless it lets them through to the view
+-- below, which then scrolls by every move, once.
 local function held_cases()
   for seed = 1, 120 do
     local g = seeded.generator(7000 + seed)
@@ -504,12 +505,13 @@ local function held_cases()
     local ix, iy = inner:getPositionX(), inner:getPositionY()
     -- The widget's lower left corner, in the container, within the shown part.
     local cx, cy = -ix + g.int(0, 120), -iy + g.int(0, 120)
-    local propagate = g.chance(0.6)
+    local propagate, swallow = g.chance(0.6), g.chance(0.7)
     local w = sized(ccui.Widget:create(), 80, 80)
     w:setAnchorPoint({ x = 0, y = 0 })
     w:setPosition(cx, cy)
     w:setTouchEnabled(true)
     w:setPropagateTouchEvents(propagate)
+    w:setSwallowTouches(swallow)
     view:addChild(w)
     local heard = {}
     w:addTouchEventListener(function(sender, event)
@@ -530,8 +532,9 @@ local function held_cases()
       path[#path + 1] = nx .. "," .. ny
       touch("moved", nx, ny)
       lit = over(nx, ny)
-      if propagate and math.sqrt((nx - bx) ^ 2 + (ny - by) ^ 2) > 5 then
-        lit = false
+      local passedOn = propagate and math.sqrt((nx - bx) ^ 2 + (ny - by) ^ 2) > 5
+      if passedOn then lit = false end
+      if passedOn or not swallow then
         ix = math.max(-400, math.min(0, ix + nx - px))
         iy = math.max(-400, math.min(0, iy + ny - py))
       end
@@ -544,8 +547,9 @@ local function held_cases()
     local got, want = table.concat(heard, ","), table.concat(model, ",")
     local at = inner:getPositionX() .. "," .. inner:getPositionY()
     if got ~= want or at ~= ix .. "," .. iy then
-      error(string.format("seed %d (passes on %s, path %s): heard %s, container at %s; model %s at %s,%s",
-                          seed, tostring(propagate), table.concat(path, " "), got, at, want, ix, iy))
+      error(string.format("seed %d (passes on %s, swallows %s, path %s): heard %s, container at %s;"
+                            .. " model %s at %s,%s", seed, tostring(propagate), tostring(swallow),
+                          table.concat(path, " "), got, at, want, ix, iy))
     end
     view:removeFromParent()
   end
