@@ -11,8 +11,7 @@ namespace {
 int checkBoxAddEventListener(lua_State* L) {
     return rows::ui::add_listener<CheckBox>(
         L, "ccui.CheckBox", "addEventListener", "CheckBox",
-        "lua_cocos2dx_ui_CheckBox_addEventListener", rows::ui::ListenerSlot::event,
-        [](CheckBox* box, int handler) {
+        "lua_cocos2dx_ui_CheckBox_addEventListener", [](CheckBox* box, int handler) {
             box->addEventListener(rows::ui::event_closure<CheckBox::EventType>(handler));
         });
 }

@@ -18,8 +18,7 @@ namespace {
 int pageViewAddEventListener(lua_State* L) {
     return rows::ui::add_listener<PageView>(
         L, "ccui.PageView", "addEventListener", "PageView",
-        "lua_cocos2dx_ui_PageView_addEventListener", rows::ui::ListenerSlot::event,
-        [](PageView* view, int handler) {
+        "lua_cocos2dx_ui_PageView_addEventListener", [](PageView* view, int handler) {
             view->addEventListener(rows::ui::event_closure<PageView::EventType>(handler));
         });
 }
@@ -27,8 +26,7 @@ int pageViewAddEventListener(lua_State* L) {
 int listViewAddEventListener(lua_State* L) {
     return rows::ui::add_listener<ListView>(
         L, "ccui.ListView", "addEventListener", "ListView",
-        "lua_cocos2dx_ui_ListView_addEventListener", rows::ui::ListenerSlot::event,
-        [](ListView* list, int handler) {
+        "lua_cocos2dx_ui_ListView_addEventListener", [](ListView* list, int handler) {
             list->addEventListener(rows::ui::event_closure<ListView::EventType>(handler));
         });
 }
@@ -36,8 +34,7 @@ int listViewAddEventListener(lua_State* L) {
 int listViewAddScrollViewEventListener(lua_State* L) {
     return rows::ui::add_listener<ListView>(
         L, "ccui.ListView", "addScrollViewEventListener", "ListView",
-        "lua_cocos2dx_ui_ListView_addScrollViewEventListener", rows::ui::ListenerSlot::scroll,
-        [](ListView* list, int handler) {
+        "lua_cocos2dx_ui_ListView_addScrollViewEventListener", [](ListView* list, int handler) {
             list->ScrollView::addEventListener(
                 rows::ui::event_closure<ScrollView::EventType>(handler));
         });

@@ -15,7 +15,7 @@ namespace {
 int sliderAddEventListener(lua_State* L) {
     return rows::ui::add_listener<Slider>(
         L, "ccui.Slider", "addEventListener", "Slider", "lua_cocos2dx_ui_Slider_addEventListener",
-        rows::ui::ListenerSlot::event, [](Slider* slider, int handler) {
+        [](Slider* slider, int handler) {
             slider->addEventListener(rows::ui::event_closure<Slider::EventType>(handler));
         });
 }
@@ -23,8 +23,7 @@ int sliderAddEventListener(lua_State* L) {
 int scrollViewAddEventListener(lua_State* L) {
     return rows::ui::add_listener<ScrollView>(
         L, "ccui.ScrollView", "addEventListener", "ScrollView",
-        "lua_cocos2dx_ui_ScrollView_addEventListener", rows::ui::ListenerSlot::scroll,
-        [](ScrollView* view, int handler) {
+        "lua_cocos2dx_ui_ScrollView_addEventListener", [](ScrollView* view, int handler) {
             view->addEventListener(rows::ui::event_closure<ScrollView::EventType>(handler));
         });
 }

@@ -12,8 +12,7 @@ namespace {
 int textFieldAddEventListener(lua_State* L) {
     return rows::ui::add_listener<TextField>(
         L, "ccui.TextField", "addEventListener", "TextField",
-        "lua_cocos2dx_ui_TextField_addEventListener", rows::ui::ListenerSlot::event,
-        [](TextField* field, int handler) {
+        "lua_cocos2dx_ui_TextField_addEventListener", [](TextField* field, int handler) {
             field->addEventListener(rows::ui::event_closure<TextField::EventType>(handler));
         });
 }

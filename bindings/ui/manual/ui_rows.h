@@ -5,9 +5,11 @@
 #include <lua.hpp>
 
 #include <functional>
+#include <memory>
 
 #include "bindings/support/binding_support.h"
 #include "bindings/support/error_texts.h"
+#include "host/engine/HeldHandler.h"
 #include "host/tolua/toluafix.h"
 
 namespace cocos2d {
@@ -35,27 +37,26 @@ void lua_cocos2dx_ui_EventListenerFocus_extend(lua_State* L);
 
 namespace rows::ui {
 
-// The handler registry kinds of a widget's listeners, one per kind of listener: a new listener
-// of a kind releases the handler id of the one it replaces.
-enum class ListenerSlot { touch = 10000, click, event, scroll };
+// The handler a listener closure calls, owned by the closure and shared by its copies: given
+// back when the last of them goes, that is when the listener is replaced or its widget is gone.
+// A clone of the widget takes copies of its closures, so it keeps calling the function after the
+// widget it came from is gone.
+std::shared_ptr<cocos2d::HeldHandler> closure_handler(int handler);
 
 // The closure of a widget event listener of the engine's event enumeration E.
 template <class E>
 std::function<void(cocos2d::Ref*, E)> event_closure(int handler) {
-    return [handler](cocos2d::Ref* sender, E type) {
-        lua_cocos2dx_ui_call_event_handler(handler, sender, static_cast<int>(type));
+    return [held = closure_handler(handler)](cocos2d::Ref* sender, E type) {
+        lua_cocos2dx_ui_call_event_handler(held->handler, sender, static_cast<int>(type));
     };
 }
-
-// Files the handler id under the widget and its listener slot.
-void file_listener(void* widget, ListenerSlot slot, int handler);
 
 // The form of every widget listener function: the widget, one Lua function (not type-tested: a
 // non-function gives id 0, a listener that calls nothing); `install(widget, handler)` hands the
 // closure to the engine. Returns no value.
 template <class W, class Install>
 int add_listener(lua_State* L, const char* lua_type, const char* key, const char* class_name,
-                 const char* c_name, ListenerSlot slot, Install install) {
+                 const char* c_name, Install install) {
     W* widget = bindings::self_of<W>(L, lua_type, c_name);
     const int argc = bindings::argument_count(L);
     if (argc != 1) {
@@ -64,7 +65,6 @@ int add_listener(lua_State* L, const char* lua_type, const char* key, const char
     }
     const int handler = toluafix_store_function(L, 2);
     install(widget, handler);
-    file_listener(widget, slot, handler);
     return 0;
 }
 

@@ -57,21 +57,18 @@ int lua_cocos2dx_ui_call_event_handler(int handler, cocos2d::Ref* sender, int ev
 
 namespace rows::ui {
 
-void file_listener(void* widget, ListenerSlot slot, int handler) {
-    ScriptHandlerMgr::getInstance()->registerScriptHandler(widget, handler, static_cast<int>(slot));
+std::shared_ptr<cocos2d::HeldHandler> closure_handler(int handler) {
+    return std::make_shared<cocos2d::HeldHandler>(handler);
 }
 
 }  // namespace rows::ui
 
 namespace {
 
-using rows::ui::ListenerSlot;
-
 int addTouchEventListener(lua_State* L) {
     return rows::ui::add_listener<Widget>(
         L, "ccui.Widget", "addTouchEventListener", "Widget",
-        "lua_cocos2dx_ui_Widget_addTouchEventListener", ListenerSlot::touch,
-        [](Widget* w, int handler) {
+        "lua_cocos2dx_ui_Widget_addTouchEventListener", [](Widget* w, int handler) {
             w->addTouchEventListener(rows::ui::event_closure<Widget::TouchEventType>(handler));
         });
 }
@@ -79,14 +76,14 @@ int addTouchEventListener(lua_State* L) {
 int addClickEventListener(lua_State* L) {
     return rows::ui::add_listener<Widget>(
         L, "ccui.Widget", "addClickEventListener", "Widget",
-        "lua_cocos2dx_ui_Widget_addClickEventListener", ListenerSlot::click,
-        [](Widget* w, int handler) {
-            w->addClickEventListener([handler](cocos2d::Ref* sender) {
-                cocos2d::LuaStack* stack = ui_script_stack();
-                if (!stack) return;
-                stack->pushRefObject(sender, "cc.Ref");
-                stack->callHandler(handler, 1);
-            });
+        "lua_cocos2dx_ui_Widget_addClickEventListener", [](Widget* w, int handler) {
+            w->addClickEventListener(
+                [held = rows::ui::closure_handler(handler)](cocos2d::Ref* sender) {
+                    cocos2d::LuaStack* stack = ui_script_stack();
+                    if (!stack) return;
+                    stack->pushRefObject(sender, "cc.Ref");
+                    stack->callHandler(held->handler, 1);
+                });
         });
 }
 

@@ -279,7 +279,7 @@ std::vector<V3F_C4B_T2F_Quad> Scale9Sprite::getQuads() const {
         return Vec3(_flippedX ? W - x : x, _flippedY ? H - y : y, 0);
     };
 
-    const Color4B color = spriteTint(_displayedColor, _displayedOpacity, isOpacityModifyRGB());
+    const Color4B color = spriteTint(_partsColor, _partsOpacity, isOpacityModifyRGB());
     // Where a point of the original image lands in the node, inside the part it belongs to.
     auto along = [](const std::array<float, 4>& from, const std::array<float, 4>& to, int part,
                     float at) {
@@ -304,6 +304,26 @@ std::vector<V3F_C4B_T2F_Quad> Scale9Sprite::getQuads() const {
         }
     }
     return quads;
+}
+
+void Scale9Sprite::updateDisplayedColor(const Color3B& parentColor) {
+    Node::updateDisplayedColor(parentColor);
+    _partsColor = _displayedColor;
+}
+
+void Scale9Sprite::updateDisplayedOpacity(uint8_t parentOpacity) {
+    Node::updateDisplayedOpacity(parentOpacity);
+    _partsOpacity = _displayedOpacity;
+}
+
+void Scale9Sprite::disableCascadeColor() {
+    Node::disableCascadeColor();
+    _partsColor = Color3B::WHITE;
+}
+
+void Scale9Sprite::disableCascadeOpacity() {
+    Node::disableCascadeOpacity();
+    _partsOpacity = 255;
 }
 
 const char* Scale9Sprite::defaultGLProgramName() const {

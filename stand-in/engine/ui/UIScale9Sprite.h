@@ -100,6 +100,13 @@ public:
     const BlendFunc& getBlendFunc() const { return _blendFunc; }
     void setBlendFunc(const BlendFunc& blendFunc) { _blendFunc = blendFunc; }
 
+    // The parts take the sprite's colour and opacity whenever these change, whatever the cascade
+    // flags; turning a cascade off (or disabling it) draws them plain until the next change.
+    void updateDisplayedColor(const Color3B& parentColor) override;
+    void updateDisplayedOpacity(uint8_t parentOpacity) override;
+    void disableCascadeColor() override;
+    void disableCascadeOpacity() override;
+
     // The quads drawn, in the node's space: nine parts (fewer where a part is empty), or one.
     std::vector<V3F_C4B_T2F_Quad> getQuads() const;
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
@@ -124,6 +131,8 @@ private:
     State _brightState = State::NORMAL;
     bool _flippedX = false, _flippedY = false;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
+    Color3B _partsColor = Color3B::WHITE;
+    uint8_t _partsOpacity = 255;
 };
 
 }  // namespace cocos2d::ui

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Log.h"
 #include "base/Touch.h"
 #include "ui/UICreate.h"
 
@@ -183,15 +184,34 @@ void ScrollView::jumpToLeft() { moveContainerTo(Vec2(0, containerPosition().y));
 void ScrollView::jumpToRight() {
     moveContainerTo(Vec2(minContainerPosition().x, containerPosition().y));
 }
-void ScrollView::jumpToTopLeft() { moveContainerTo(Vec2(0, minContainerPosition().y)); }
-void ScrollView::jumpToTopRight() { moveContainerTo(minContainerPosition()); }
-void ScrollView::jumpToBottomLeft() { moveContainerTo(Vec2::ZERO); }
-void ScrollView::jumpToBottomRight() { moveContainerTo(Vec2(minContainerPosition().x, 0)); }
+// The corners and the percents of both directions move a view that scrolls both ways only; on
+// another view they would shift the content along an axis no drag can bring it back on.
+bool ScrollView::scrollsBothWays(const char* what) const {
+    if (_direction == Direction::BOTH) return true;
+    log("ScrollView: %s needs a view that scrolls both ways", what);
+    return false;
+}
 
-// Percent 0 shows the top (or left) edge, 100 the bottom (or right) edge.
+void ScrollView::jumpToTopLeft() {
+    if (scrollsBothWays("jumpToTopLeft")) moveContainerTo(Vec2(0, minContainerPosition().y));
+}
+void ScrollView::jumpToTopRight() {
+    if (scrollsBothWays("jumpToTopRight")) moveContainerTo(minContainerPosition());
+}
+void ScrollView::jumpToBottomLeft() {
+    if (scrollsBothWays("jumpToBottomLeft")) moveContainerTo(Vec2::ZERO);
+}
+void ScrollView::jumpToBottomRight() {
+    if (scrollsBothWays("jumpToBottomRight")) moveContainerTo(Vec2(minContainerPosition().x, 0));
+}
+
+// Percent 0 shows the top (or left) edge, 100 the bottom (or right) edge; a percent beyond
+// them stops at the edge, so the content never leaves the view blank on one side.
 Vec2 ScrollView::destinationForPercent(float vertical, float horizontal) const {
     const Vec2 low = minContainerPosition();
     const Vec2 at = containerPosition();
+    if (!std::isnan(vertical)) vertical = std::clamp(vertical, 0.0f, 100.0f);
+    if (!std::isnan(horizontal)) horizontal = std::clamp(horizontal, 0.0f, 100.0f);
     const float y = std::isnan(vertical) ? at.y : low.y - low.y * vertical / 100.0f;
     const float x = std::isnan(horizontal) ? at.x : low.x * horizontal / 100.0f;
     return Vec2(x, y);
@@ -204,6 +224,7 @@ void ScrollView::jumpToPercentHorizontal(float percent) {
     moveContainerTo(destinationForPercent(NAN, percent));
 }
 void ScrollView::jumpToPercentBothDirection(const Vec2& percent) {
+    if (!scrollsBothWays("jumpToPercentBothDirection")) return;
     moveContainerTo(destinationForPercent(percent.y, percent.x));
 }
 
@@ -323,15 +344,19 @@ void ScrollView::scrollToRight(float time, bool attenuated) {
     startAutoScroll(Vec2(minContainerPosition().x, containerPosition().y), time, attenuated);
 }
 void ScrollView::scrollToTopLeft(float time, bool attenuated) {
+    if (!scrollsBothWays("scrollToTopLeft")) return;
     startAutoScroll(Vec2(0, minContainerPosition().y), time, attenuated);
 }
 void ScrollView::scrollToTopRight(float time, bool attenuated) {
+    if (!scrollsBothWays("scrollToTopRight")) return;
     startAutoScroll(minContainerPosition(), time, attenuated);
 }
 void ScrollView::scrollToBottomLeft(float time, bool attenuated) {
+    if (!scrollsBothWays("scrollToBottomLeft")) return;
     startAutoScroll(Vec2::ZERO, time, attenuated);
 }
 void ScrollView::scrollToBottomRight(float time, bool attenuated) {
+    if (!scrollsBothWays("scrollToBottomRight")) return;
     startAutoScroll(Vec2(minContainerPosition().x, 0), time, attenuated);
 }
 void ScrollView::scrollToPercentVertical(float percent, float time, bool attenuated) {
@@ -341,19 +366,31 @@ void ScrollView::scrollToPercentHorizontal(float percent, float time, bool atten
     startAutoScroll(destinationForPercent(NAN, percent), time, attenuated);
 }
 void ScrollView::scrollToPercentBothDirection(const Vec2& percent, float time, bool attenuated) {
+    if (!scrollsBothWays("scrollToPercentBothDirection")) return;
     startAutoScroll(destinationForPercent(percent.y, percent.x), time, attenuated);
 }
 
 // A press stops whatever moves the container and starts timing the slide.
 void ScrollView::handlePressLogic(Touch* touch) {
     stopMotion();
+    _movedTouch = nullptr;
     _pressed = true;
     _slidTime = 0;
     _slideBeganLocation = touch->getLocation();
 }
 
+// The move seen in the view's own space, so that the content follows the finger over a turned or
+// scaled view.
 void ScrollView::handleMoveLogic(Touch* touch) {
-    scrollContainerTo(dragDestination(touch->getDelta()));
+    if (touch == _movedTouch && touch->getPreviousLocation() == _movedFrom &&
+        touch->getLocation() == _movedTo)
+        return;
+    _movedTouch = touch;
+    _movedFrom = touch->getPreviousLocation();
+    _movedTo = touch->getLocation();
+    const Vec2 delta =
+        convertToNodeSpace(touch->getLocation()) - convertToNodeSpace(touch->getPreviousLocation());
+    scrollContainerTo(dragDestination(delta));
 }
 
 // A release past an edge bounces back; otherwise, with inertia, the container keeps the slide's

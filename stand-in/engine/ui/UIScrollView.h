@@ -104,6 +104,8 @@ protected:
     void copySpecialProperties(Widget* model) override;
     bool scrollsVertically() const;
     bool scrollsHorizontally() const;
+    // True for a view that scrolls both ways; otherwise logs that `what` needs one.
+    bool scrollsBothWays(const char* what) const;
     // The container's lowest and highest positions: content's top (or left) edge at the view's.
     Vec2 minContainerPosition() const;
     Vec2 containerPosition() const;
@@ -135,6 +137,10 @@ protected:
     ccScrollViewCallback _scrollCallback;
 
     bool _pressed = false;
+    // The last move applied: a touch the view hears both itself and through a child that lets it
+    // through moves the container once.
+    const Touch* _movedTouch = nullptr;
+    Vec2 _movedFrom, _movedTo;
     float _slidTime = 0;
     Vec2 _slideBeganLocation;
     Motion _motion = Motion::NONE;
