@@ -51,7 +51,10 @@ return function(units, readsAt, indexCount, depth)
     local reads = ffi.cast(readsType, readsAt)
     local n, deferred, held = 0, false, 0
     local scripts = false  -- the chunk holds a unit whose reads may run scripts
-    for key, u in next, units do
+    local from, last = nil, nil
+    ::walk::
+    for key, u in next, units, from do
+        last = key
         -- A value other than a table (put among the units by a script a read ran) is deferred too:
         -- the frame step refuses it.
         local plain = type(u) == "table" and getmetatable(u) == nil
@@ -125,6 +128,14 @@ return function(units, readsAt, indexCount, depth)
             scripts = scripts or (not plain and (type(u) ~= "table" or readsRunScripts(u)))
         end
         ::nextUnit::
+    end
+    -- The reads of the chunk's last units may still put units after the last key: read those
+    -- first, then walk on from there.
+    if scripts then
+        yield(buffer, n, deferred)
+        n, deferred, held, scripts = 0, false, 0, false
+        from = last
+        goto walk
     end
     return buffer, n, deferred
 end
