@@ -225,6 +225,31 @@ function Model:frame(all, added, removed)
     return events
 end
 
+-- The frame step's result: an array of events whose ids are strings, without other keys.
+local function checkShape(events, where)
+    local function size(x)
+        local n = 0
+        for _ in pairs(x) do n = n + 1 end
+        return n
+    end
+    local function fail(what) error(where .. ": " .. what, 0) end
+    if size(events) ~= #events then fail("the result holds keys other than 1..n") end
+    for i, e in ipairs(events) do
+        local kind = e[1]
+        local want = ({3, 3, 3, 2})[kind]
+        if not want or size(e) ~= want or #e ~= want then fail("event " .. i .. " is not of a known shape") end
+        if type(e[2]) ~= "string" then fail("event " .. i .. " names its unit by a " .. type(e[2])) end
+        if kind == 3 then
+            if size(e[3]) ~= #e[3] then fail("event " .. i .. " lists its targets under other keys") end
+            for _, id in ipairs(e[3]) do
+                if type(id) ~= "string" then fail("event " .. i .. " names a target by a " .. type(id)) end
+            end
+        elseif kind ~= 4 and type(e[3]) ~= "string" then
+            fail("event " .. i .. " names its viewer by a " .. type(e[3]))
+        end
+    end
+end
+
 local function describe(events)
     local texts = {}
     for i, e in ipairs(events) do
@@ -275,8 +300,9 @@ local function mutate(r, fields, step)
     elseif k == 7 then
         fields.isHide = not fields.isHide
     elseif k == 8 then
-        fields[r.pick{"AImode_", "walkLayer_", "mainID_", "fireRange_", "_willNearAttackIndex",
-                      "radius_", "campId_", "maskId_", "collisionEnabled_", "fireVision_"}] = r.int(0, 9)
+        local key = r.pick{"AImode_", "walkLayer_", "mainID_", "fireRange_", "_willNearAttackIndex",
+                           "radius_", "campId_", "maskId_", "collisionEnabled_", "fireVision_"}
+        fields[key] = ({mainID_ = r.pick(MAINS), fireRange_ = r.pick{-20, 0, 60, 100}})[key] or r.int(0, 9)
     elseif r.chance(0.8) then
         fields._willNearAttackIndex = r.int(0, 20)
     elseif r.chance(0.5) then
@@ -350,6 +376,10 @@ local function battle(seed, host, calm)
     testing.drainPool()
     local cached = {}  -- descriptions added and not removed
     for frame = 1, frames do
+        -- Lists are arrays, or hold their units under names, or from key 0 on. A unit is put among all
+        -- units by a metamethod only where it lands in the array part: a new key put in the hash part
+        -- during a walk leaves the rest of the walk undefined.
+        local shape = r.pick{"array", "array", "array", "names", "zero"}
         -- Which units are added, removed, or listed among all this frame.
         local added, removed = {}, {}
         for i = 1, count do
@@ -361,7 +391,7 @@ local function battle(seed, host, calm)
         for i = 1, count do
             if r.chance(calm and 0.9 or 0.5) then mutate(r, descr[i].fields, step) end
             descr[i].helper = r.chance(0.1) and {other = r.int(1, count), kill = r.chance(0.3), x = r.int(0, 300),
-                                                 append = r.chance(0.3)} or nil
+                                                 append = shape == "array" and r.chance(0.3)} or nil
         end
         local allIdx = {}
         for i = 1, count do if cached[i] or r.chance(0.1) then allIdx[#allIdx + 1] = i end end
@@ -375,12 +405,13 @@ local function battle(seed, host, calm)
         end
         local hostSide, modelSide = instantiate(descr, sprites), instantiate(descr, sprites)
         -- The metamethods act on the side's current tables.
+        local function key(k) return shape == "names" and "k" .. k or shape == "zero" and k - 1 or k end
         local function lists(side)
             local a, ad, rm = {}, {}, {}
-            for k, i in ipairs(allIdx) do a[k] = side[i] end
+            for k, i in ipairs(allIdx) do a[key(k)] = side[i] end
             side.all = a
-            for k, i in ipairs(added) do ad[k] = side[i] end
-            for k, i in ipairs(removed) do rm[k] = side[i] end
+            for k, i in ipairs(added) do ad[key(k)] = side[i] end
+            for k, i in ipairs(removed) do rm[key(k)] = side[i] end
             return a, ad, rm
         end
         local ha, had, hrm = lists(hostSide)
@@ -389,6 +420,7 @@ local function battle(seed, host, calm)
         local want = model:frame(ma, mad, mrm)
         for _, i in ipairs(removed) do cached[i] = nil end
         for _, i in ipairs(added) do cached[i] = true end
+        checkShape(hostEvents, string.format("seed %d frame %d", seed, frame))
         local got, expected = describe(hostEvents), describe(want)
         if got ~= expected then
             error(string.format("seed %d frame %d:\n  model: %s\n  host:  %s", seed, frame, expected, got), 0)
