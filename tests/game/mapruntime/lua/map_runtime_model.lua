@@ -322,7 +322,14 @@ local function instantiate(descr, sprites)
         if sprites then
             u.sprite_, u.hpOutlineSprite_, u.timeLineOutSprite_ = sprites[i][1], sprites[i][2], sprites[i][3]
         end
-        if d.helper then
+        if d.class and not d.helper then
+            -- an instance of a class that holds some of its fields
+            local class = {}
+            for _, k in ipairs{"y_", "curState", "radius_", "campId_", "fireRange_", "walkLayer_"} do
+                class[k], u[k] = u[k], nil
+            end
+            setmetatable(u, {__index = setmetatable({}, {__index = class})})
+        elseif d.helper then
             local served, appended = {AImode_ = u.AImode_, isHide = u.isHide}, false
             u.AImode_, u.isHide = nil, nil
             setmetatable(u, {__index = function(_, key)
@@ -390,6 +397,7 @@ local function battle(seed, host, calm)
         if r.chance(0.1) and #added > 0 then removed[#removed + 1] = added[1] end
         for i = 1, count do
             if r.chance(calm and 0.9 or 0.5) then mutate(r, descr[i].fields, step) end
+            descr[i].class = r.chance(0.1)
             descr[i].helper = r.chance(0.1) and {other = r.int(1, count), kill = r.chance(0.3), x = r.int(0, 300),
                                                  append = shape == "array" and r.chance(0.3)} or nil
         end
@@ -561,6 +569,11 @@ local function tickBattle(seed)
             fireEnabled_ = r.chance(0.8), fireLock_ = r.pick{0, 0, 1}, fireCooldown_ = 1,
         }
         if u.classIndex_ == 3 then u.radius_ = r.int(10, 60) end
+        if r.chance(0.15) then
+            local class = {}
+            for _, k in ipairs{"radius_", "fireVision_", "maskId_", "fireEnabled_"} do class[k], u[k] = u[k], nil end
+            setmetatable(u, {__index = class})
+        end
         units[i], name[u] = u, "t" .. i
     end
     -- A sight memory may hold anything for a unit at first; what is not a table is replaced.
