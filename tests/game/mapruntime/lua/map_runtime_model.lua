@@ -403,6 +403,7 @@ local function battle(seed, host, calm)
         end
         local allIdx = {}
         for i = 1, count do if cached[i] or r.chance(0.1) then allIdx[#allIdx + 1] = i end end
+        if #allIdx > 0 and r.chance(0.2) then allIdx[#allIdx + 1] = r.pick(allIdx) end  -- one unit twice
         for i = #allIdx, 2, -1 do
             local j = r.int(1, i)
             allIdx[i], allIdx[j] = allIdx[j], allIdx[i]
