@@ -172,17 +172,23 @@ struct EntryFields {
 }  // namespace
 
 void MapRuntimeC::refreshUnits(lua_State* L, int allUnits, UnitTableReader& reader) {
+    auto refreshUnit = [&](int unit) {
+        const TableFields fields{reader, unit};
+        if (UnitRecord* record = recordOf(fields.integer(Key::kIndex)))
+            refreshRecord(*record, fields);
+    };
     mapruntime::RefreshBatch batch;
     if (!batch.gather(L, allUnits, _refreshReads.data(), static_cast<int>(_refreshReads.size()))) {
-        mapruntime::forEachValue(L, allUnits, [&](int unit) {
-            const TableFields fields{reader, unit};
-            if (UnitRecord* record = recordOf(fields.integer(Key::kIndex)))
-                refreshRecord(*record, fields);
-        });
+        mapruntime::forEachValue(L, allUnits, refreshUnit);
         return;
     }
     do refreshChunk(L, batch, reader);
     while (batch.next());
+    // Units that the scripts run by the last chunk's reads put after its last key.
+    if (batch.continues()) {
+        lua_pushvalue(L, -1);
+        mapruntime::forEachValueAfterTopKey(L, allUnits, refreshUnit);
+    }
     batch.release();
 }
 

@@ -31,7 +31,7 @@ void RefreshBatch::prepare(lua_State* L) {
 
 bool RefreshBatch::gather(lua_State* L, int units, const Reads* readsByIndex, int indexCount) {
     _L = L;
-    luaL_checkstack(L, 4, "map runtime refresh");
+    luaL_checkstack(L, 5, "map runtime refresh");
     if (!kLoop.push(L)) return false;
     _loop = lua_newthread(L);
     lua_insert(L, -2);
@@ -86,14 +86,17 @@ bool RefreshBatch::resume(int arguments) {
     _nextPosition = _units && key >= 1 && key < 0x1p31 && key == static_cast<uint32_t>(key)
                         ? static_cast<uint32_t>(key)
                         : 0;
-    lua_settop(_loop, 3);
+    _continues = _ended && !lua_isnoneornil(_loop, 4);
+    lua_settop(_loop, _continues ? 4 : 3);
+    if (_continues) lua_insert(_loop, 3);  // the last key below the deferred table
     lua_xmove(_loop, _L, 1);
     lua_replace(_L, _deferred);
+    if (_continues) lua_xmove(_loop, _L, 1);
     lua_settop(_loop, 0);
     return _data != nullptr;
 }
 
-void RefreshBatch::release() { lua_pop(_L, 2); }
+void RefreshBatch::release() { lua_pop(_L, _continues ? 3 : 2); }
 
 void RefreshBatch::pushDeferred(int position) const {
     lua_rawgeti(_L, _deferred, static_cast<int>(entry(position)[kDeferred]));

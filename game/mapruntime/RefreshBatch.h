@@ -64,6 +64,9 @@ public:
     bool gather(lua_State* L, int units, const Reads* readsByIndex, int indexCount);
     // Reads the next chunk; false when every unit has been read.
     bool next();
+    // After the last chunk: whether its deferred units' reads may have put units after the last
+    // key the loop walked; that key then lies on top of the stack, for the caller to walk on from.
+    bool continues() const { return _continues; }
     void release();
 
     // Makes this state's loop now, from the library functions as they are before any script runs:
@@ -91,6 +94,7 @@ private:
     lua_State* _loop = nullptr;    // the coroutine, held at stack index _deferred - 1 of _L
     int _deferred = 0;             // stack index of the chunk's deferred table
     bool _ended = false;
+    bool _continues = false;
     bool _running = false;  // counted among the refreshes under way (until destroyed)
     const double* _data = nullptr;
     int _count = 0;

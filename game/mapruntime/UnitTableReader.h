@@ -89,14 +89,21 @@ inline int absoluteIndex(lua_State* L, int index) {
 // Calls fn(valueIndex) for every value of the table at `table` (absolute index), in table order. fn
 // must leave the stack as it found it. The bindings check the entries before, but fn may run a
 // script (a metamethod) that puts another value into the table: such a value raises an error.
+// This one walks on from the key on top of the stack, which it takes.
 template <typename Fn>
-void forEachValue(lua_State* L, int table, Fn&& fn) {
-    lua_pushnil(L);
+void forEachValueAfterTopKey(lua_State* L, int table, Fn&& fn) {
     while (lua_next(L, table) != 0) {
         if (!lua_istable(L, -1)) raiseNotAUnitTable(L);
         fn(lua_gettop(L));
         lua_pop(L, 1);
     }
+}
+
+// The same from the first value.
+template <typename Fn>
+void forEachValue(lua_State* L, int table, Fn&& fn) {
+    lua_pushnil(L);
+    forEachValueAfterTopKey(L, table, fn);
 }
 
 // Truncation toward zero into an int; NaN or values beyond 32 bits give -2147483648.

@@ -1,8 +1,8 @@
 // Lua class "MapRuntimeC": create, clearData, newTick, tick, getFireTargets.
 //
 // The unit tables are not converted: the bindings hand their stack positions to the map runtime,
-// which reads them directly. Before that, every table argument and every unit entry is checked to
-// be a table, so a script mistake raises a clear error before any record changes.
+// which reads them directly. Before that, every table argument it reads and every unit entry is
+// checked to be a table, so a script mistake raises a clear error before any record changes.
 #include "game/mapruntime/lua_mapruntimec.h"
 
 #include "bindings/support/class_registration.h"
@@ -109,6 +109,7 @@ struct TableCall {
     const char* luaName;      // the Lua name, for count errors
     int tables;
     std::initializer_list<int> unitLists;  // the arguments whose values must all be unit tables
+    int unread = 0;  // a table argument the native function never looks at: any value is taken
 };
 
 // Checks the object, the count, the number (read into *number) and the tables, in this order, so
@@ -119,7 +120,8 @@ MapRuntimeC* checkTableCall(lua_State* L, const TableCall& call, double* number)
         live_member<MapRuntimeC>(L, kType, call.luaName, call.bindingName, call.tables + 1);
     if (!read_number(L, call.tables + 2, number, call.luaName))
         invalid_arguments(L, call.bindingName);
-    for (int arg = 2; arg < call.tables + 2; ++arg) checkTable(L, arg, false, call.luaName);
+    for (int arg = 2; arg < call.tables + 2; ++arg)
+        if (arg != call.unread) checkTable(L, arg, false, call.luaName);
     for (int arg : call.unitLists) checkTable(L, arg, true, call.luaName);
     return runtime;
 }
@@ -146,7 +148,8 @@ int lua_mapruntimec_MapRuntimeC_newTick(lua_State* L) {
     return tolua_guard(L, "MapRuntimeC:newTick", [&] {
         double dt = 0;
         MapRuntimeC* runtime = checkTableCall(
-            L, {"lua_mapruntimec_MapRuntimeC_newTick", "MapRuntimeC:newTick", 4, {2, 4, 5}}, &dt);
+            L, {"lua_mapruntimec_MapRuntimeC_newTick", "MapRuntimeC:newTick", 4, {2, 4, 5}, 3},
+            &dt);
         CallGuard guard(L, runtime, "MapRuntimeC:newTick");
         runtime->newTick(L, 2, 3, 4, 5, static_cast<float>(dt));
         return 1;

@@ -4,8 +4,9 @@
 -- the JIT is off (interpreted FFI stores are slower than the C reader). Else it yields, for each
 -- full chunk and before a plain unit that follows one whose reads may run scripts (metamethods),
 -- and at last answers, for the rest: the buffer, the number of entries and the table of the
--- chunk's deferred units (false when none); a yield adds the key of the next unit to read. So
--- every unit is read in table order with respect to the scripts that reads of other units run.
+-- chunk's deferred units (false when none); a yield adds the key of the next unit to read, and
+-- the answer adds the last key when the reads of that chunk may run scripts. So every unit is read
+-- in table order with respect to the scripts that reads of other units run.
 -- Each depth of refreshes running inside one another (a unit's metamethod may run another
 -- runtime's frame step) has a buffer of its own.
 -- Slots: 0 deferred key, 1 "index_", 2 "mainID_", 3 "fireRange_", 4 "curState", 5 "x_", 6 "y_",
@@ -51,7 +52,9 @@ return function(units, readsAt, indexCount, depth)
     local reads = ffi.cast(readsType, readsAt)
     local n, deferred, held = 0, false, 0
     local scripts = false  -- the chunk holds a unit whose reads may run scripts
+    local last
     for key, u in next, units do
+        last = key
         -- A value other than a table (put among the units by a script a read ran) is deferred too:
         -- the frame step refuses it.
         local plain = type(u) == "table" and getmetatable(u) == nil
@@ -126,5 +129,8 @@ return function(units, readsAt, indexCount, depth)
         end
         ::nextUnit::
     end
+    -- The reads of the last chunk's deferred units may put units after the last key: the frame
+    -- step walks on from there itself once it has read them.
+    if scripts then return buffer, n, deferred, last end
     return buffer, n, deferred
 end

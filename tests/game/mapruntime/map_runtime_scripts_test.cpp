@@ -138,6 +138,12 @@ TEST_F(MapRuntimeScripts, FrameStepAndTickFollowPlainModelsOfTheirRules) {
     ::testing::internal::GetCapturedStdout();
 }
 
+TEST_F(MapRuntimeScripts, SeededBattlesFollowASecondModel) {
+    ::testing::internal::CaptureStdout();  // tick's clock lines
+    run("lua/map_runtime_model.lua");
+    ::testing::internal::GetCapturedStdout();
+}
+
 TEST_F(MapRuntimeScripts, CreateGivesANodeItsBoxOwns) {
     run(R"(
         local rt = MapRuntimeC:create()

@@ -28,6 +28,9 @@ for _, case in ipairs{
     t.fails_exactly("invalid arguments in function '" .. case[2] .. "'", case[1])
 end
 t.equal(#rt:newTick({}, {}, {}, {}, "0.5"), 0, "a numeric string is a number")
+-- Regression: the second table of newTick is never read, so whatever a script gives there is taken.
+for _, second in ipairs{false, 5, "unused"} do t.equal(#rt:newTick({}, second, {}, {}, 0), 0, tostring(second)) end
+t.equal(#rt:newTick({}, nil, {}, {}, 0), 0, "nil as the second table")
 
 -- Regression: non-table arguments and unit entries are refused with a clear error instead of being read.
 t.fails("argument #2 is 'string'; 'table' expected.", rt.newTick, rt, "units", {}, {}, {}, 0)

@@ -282,6 +282,34 @@ for _, compiled in ipairs{true, false} do
     jit.on()
 end
 
+-- Regression: a unit that the metamethod of the last unit (alone, or after a full chunk) puts at the
+-- end of the units is refreshed in the same frame; the compiled refresh ended its walk before that
+-- unit's reads ran.
+for _, compiled in ipairs{true, false} do
+    if not compiled then jit.off() end
+    for _, before in ipairs{0, 256} do
+        local rt = MapRuntimeC:create()
+        local A = unit{id_ = "A", index_ = 2, campId_ = 8}
+        local V = unit{id_ = "V", index_ = 3, campId_ = 2, maskId_ = 8, x_ = 300, fireVision_ = 120}
+        local all = {V}
+        for i = 1, before do all[#all + 1] = unit{id_ = "f" .. i, index_ = 10 + i, campId_ = 8, x_ = 2000} end
+        local D = setmetatable({id_ = "D", index_ = 1, campId_ = 8, classIndex_ = 4, x_ = 900}, {})
+        all[#all + 1] = D
+        local added = {A}
+        for k, u in ipairs(all) do added[k + 1] = u end
+        S.frame(rt, all, added)
+        getmetatable(D).__index = function(_, key)
+            if key == "curState" then
+                A.x_ = 250
+                all[#all + 1] = A
+            end
+        end
+        S.expectEvents(S.frame(rt, all), {"1 A V"},
+                       "appended after " .. before .. " units" .. (compiled and "" or ", JIT off"))
+    end
+    jit.on()
+end
+
 
 -- The compiled refresh reads the units a chunk at a time: a frame of many units leaves no buffer of
 -- their size behind.
