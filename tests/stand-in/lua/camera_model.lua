@@ -95,17 +95,8 @@ end
 local expected_pixels, expected_flags
 t.every_frame(function(frame)
   if frame >= 3 and frame % 2 == 1 then
-    local shot, bad, first = shots.last, 0, nil
-    for y = 0, H - 1 do
-      for x = 0, W - 1 do
-        local want = expected_pixels[y * W + x] or { 0, 0, 0 }
-        local k = (y * W + x) * 4
-        if shot[k + 1] ~= want[1] or shot[k + 2] ~= want[2] or shot[k + 3] ~= want[3] then
-          bad = bad + 1
-          first = first or string.format("(%d, %d) shows %d %d %d, the model %d %d %d", x, y, shot[k + 1], shot[k + 2], shot[k + 3], unpack(want))
-        end
-      end
-    end
+    local bad, first = t.shot_differences(shots.last, W,
+      function(x, y) return expected_pixels[y * W + x] or { 0, 0, 0 } end, 0, 0, W, H)
     check(bad == 0, string.format("frame %d: %d pixels differ from the model, first %s", frame, bad, tostring(first)))
     check(table.concat(visits, " ") == table.concat(expected_flags, " "),
           string.format("frame %d: visiting cameras %s, the model %s", frame, table.concat(visits, " "), table.concat(expected_flags, " ")))

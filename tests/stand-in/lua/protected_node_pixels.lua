@@ -168,20 +168,9 @@ local function build()
 end
 
 local function compare(shot, model, frame)
-  local bad, first = 0, nil
-  for j = 0, H - 1 do
-    for i = 0, W - 1 do
-      local k = (j * W + i) * 4
-      local m = model[j][i]
-      local r, g, b = shot[k + 1], shot[k + 2], shot[k + 3]
-      if math.abs(r - m[1]) > 3 or math.abs(g - m[2]) > 3 or math.abs(b - m[3]) > 3 then
-        bad = bad + 1
-        first = first or string.format("(%d, %d) cell (%d, %d): %d %d %d, model %d %d %d", i, j,
-          math.floor(i / CELL), math.floor(j / CELL), r, g, b, m[1], m[2], m[3])
-      end
-    end
-  end
-  t.later(bad == 0, string.format("frame %d (seed 4143): %d pixels differ, first %s", frame, bad, tostring(first)))
+  local bad, first = t.shot_differences(shot, W, function(x, y) return model[y][x] end, 0, 0, W, H, 3)
+  t.later(bad == 0, string.format("frame %d (seed 4143): %d pixels differ (cells of %d), first %s", frame,
+    bad, CELL, tostring(first)))
 end
 
 local LAST = 12

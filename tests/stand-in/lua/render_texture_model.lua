@@ -144,17 +144,9 @@ local function change_c()
 end
 
 local function compare(shot, rt, what)
-  local bad, first = 0, nil
-  for j = 0, S - 1 do
-    for i = 0, S - 1 do
-      local k = ((corner[rt][2] + j) * W + corner[rt][1] + i) * 4
-      local want = model[rt][j][i]
-      if shot[k + 1] ~= want[1] or shot[k + 2] ~= want[2] or shot[k + 3] ~= want[3] then
-        bad = bad + 1
-        first = first or string.format("(%d, %d) shows %d %d %d, the model %d %d %d", i, j, shot[k + 1], shot[k + 2], shot[k + 3], want[1], want[2], want[3])
-      end
-    end
-  end
+  local cx, cy = corner[rt][1], corner[rt][2]
+  local bad, first = t.shot_differences(shot, W, function(x, y) return model[rt][y - cy][x - cx] end,
+    cx, cy, cx + S, cy + S)
   check(bad == 0, string.format("%s: %d pixels differ from the model, first %s", what, bad, tostring(first)))
 end
 

@@ -237,6 +237,28 @@ function t.pixel_box(shot, width, matches, x0, y0, x1, y1)
   return box or "none"
 end
 
+-- Compares the pixels of a shot width pixels wide, within x0 <= x < x1, y0 <= y < y1, with
+-- want(x, y), which answers { r, g, b } (nil skips the pixel); each channel may be off by up to
+-- tolerance (0 when not given). Answers how many pixels differ and a description of the first.
+function t.shot_differences(shot, width, want, x0, y0, x1, y1, tolerance)
+  tolerance = tolerance or 0
+  local bad, first = 0, nil
+  for y = y0, y1 - 1 do
+    for x = x0, x1 - 1 do
+      local m = want(x, y)
+      local k = (y * width + x) * 4
+      local r, g, b = shot[k + 1], shot[k + 2], shot[k + 3]
+      if m and (math.abs(r - m[1]) > tolerance or math.abs(g - m[2]) > tolerance
+          or math.abs(b - m[3]) > tolerance) then
+        bad = bad + 1
+        first = first or string.format("(%d, %d) shows %d %d %d, the model %d %d %d", x, y, r, g, b,
+          m[1], m[2], m[3])
+      end
+    end
+  end
+  return bad, first
+end
+
 -- Runs f when the state closes, before the verdict: checks of what the last frame left. An error
 -- it raises is a failure.
 -- A new node at (x, y) under parent, carrying the physics body; answers the node.
