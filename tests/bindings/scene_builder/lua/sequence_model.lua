@@ -100,20 +100,7 @@ local props = {
     read = function(n) return { n:isVisible() and 1 or 0 } end },
 }
 
-local function json(v)
-  local kind = type(v)
-  if kind == "number" then return string.format("%.17g", v) end
-  if kind == "boolean" then return tostring(v) end
-  if kind == "string" then return string.format("%q", v) end
-  if v[1] ~= nil or next(v) == nil then
-    local out = {}
-    for i, e in ipairs(v) do out[i] = json(e) end
-    return "[" .. table.concat(out, ",") .. "]"
-  end
-  local out = {}
-  for k, e in pairs(v) do out[#out + 1] = string.format("%q:%s", k, json(e)) end
-  return "{" .. table.concat(out, ",") .. "}"
-end
+local json = require("json_text").encode
 
 local function form(prop, v)
   if prop.form then return prop.form(v) end

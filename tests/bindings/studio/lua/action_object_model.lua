@@ -46,20 +46,7 @@ local kinds = {
 local EASINGS = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 22,
                   23, 24, 25, 26, 27, 28, 29, 30 }
 
-local function json(v)
-  local kind = type(v)
-  if kind == "number" then return string.format("%.17g", v) end
-  if kind == "boolean" then return tostring(v) end
-  if kind == "string" then return string.format("%q", v) end
-  if v[1] ~= nil or next(v) == nil then
-    local out = {}
-    for i, e in ipairs(v) do out[i] = json(e) end
-    return "[" .. table.concat(out, ",") .. "]"
-  end
-  local out = {}
-  for k, e in pairs(v) do out[#out + 1] = string.format("%q:%s", k, json(e)) end
-  return "{" .. table.concat(out, ",") .. "}"
-end
+local json = require("json_text").encode
 
 -- A random document: nodes with action tags, one action over some of them. Answers the file's
 -- text and the model's description { unit, loop, nodes = { { name, tracks = { kind = frames } } } }.

@@ -185,19 +185,7 @@ end
 for seed = 1, 60 do by_hand(seed) end
 
 -- A JSON text of a Lua value (tables with a first element are arrays, {} an empty array).
-local function json(v)
-  if type(v) == "table" then
-    local parts = {}
-    if v[1] ~= nil or next(v) == nil then
-      for _, e in ipairs(v) do parts[#parts + 1] = json(e) end
-      return "[" .. table.concat(parts, ",") .. "]"
-    end
-    for k, e in pairs(v) do parts[#parts + 1] = string.format("%q:%s", k, json(e)) end
-    return "{" .. table.concat(parts, ",") .. "}"
-  end
-  if type(v) == "string" then return string.format("%q", v) end
-  return tostring(v)
-end
+local json = require("json_text").encode
 
 local DISPLAY_TYPES = { [0] = "ccs.SpriteDisplayData", "ccs.ArmatureDisplayData", "ccs.ParticleDisplayData" }
 

@@ -126,20 +126,7 @@ local function reading(bone)
 end
 
 -- A JSON text of a Lua value (tables with a first element are arrays).
-local function json(v)
-  if type(v) == "table" then
-    local parts = {}
-    if v[1] ~= nil then
-      for _, e in ipairs(v) do parts[#parts + 1] = json(e) end
-      return "[" .. table.concat(parts, ",") .. "]"
-    end
-    for k, e in pairs(v) do parts[#parts + 1] = string.format("%q:%s", k, json(e)) end
-    return "{" .. table.concat(parts, ",") .. "}"
-  end
-  if type(v) == "string" then return string.format("%q", v) end
-  if type(v) == "number" and v == math.floor(v) then return string.format("%d", v) end
-  return tostring(v)
-end
+local function json(v) return require("json_text").encode(v, true) end
 
 local function run_seed(seed)
   math.randomseed(seed)
