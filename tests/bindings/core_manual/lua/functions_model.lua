@@ -343,6 +343,104 @@ t.run({
     t.fails_exactly("create wrong number of arguments: -1, was expecting 0\n", cc.Menu.create)
   end },
 
+  { "enumeration stops where the handler answers true or a whole number other than 0", function()
+    local parent = cc.Node:create()
+    for i = 1, 5 do
+      local c = cc.Node:create()
+      c:setName(i % 2 == 1 and "k" or "other")
+      c:setTag(i)
+      parent:addChild(c)
+    end
+    -- The answer of the second call, and the tags seen: the integer value of a number counts.
+    for _, case in ipairs({ { nil, "1,3,5" }, { true, "1,3" }, { false, "1,3,5" }, { 0, "1,3,5" },
+                            { 1, "1,3" }, { -1, "1,3" }, { 0.5, "1,3,5" }, { "2", "1,3" },
+                            { "x", "1,3,5" }, { {}, "1,3,5" } }) do
+      local seen, arity = {}, {}
+      local answer = parent:enumerateChildren("k", function(...)
+        local c = ...
+        arity[#arity + 1] = select("#", ...)
+        seen[#seen + 1] = c:getTag()
+        if #seen == 2 then return case[1] end
+      end)
+      t.check(answer == parent, "answers the node")
+      t.equal(table.concat(seen, ","), case[2], "answering " .. tostring(case[1]))
+      t.equal(table.concat(arity, ","), string.rep("1", #seen, ","), "one argument each")
+    end
+  end },
+
+  { "call-function actions pass the target, and a table given with them", function()
+    local shared = {}
+    for _, extra in ipairs({ { "none" }, { "nil", nil }, { "number", 5 }, { "string", "s" },
+                             { "false", false }, { "table", shared }, { "node", cc.Node:create() },
+                             { "function", print } }) do
+      local got
+      local handler = function(...) got = pack(...) end
+      local action = extra[1] == "none" and cc.CallFunc:create(handler) or cc.CallFunc:create(handler, extra[2])
+      local target = cc.Node:create()
+      target:runAction(action)
+      target:runAction(action:clone())
+      got = nil
+      action:execute()
+      local wants_table = extra[1] == "table"
+      t.equal(got.n, wants_table and 2 or 1, extra[1] .. ": arguments")
+      t.check(got[1] == target and (not wants_table or got[2] == shared), extra[1] .. ": the target and the table")
+    end
+  end },
+
+  { "the tap function gets the tag, then the item", function()
+    local item = cc.MenuItemFont:create("tap")
+    item:setTag(-3)
+    local got = {}
+    item:registerScriptTapHandler(function(...) got[#got + 1] = pack(...) end)
+    item:activate()
+    item:unregisterScriptTapHandler()
+    item:activate()
+    t.equal(#got, 1, "calls")
+    t.check(got[1].n == 2 and got[1][1] == -3 and got[1][2] == item, "tag and item")
+  end },
+
+  { "physics bodies and worlds", function()
+    local physics = cc.Scene:createWithPhysics()
+    t.equal(tolua.type(physics), "cc.Scene", "scene type")
+    t.equal(tolua.type(physics:getPhysicsWorld()), "cc.PhysicsWorld", "world type")
+    t.check(physics:getPhysicsWorld() == physics:getPhysicsWorld(), "one box for the world")
+    t.check(cc.Scene:create():getPhysicsWorld() == nil, "no world without physics")
+    local n = cc.Node:create()
+    local body = cc.PhysicsBody:createCircle(5)
+    t.check(n:setPhysicsBody(body) == n and n:getPhysicsBody() == body, "the body set")
+    t.check(n:setPhysicsBody(nil) == n and n:getPhysicsBody() == nil, "the body removed")
+  end },
+
+  { "additional transforms in both forms", function()
+    local n = cc.Node:create()
+    n:setAdditionalTransform({ a = 1, b = 0, c = 0, d = 1, tx = 5, ty = 6 })
+    local m = n:getNodeToParentTransform()
+    t.check(m[13] == 5 and m[14] == 6, "affine translation")
+    n:setAdditionalTransform({ 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 7, 8, 0, 1 })
+    m = n:getNodeToParentTransform()
+    t.check(m[13] == 7 and m[14] == 8, "matrix translation")
+  end },
+
+  { "column and row counts given as numbers, numeric texts, booleans or fractions", function()
+    local function layout(method, ...)
+      local items = {}
+      for i = 1, 3 do items[i] = cc.MenuItemFont:create("item" .. i) end
+      local m = cc.Menu:create(unpack(items))
+      t.equal(select("#", m[method](m, ...)), 0, method .. " answers nothing")
+      local out = {}
+      for i = 1, 3 do out[i] = items[i]:getPositionX() .. "," .. items[i]:getPositionY() end
+      return table.concat(out, " ")
+    end
+    for _, method in ipairs({ "alignItemsInColumns", "alignItemsInRows" }) do
+      local want = layout(method, 2, 1)
+      t.check(want ~= layout(method, 1, 2), method .. ": the counts matter")
+      for _, args in ipairs({ { 2, nil, 1, n = 3 }, { "2", true, n = 2 }, { 2.9, 1.2, n = 2 },
+                              { print, 2, 1, n = 3 } }) do
+        t.equal(layout(method, unpack(args, 1, args.n)), want, method .. " with " .. t.describe(args))
+      end
+    end
+  end },
+
   { "getPosition ignores its placeholders", function()
     local n = cc.Node:create()
     n:setPosition(3.5, -4)
@@ -404,9 +502,21 @@ weak[life_handler] = "life"
 life:registerScriptHandler(life_handler)
 life_handler = nil
 
+-- An animation of four frames two frame times apart: the frame index steps through them.
+local animation = cc.Animation:create()
+for _ = 1, 4 do animation:addSpriteFrameWithTexture(cc.Texture2D:new(), { x = 0, y = 0, width = 1, height = 1 }) end
+animation:setDelayPerUnit(DT * 2)
+local animate = cc.Animate:create(animation)
+animate:retain()
+local animated = cc.Sprite:create()
+scene:addChild(animated)
+animated:runAction(animate)
+local frame_indexes = {}
+
 local first_frame = t.frame()
 t.every_frame(function(frame)
   local n = frame - first_frame + 1
+  frame_indexes[#frame_indexes + 1] = animate:getCurrentFrameIndex()
   for _, plan in ipairs(plans) do
     if plan.stop == n then scheduler:unscheduleScriptEntry(plan.id) end
   end
@@ -454,6 +564,9 @@ t.at_close(function()
   end
   for _, tag in ipairs(stopped_updates) do t.check(not held(tag), tag .. " let go once replaced or stopped") end
   for _, entry in ipairs(update_log) do t.check(t.near(entry.dt, DT, 1e-6), "update frame time") end
+  -- The first step of an action starts its time: frame k shows from the step at 2k frame times.
+  t.equal(table.concat(frame_indexes, ",", 1, 10), "0,0,1,1,2,2,3,3,3,3", "animation frame indexes")
+  animate:release()
   t.equal(table.concat(life_events, " "), "enter enterTransitionFinish exitTransitionStart exit cleanup",
           "life-cycle events")
   t.check(held("life"), "the life-cycle handler held while registered")
