@@ -312,6 +312,21 @@ local function run_seed(seed)
   end
 end
 
+-- Every object the calls make is let go: what the engine caches on first use (fonts, the white
+-- texture) is made before counting.
+local function settle()
+  for _ = 1, 2 do
+    collectgarbage()
+    collectgarbage()
+    director:mainLoop()
+  end
+end
+cc.MenuItemFont:create("warm")
+cc.MenuItemLabel:create(cc.Label:create())
+cc.MenuItemSprite:create(cc.Sprite:create(), cc.Sprite:create())
+settle()
+local live_before = luarun.liveObjects()
+
 t.run({
   { "seeded argument lists", function()
     for seed = 1, SEEDS do run_seed(seed) end
@@ -381,6 +396,7 @@ t.run({
       target:runAction(action:clone())
       got = nil
       action:execute()
+      target:stopAllActions() -- the actions wait for the target to run, holding it
       local wants_table = extra[1] == "table"
       t.equal(got.n, wants_table and 2 or 1, extra[1] .. ": arguments")
       t.check(got[1] == target and (not wants_table or got[2] == shared), extra[1] .. ": the target and the table")
@@ -448,6 +464,9 @@ t.run({
     t.check(r.n == 2 and r[1] == 3.5 and r[2] == -4, "the node's position, not the placeholders")
   end },
 })
+
+settle()
+t.equal(luarun.liveObjects(), live_before, "objects alive after the calls")
 
 -- ---- over frames: scheduler entries, updates, life-cycle and tap handlers, enumeration
 
