@@ -457,6 +457,26 @@ t.run({
     end
   end },
 
+  { "the functions of an object are let go with it", function()
+    local held = setmetatable({}, { __mode = "k" })
+    do
+      local f = {}
+      for i = 1, 5 do f[i] = function() end; held[f[i]] = i end
+      local extra = {}
+      held[extra] = "extra"
+      cc.Node:create():registerScriptHandler(f[1])
+      cc.MenuItemFont:create("x"):registerScriptTapHandler(f[2])
+      local action = cc.CallFunc:create(f[3], extra)
+      action:clone()
+      cc.Node:create():scheduleUpdateWithPriorityLua(f[4], 0)
+      local with_children = cc.Node:create()
+      with_children:addChild(cc.Node:create())
+      with_children:enumerateChildren("//.*", f[5])
+    end
+    settle()
+    t.equal(next(held), nil, "a function or value still held")
+  end },
+
   { "getPosition ignores its placeholders", function()
     local n = cc.Node:create()
     n:setPosition(3.5, -4)
