@@ -280,8 +280,8 @@ local function call(name, values)
   return pcall(function() return pack(self[method](self, unpack(values, 1, values.n))) end)
 end
 
--- Items and layers given by kind to the menu and multiplex functions are replaced by real ones
--- for some calls, so that the counts of what they took can be checked.
+-- The entries in name order; each seed calls three of them. (What menus and multiplexes take
+-- from real items and layers is checked on its own below.)
 local names = {}
 for name in pairs(entries) do names[#names + 1] = name end
 table.sort(names)
