@@ -9,6 +9,7 @@
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/EventListener.h"
+#include "base/Log.h"
 #include "base/NumberTruncation.h"
 #include "base/RetainInto.h"
 #include "base/Touch.h"
@@ -25,6 +26,21 @@ float widest(float running, float size) {
 // The count at the index of the list; 0 past its end (the layout stops there).
 int count_at(const ValueVector& counts, size_t index) {
     return index < counts.size() ? counts[index].asInt() : 0;
+}
+
+// Whether every count the layout reads (those that take up the items, in order) is at least 1. A
+// count of 0 or below has no layout: -1 columns would spread a row over an infinite width.
+bool counts_usable(const ValueVector& counts, size_t items, const char* layout) {
+    size_t placed = 0;
+    for (size_t i = 0; i < counts.size() && placed < items; ++i) {
+        const int count = counts[i].asInt();
+        if (count < 1) {
+            log("Menu::%s - count %d at position %zu is below 1; ignored", layout, count, i + 1);
+            return false;
+        }
+        placed += static_cast<size_t>(count);
+    }
+    return true;
 }
 
 }  // namespace
@@ -101,6 +117,7 @@ void Menu::alignItemsHorizontallyWithPadding(float padding) {
 // cutting the fractions the layout cuts, so nothing overflows.
 
 void Menu::alignItemsInColumnsWithArray(const ValueVector& rows) {
+    if (!counts_usable(rows, getChildren().size(), "alignItemsInColumns")) return;
     // First pass: the height of all rows, each as tall as its tallest item, 5 points apart.
     double height = -5;
     size_t row = 0;
@@ -147,6 +164,7 @@ void Menu::alignItemsInColumnsWithArray(const ValueVector& rows) {
 }
 
 void Menu::alignItemsInRowsWithArray(const ValueVector& columns) {
+    if (!counts_usable(columns, getChildren().size(), "alignItemsInRows")) return;
     // First pass: each column's width (its widest item) and height, and the width of them all.
     std::vector<double> columnWidths;  // whole points, as the layout counts them
     std::vector<double> columnHeights;

@@ -91,6 +91,28 @@ for _, case in ipairs(alignments) do
   for i, it in ipairs(items) do got[i] = pos(it) end
   t.close(got, case[4], case[1] .. ": item positions", 1e-3)
 end
+-- A count below 1 among those a layout uses is refused: the items stay where they were (a row of
+-- -1 columns put its item at an infinite x). A count past the last item is never read.
+for _, case in ipairs({
+  { "columns -1, 4", function(m) m:alignItemsInColumns(-1, 4) end },
+  { "columns 0, 3", function(m) m:alignItemsInColumns(0, 3) end },
+  { "columns 2, -5", function(m) m:alignItemsInColumns(2, -5) end },
+  { "rows 0, 3", function(m) m:alignItemsInRows(0, 3) end },
+  { "rows 1, -1, 2", function(m) m:alignItemsInRows(1, -1, 2) end },
+}) do
+  local m, items = menu_of({ { 10, 20 }, { 10, 30 }, { 10, 40 } })
+  for i, it in ipairs(items) do it:setPosition(i, -i) end
+  case[2](m)
+  for i, it in ipairs(items) do t.close(pos(it), { i, -i }, case[1] .. ": item " .. i .. " left in place") end
+end
+do
+  local m, items = menu_of({ { 10, 20 }, { 10, 30 }, { 10, 40 } })
+  m:alignItemsInColumns(2, 1, 0)
+  local got = {}
+  for i, it in ipairs(items) do got[i] = pos(it) end
+  t.close(got, { { -160, 27 }, { 160, 22 }, { 0, -18 } }, "columns 2, 1, 0: as 2, 1", 1e-3)
+end
+
 -- A row 1e30 points tall is added up without overflowing: the next row starts where it ends, the
 -- centres half its height apart.
 do
