@@ -44,18 +44,19 @@ Node* nodeByTag(Node* node, int tag) {
 void readNodeProperties(Node* node, const Json& object) {
     node->setPosition(jf::number(object, "x"), jf::number(object, "y"));
     node->setVisible(jf::boolean(object, "visible", true));
-    if (jf::has(object, "objecttag")) node->setTag(jf::integer(object, "objecttag"));
-    if (jf::has(object, "zorder")) node->setLocalZOrder(jf::integer(object, "zorder"));
+    // A member of another kind is left out: the node keeps what it has.
+    node->setTag(jf::integer(object, "objecttag", node->getTag()));
+    node->setLocalZOrder(jf::integer(object, "zorder", node->getLocalZOrder()));
     node->setScaleX(jf::number(object, "scalex", 1));
     node->setScaleY(jf::number(object, "scaley", 1));
     node->setRotation(jf::number(object, "rotation"));
-    if (jf::has(object, "name")) node->setName(jf::text(object, "name"));
+    node->setName(jf::text(object, "name", node->getName()));
     if (jf::has(object, "anchorpointx") || jf::has(object, "anchorpointy"))
         node->setAnchorPoint(
             cocos2d::Vec2(jf::number(object, "anchorpointx", node->getAnchorPoint().x),
                           jf::number(object, "anchorpointy", node->getAnchorPoint().y)));
-    if (jf::has(object, "skewx")) node->setSkewX(jf::number(object, "skewx"));
-    if (jf::has(object, "skewy")) node->setSkewY(jf::number(object, "skewy"));
+    node->setSkewX(jf::number(object, "skewx", node->getSkewX()));
+    node->setSkewY(jf::number(object, "skewy", node->getSkewY()));
     const auto byte = [&](const char* key, uint8_t now) {
         return static_cast<uint8_t>(std::clamp(jf::integer(object, key, now), 0, 255));
     };
@@ -65,10 +66,10 @@ void readNodeProperties(Node* node, const Json& object) {
         node->setColor(
             cocos2d::Color3B(byte("colorr", now.r), byte("colorg", now.g), byte("colorb", now.b)));
     }
-    if (jf::has(object, "cascadecolor"))
-        node->setCascadeColorEnabled(jf::boolean(object, "cascadecolor"));
-    if (jf::has(object, "cascadeopacity"))
-        node->setCascadeOpacityEnabled(jf::boolean(object, "cascadeopacity"));
+    node->setCascadeColorEnabled(
+        jf::boolean(object, "cascadecolor", node->isCascadeColorEnabled()));
+    node->setCascadeOpacityEnabled(
+        jf::boolean(object, "cascadeopacity", node->isCascadeOpacityEnabled()));
 }
 
 // The node of a render component, null when its file does not read.
