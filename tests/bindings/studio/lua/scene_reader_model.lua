@@ -288,6 +288,21 @@ t.run({
     t.equal(child:getName(), "", "name")
     t.equal(child:getLocalZOrder(), 0, "z order")
   end },
+  { "background audio plays from the read, its component's music stopped as it goes", function()
+    local tone = assert(io.open("../audio/fixtures/tone.ogg", "rb"))
+    write("tone.ogg", tone:read("*a"))
+    tone:close()
+    local file = write("music.json", '{"components":[' ..
+      '{"classname":"CCBackgroundAudio","name":"bg","loop":1,"fileData":{"path":"tone.ogg"}},' ..
+      '{"classname":"CCComAudio","name":"fx","fileData":{"path":"tone.ogg"}}]}')
+    local root = reader:createNodeWithSceneFile(file)
+    local bg, fx = root:getComponent("bg"), root:getComponent("fx")
+    t.equal(bg:isLoop(), true, "loop")
+    t.equal(fx:isLoop(), false, "a plain audio component's loop")
+    t.equal(bg:isBackgroundMusicPlaying(), true, "the music plays")
+    t.equal(root:removeComponent("bg"), true, "removed")
+    t.equal(bg:isBackgroundMusicPlaying(), false, "and stopped")
+  end },
   { "malformed scene files build nothing and leave no last scene", function()
     local good = write("good.json", '{"name":"good","objecttag":4}')
     for _, text in ipairs({ "", "[]", "7", '"scene"', '{"name":', "null", '{"gameobjects":[' }) do
