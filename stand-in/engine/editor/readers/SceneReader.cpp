@@ -148,7 +148,8 @@ cocos2d::Component* SceneReader::createComponent(const Json& component, const Re
     const std::string classType = jf::text(component, "classname");
     const Json* fileData = jf::member(component, "fileData");
     const std::string file = fileData ? jf::text(*fileData, "path") : std::string();
-    const std::string path = file.empty() ? file : read.folder + file;
+    // Named beside the scene file, unless the name is absolute.
+    const std::string path = file.empty() || file.front() == '/' ? file : read.folder + file;
     cocos2d::Component* made = nullptr;
     if (isRenderClass(classType)) {
         Node* node = file.empty() ? nullptr : renderNode(classType, path, component);
@@ -174,32 +175,33 @@ cocos2d::Component* SceneReader::createComponent(const Json& component, const Re
         cocos2d::log("SceneReader: no component of class '%s'", classType.c_str());
         return nullptr;
     }
-    if (jf::has(component, "name")) made->setName(jf::text(component, "name"));
+    // A name of another kind leaves the component's own.
+    made->setName(jf::text(component, "name", made->getName()));
     return made;
 }
 
 Node* SceneReader::createObject(const Json& object, Node* parent, int depth, const Read& read) {
     if (!object.IsObject() || depth > kMaxDepth) return nullptr;
+    // Every component in the file's order; a render component taken shows its node as a child.
     std::vector<cocos2d::Component*> components;
-    ComRender* render = nullptr;
+    ComRender* render = nullptr;  // the last one
     if (const Json* list = jf::member(object, "components"); list && list->IsArray()) {
         for (const Json& entry : list->GetArray()) {
             cocos2d::Component* component = createComponent(entry, read);
             if (!component) continue;
             if (read.selector) read.selector(component, const_cast<Json*>(&entry));
-            if (auto* r = dynamic_cast<ComRender*>(component))
-                render = r;
-            else
-                components.push_back(component);
+            if (auto* r = dynamic_cast<ComRender*>(component)) render = r;
+            components.push_back(component);
         }
     }
 
     Node* node = nullptr;
     if (read.attach == AttachComponentType::RENDER_NODE && render) {
+        // The last render component's node is the object; the others are taken as components.
         node = render->getNode();
+        components.erase(std::find(components.begin(), components.end(), render));
     } else {
         node = Node::create();
-        if (render) components.push_back(render);  // taken, it shows its node as a child
     }
     if (!node) return nullptr;
     readNodeProperties(node, object);

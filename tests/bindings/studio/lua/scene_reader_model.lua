@@ -92,6 +92,8 @@ local function generate(g, attach)
     if g.chance(0.8) then
       name = word()
       set(c, "name", name)
+    elseif g.chance(0.3) then
+      set(c, "name", 7)  -- of another kind: the class's name stays
     end
     local made = { kind = kind, name = name }
     if kind == "CCComAttribute" then
@@ -103,9 +105,9 @@ local function generate(g, attach)
         values[key] = v
       end
       local file = string.format("attr_%d_%d.json", attach, files)
-      write(file, json(attrs))
+      local path = write(file, json(attrs))
       local data = object()
-      set(data, "path", file)
+      set(data, "path", g.chance(0.3) and path or file)
       set(c, "fileData", data)
       made.values, made.type = values, "ccs.ComAttribute"
     elseif kind == "CCComController" then
@@ -118,23 +120,21 @@ local function generate(g, attach)
       set(c, "fileData", data)
       made.type, made.loop, made.file = "ccs.ComAudio", boolean(loop), data.path
     elseif kind == "CCSprite" then
-      local data, readable = object(), g.chance(0.7) and not want.render
-      set(data, "path", readable and "tree.png" or "missing.png")
+      local data, readable = object(), g.chance(0.7)
+      set(data, "path", (g.chance(0.3) and folder .. "/" or "") .. (readable and "tree.png" or "missing.png"))
       set(c, "fileData", data)
       if readable then made.type, made.render = "ccs.ComRender", true
       else made = nil end
     else
       made = nil
     end
-    if made and want.names[made.name] then made.shadowed = true end
-    if made then want.names[made.name] = true end
     return c, made
   end
 
   local tagFirst = {}
   local order = {}
   local function gameobject(depth)
-    local o, want = object(), { components = {}, children = {}, names = {} }
+    local o, want = object(), { components = {}, children = {} }
     for _, m in ipairs(members) do
       if g.chance(0.6) then
         local v = m[2]()
@@ -155,6 +155,15 @@ local function generate(g, attach)
       end
       set(o, "components", g.chance(0.05) and 7 or list)
       if o.components == 7 then want.components, want.render = {}, nil end
+      -- Taken in the file's order (but the render component standing for the object): a name
+      -- taken before leaves the later component out.
+      local names = {}
+      for _, made in ipairs(want.components) do
+        if not (attach == 1 and made == want.render) then
+          made.shadowed = names[made.name]
+          names[made.name] = true
+        end
+      end
     end
     order[#order + 1] = want
     local tag = want.objecttag or -1
@@ -216,8 +225,9 @@ local function compare(node, want, attach, path)
   local renderNodes = {}
   for _, c in ipairs(want.components) do
     local got = node:getComponent(c.name)
-    if c.render and attach == 1 then
-      t.equal(got, nil, where .. " the render component stands as the node itself")
+    if attach == 1 and c == want.render then
+      t.check(tolua.type(got) ~= "ccs.ComRender" or not rawequal(got:getNode(), node),
+              where .. " the render component stands as the node itself")
     elseif not c.shadowed then
       t.check(got ~= nil, where .. " component " .. c.name)
       t.equal(tolua.type(got), c.type, where .. " component " .. c.name)
@@ -302,6 +312,19 @@ t.run({
     t.equal(bg:isBackgroundMusicPlaying(), true, "the music plays")
     t.equal(root:removeComponent("bg"), true, "removed")
     t.equal(bg:isBackgroundMusicPlaying(), false, "and stopped")
+  end },
+  { "every render component is taken, files named absolutely are found", function()
+    local file = write("renders.json", '{"components":[' ..
+      '{"classname":"CCSprite","name":"body","fileData":{"path":"tree.png"}},' ..
+      '{"classname":"CCSprite","name":"shadow","fileData":{"path":"' .. folder .. '/tree.png"}},' ..
+      '{"classname":"CCComController","name":5}]}')
+    local root = reader:createNodeWithSceneFile(file)
+    t.equal(tolua.type(root:getComponent("body")), "ccs.ComRender", "the first")
+    t.equal(tolua.type(root:getComponent("shadow")), "ccs.ComRender", "the second, named absolutely")
+    t.equal(root:getChildrenCount(), 2, "both shown")
+    t.equal(tolua.type(root:getComponent("CCComController")), "ccs.ComController", "its class's name")
+    root = reader:createNodeWithSceneFile(file, 1)
+    t.check(rawequal(root:getComponent("body"):getNode():getParent(), root), "the first on the second")
   end },
   { "malformed scene files build nothing and leave no last scene", function()
     local good = write("good.json", '{"name":"good","objecttag":4}')
