@@ -18,6 +18,21 @@ do
   png:close()
 end
 
+write("ui.json", '{"designWidth":30,"designHeight":20,"widgetTree":{"classname":"Layout",' ..
+              '"options":{"name":"wroot"}}}')
+-- What an object's node has of its own: a plain node, or the render node standing for it.
+local DEFAULTS = {
+  node = { type = "cc.Node", name = "", anchor = 0, cascade = false },
+  CCSprite = { type = "cc.Sprite", name = "", anchor = 0.5, cascade = false },
+}
+do
+  local layout = ccui.Layout:create()
+  DEFAULTS.GUIComponent = { type = "ccui.Layout", name = "wroot", anchor = layout:getAnchorPoint().x,
+                            cascade = layout:isCascadeColorEnabled(),
+                            cascadeOpacity = layout:isCascadeOpacityEnabled() }
+  t.equal(layout:getAnchorPoint().y, DEFAULTS.GUIComponent.anchor, "a layout's anchor")
+end
+
 local function json(v)
   if type(v) == "table" then
     local parts = {}
@@ -86,7 +101,7 @@ local function generate(g, attach)
   -- A component and what it must read as (nil when it is not made).
   local function component(want)
     local c, kind = object(), g.pick({ "CCComAttribute", "CCComController", "CCComAudio", "CCSprite",
-                                       "CCSprite", "CCUnknown", "none" })
+                                       "CCSprite", "GUIComponent", "CCUnknown", "none" })
     if kind ~= "none" then set(c, "classname", kind) end
     local name = kind
     if g.chance(0.8) then
@@ -119,9 +134,10 @@ local function generate(g, attach)
       set(data, "path", "sound" .. g.int(1, 3) .. ".ogg")
       set(c, "fileData", data)
       made.type, made.loop, made.file = "ccs.ComAudio", boolean(loop), data.path
-    elseif kind == "CCSprite" then
+    elseif kind == "CCSprite" or kind == "GUIComponent" then
       local data, readable = object(), g.chance(0.7)
-      set(data, "path", (g.chance(0.3) and folder .. "/" or "") .. (readable and "tree.png" or "missing.png"))
+      local image = kind == "CCSprite" and "tree.png" or "ui.json"
+      set(data, "path", (g.chance(0.3) and folder .. "/" or "") .. (readable and image or "missing.png"))
       set(c, "fileData", data)
       if readable then made.type, made.render = "ccs.ComRender", true
       else made = nil end
@@ -193,12 +209,14 @@ local function describe(node) return tolua.type(node) .. " '" .. tostring(node:g
 local function compare(node, want, attach, path)
   local where = path .. "/" .. describe(node)
   local render = attach == 1 and want.render
-  t.equal(tolua.type(node), render and "cc.Sprite" or "cc.Node", where .. " type")
+  local own = DEFAULTS[render and render.kind or "node"]
+  want.node = node
+  t.equal(tolua.type(node), own.type, where .. " type")
   local function num(got, v, default, what)
     if v == nil then v = default end
     t.check(t.near(got, v, 1e-3), string.format("%s %s: got %s, expected %s", where, what, got, v))
   end
-  t.equal(node:getName(), want.name or "", where .. " name")
+  t.equal(node:getName(), want.name or own.name, where .. " name")
   t.equal(node:getTag(), want.objecttag or -1, where .. " tag")
   num(node:getPositionX(), want.x, 0, "x")
   num(node:getPositionY(), want.y, 0, "y")
@@ -210,8 +228,8 @@ local function compare(node, want, attach, path)
   num(node:getScaleX(), want.scalex, 1, "scale x")
   num(node:getScaleY(), want.scaley, 1, "scale y")
   local anchor = node:getAnchorPoint()
-  num(anchor.x, want.anchorpointx, render and 0.5 or 0, "anchor x")
-  num(anchor.y, want.anchorpointy, render and 0.5 or 0, "anchor y")
+  num(anchor.x, want.anchorpointx, own.anchor, "anchor x")
+  num(anchor.y, want.anchorpointy, own.anchor, "anchor y")
   num(node:getSkewX(), want.skewx, 0, "skew x")
   num(node:getSkewY(), want.skewy, 0, "skew y")
   t.equal(node:getOpacity(), want.opacity or 255, where .. " opacity")
@@ -219,8 +237,13 @@ local function compare(node, want, attach, path)
   t.equal(color.r, want.colorr or 255, where .. " red")
   t.equal(color.g, want.colorg or 255, where .. " green")
   t.equal(color.b, want.colorb or 255, where .. " blue")
-  t.equal(node:isCascadeColorEnabled(), want.cascadecolor or false, where .. " cascade colour")
-  t.equal(node:isCascadeOpacityEnabled(), want.cascadeopacity or false, where .. " cascade opacity")
+  local function flag(v, default)
+    if v == nil then return default end
+    return v
+  end
+  t.equal(node:isCascadeColorEnabled(), flag(want.cascadecolor, own.cascade), where .. " cascade colour")
+  t.equal(node:isCascadeOpacityEnabled(), flag(want.cascadeopacity, own.cascadeOpacity or own.cascade),
+          where .. " cascade opacity")
 
   local renderNodes = {}
   for _, c in ipairs(want.components) do
@@ -245,7 +268,7 @@ local function compare(node, want, attach, path)
         t.check(got:getFile():find(c.file, 1, true), where .. " file of " .. c.name .. ": " .. got:getFile())
       elseif c.render then
         local shown = got:getNode()
-        t.equal(tolua.type(shown), "cc.Sprite", where .. " render node")
+        t.equal(tolua.type(shown), DEFAULTS[c.kind].type, where .. " render node")
         t.check(rawequal(shown:getParent(), node), where .. " the render node is the object's child")
         renderNodes[shown] = true
       end
@@ -278,7 +301,7 @@ t.run({
         for tag = 0, 12 do
           local got = reader:getNodeByTag(tag)
           if tagFirst[tag] then
-            t.check(got ~= nil and got:getName() == (tagFirst[tag].name or ""),
+            t.check(rawequal(got, tagFirst[tag].node),
                     "getNodeByTag " .. tag .. " gives the first object of the tag")
           else
             t.equal(got, nil, "getNodeByTag " .. tag)
