@@ -320,6 +320,12 @@ t.run({
     t.equal(child:getTag(), -1, "tag")
     t.equal(child:getName(), "", "name")
     t.equal(child:getLocalZOrder(), 0, "z order")
+    file = write("kinds_ui.json", '{"cascadecolor":"yes","cascadeopacity":[],"components":[' ..
+                 '{"classname":"GUIComponent","fileData":{"path":"ui.json"}}]}')
+    local layout = reader:createNodeWithSceneFile(file, 1)
+    t.equal(layout:isCascadeColorEnabled(), DEFAULTS.GUIComponent.cascade, "a widget's cascade colour")
+    t.equal(layout:isCascadeOpacityEnabled(), DEFAULTS.GUIComponent.cascadeOpacity,
+            "a widget's cascade opacity")
   end },
   { "background audio plays from the read, its component's music stopped as it goes", function()
     local tone = assert(io.open("../audio/fixtures/tone.ogg", "rb"))
