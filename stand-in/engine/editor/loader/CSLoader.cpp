@@ -27,12 +27,23 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 namespace cocos2d {
 
 namespace {
 
 namespace json = cocostudio::editor_json;
+
+// The one name of a file however it is spelt ("./", "folder/../", links), by which a scene that
+// holds itself is known.
+std::string canonicalFile(const std::string& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return path;
+    std::string name(real);
+    std::free(real);
+    return name;
+}
 using cocostudio::timeline::ActionTimeline;
 using cocostudio::timeline::ActionTimelineCache;
 using cocostudio::timeline::ActionTimelineData;
@@ -536,7 +547,11 @@ Node* CSLoader::loadFile(const std::string& fileName, bool recordPath,
         log("CSLoader: cannot find %s", fileName.c_str());
         return nullptr;
     }
-    return loadTree(files->getStringFromFile(path), callback);
+    // The file itself is among the scenes being read, so that an entry nesting it is refused.
+    _nesting.push_back(canonicalFile(path));
+    Node* root = loadTree(files->getStringFromFile(path), callback);
+    _nesting.pop_back();
+    return root;
 }
 
 Node* CSLoader::loadTree(const std::string& content, const ccNodeLoadCallback& callback) {
@@ -610,7 +625,8 @@ Node* CSLoader::makeNestedScene(const std::string& file, const ccNodeLoadCallbac
         log("CSLoader: cannot find the nested scene %s", file.c_str());
         return nullptr;
     }
-    if (std::find(_nesting.begin(), _nesting.end(), path) != _nesting.end()) {
+    const std::string identity = canonicalFile(path);
+    if (std::find(_nesting.begin(), _nesting.end(), identity) != _nesting.end()) {
         log("CSLoader: the scene %s holds itself", file.c_str());
         return nullptr;
     }
@@ -624,7 +640,7 @@ Node* CSLoader::makeNestedScene(const std::string& file, const ccNodeLoadCallbac
     }
     const std::string outerPath = _jsonPath;
     _jsonPath = file.substr(0, file.find_last_of('/') + 1);
-    _nesting.push_back(path);
+    _nesting.push_back(identity);
     Node* node = makeNode(*tree, callback, depth + 1);
     _nesting.pop_back();
     _jsonPath = outerPath;

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "base/JsonParse.h"
 #include "base/Director.h"
@@ -38,6 +39,8 @@ using Json = rapidjson::Value;
 namespace {
 
 GUIReader* g_guiReader = nullptr;
+// The widgets whose entries are being read, outermost first, through nested reads of any reader.
+std::vector<Widget*> g_building;
 
 // Deeper trees are refused: a widget file nests a few levels, never hundreds.
 constexpr int kMaxDepth = 128;
@@ -532,6 +535,16 @@ Widget* GUIReader::widgetFromTree(const Json& tree, int depth, const std::string
         cocos2d::log("GUIReader: no widget of class '%s'", classType.c_str());
         return nullptr;
     }
+    // A custom class's create function may hand back a widget that is in a tree already, or one
+    // of the widgets this read is building: dressed again, it would lose what its own entry gave
+    // it, and it cannot be added where it was read.
+    if (widget->getParent() ||
+        std::find(g_building.begin(), g_building.end(), widget) != g_building.end()) {
+        cocos2d::log("GUIReader: the widget made for class '%s' is in a tree already; left out",
+                     classType.c_str());
+        return nullptr;
+    }
+    g_building.push_back(widget);
     static const Json kNoOptions(rapidjson::kObjectType);
     const Json* options = jf::member(tree, "options");
     if (!options || !options->IsObject()) options = &kNoOptions;
@@ -546,6 +559,7 @@ Widget* GUIReader::widgetFromTree(const Json& tree, int depth, const std::string
                 addChildWidget(widget, made);
         }
     }
+    g_building.pop_back();
     return widget;
 }
 

@@ -44,18 +44,19 @@ Node* nodeByTag(Node* node, int tag) {
 void readNodeProperties(Node* node, const Json& object) {
     node->setPosition(jf::number(object, "x"), jf::number(object, "y"));
     node->setVisible(jf::boolean(object, "visible", true));
-    if (jf::has(object, "objecttag")) node->setTag(jf::integer(object, "objecttag"));
-    if (jf::has(object, "zorder")) node->setLocalZOrder(jf::integer(object, "zorder"));
+    // A member of another kind is left out: the node keeps what it has.
+    node->setTag(jf::integer(object, "objecttag", node->getTag()));
+    node->setLocalZOrder(jf::integer(object, "zorder", node->getLocalZOrder()));
     node->setScaleX(jf::number(object, "scalex", 1));
     node->setScaleY(jf::number(object, "scaley", 1));
     node->setRotation(jf::number(object, "rotation"));
-    if (jf::has(object, "name")) node->setName(jf::text(object, "name"));
+    node->setName(jf::text(object, "name", node->getName()));
     if (jf::has(object, "anchorpointx") || jf::has(object, "anchorpointy"))
         node->setAnchorPoint(
             cocos2d::Vec2(jf::number(object, "anchorpointx", node->getAnchorPoint().x),
                           jf::number(object, "anchorpointy", node->getAnchorPoint().y)));
-    if (jf::has(object, "skewx")) node->setSkewX(jf::number(object, "skewx"));
-    if (jf::has(object, "skewy")) node->setSkewY(jf::number(object, "skewy"));
+    node->setSkewX(jf::number(object, "skewx", node->getSkewX()));
+    node->setSkewY(jf::number(object, "skewy", node->getSkewY()));
     const auto byte = [&](const char* key, uint8_t now) {
         return static_cast<uint8_t>(std::clamp(jf::integer(object, key, now), 0, 255));
     };
@@ -65,10 +66,10 @@ void readNodeProperties(Node* node, const Json& object) {
         node->setColor(
             cocos2d::Color3B(byte("colorr", now.r), byte("colorg", now.g), byte("colorb", now.b)));
     }
-    if (jf::has(object, "cascadecolor"))
-        node->setCascadeColorEnabled(jf::boolean(object, "cascadecolor"));
-    if (jf::has(object, "cascadeopacity"))
-        node->setCascadeOpacityEnabled(jf::boolean(object, "cascadeopacity"));
+    node->setCascadeColorEnabled(
+        jf::boolean(object, "cascadecolor", node->isCascadeColorEnabled()));
+    node->setCascadeOpacityEnabled(
+        jf::boolean(object, "cascadeopacity", node->isCascadeOpacityEnabled()));
 }
 
 // The node of a render component, null when its file does not read.
@@ -147,7 +148,8 @@ cocos2d::Component* SceneReader::createComponent(const Json& component, const Re
     const std::string classType = jf::text(component, "classname");
     const Json* fileData = jf::member(component, "fileData");
     const std::string file = fileData ? jf::text(*fileData, "path") : std::string();
-    const std::string path = file.empty() ? file : read.folder + file;
+    // Named beside the scene file, unless the name is absolute.
+    const std::string path = file.empty() || file.front() == '/' ? file : read.folder + file;
     cocos2d::Component* made = nullptr;
     if (isRenderClass(classType)) {
         Node* node = file.empty() ? nullptr : renderNode(classType, path, component);
@@ -173,32 +175,33 @@ cocos2d::Component* SceneReader::createComponent(const Json& component, const Re
         cocos2d::log("SceneReader: no component of class '%s'", classType.c_str());
         return nullptr;
     }
-    if (jf::has(component, "name")) made->setName(jf::text(component, "name"));
+    // A name of another kind leaves the component's own.
+    made->setName(jf::text(component, "name", made->getName()));
     return made;
 }
 
 Node* SceneReader::createObject(const Json& object, Node* parent, int depth, const Read& read) {
     if (!object.IsObject() || depth > kMaxDepth) return nullptr;
+    // Every component in the file's order; a render component taken shows its node as a child.
     std::vector<cocos2d::Component*> components;
-    ComRender* render = nullptr;
+    ComRender* render = nullptr;  // the last one
     if (const Json* list = jf::member(object, "components"); list && list->IsArray()) {
         for (const Json& entry : list->GetArray()) {
             cocos2d::Component* component = createComponent(entry, read);
             if (!component) continue;
             if (read.selector) read.selector(component, const_cast<Json*>(&entry));
-            if (auto* r = dynamic_cast<ComRender*>(component))
-                render = r;
-            else
-                components.push_back(component);
+            if (auto* r = dynamic_cast<ComRender*>(component)) render = r;
+            components.push_back(component);
         }
     }
 
     Node* node = nullptr;
     if (read.attach == AttachComponentType::RENDER_NODE && render) {
+        // The last render component's node is the object; the others are taken as components.
         node = render->getNode();
+        components.erase(std::find(components.begin(), components.end(), render));
     } else {
         node = Node::create();
-        if (render) components.push_back(render);  // taken, it shows its node as a child
     }
     if (!node) return nullptr;
     readNodeProperties(node, object);

@@ -22,14 +22,15 @@
 //   "CCComController"       a controller component
 //
 // A render component becomes a ComRender holding its node. Attached as entity nodes (the
-// default), each object is a plain node that holds its components and has its render node as a
-// child; attached as render nodes, the object is its render node itself (a plain node when it
-// has none) holding the other components. The target callback is called with every component
-// made and its JSON object before the component is attached. The reader keeps the last scene it
-// read (with a reference) for getNodeByTag, and drops it when a file does not read. Scripts called
-// back during a read (a widget file's custom classes) may read another scene or end the reader: the
-// read goes on by its own file's folder and attach type, and an ended reader is deleted when its
-// reads are over.
+// default), each object is a plain node that holds its components and has their render nodes as
+// children; attached as render nodes, the object is the render node of its last render component
+// (a plain node when it has none) holding the other components. A file's path is beside the
+// scene file unless it is absolute; a component's "name" of another kind leaves its class's. The
+// target callback is called with every component made and its JSON object before the component is
+// attached. The reader keeps the last scene it read (with a reference) for getNodeByTag, and drops
+// it when a file does not read. Scripts called back during a read (a widget file's custom classes)
+// may read another scene or end the reader: the read goes on by its own file's folder and attach
+// type, and an ended reader is deleted when its reads are over.
 
 #include <functional>
 #include <string>
