@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "base/ScriptSupport.h"
 #include "base/ccUTF8.h"
@@ -38,6 +39,22 @@ EditBox* EditBox::create(const Size& size, Node* normalSprite, Node*, Node*) {
         [&](EditBox* box) { return box->initWithSizeAndBackgroundSprite(size, normalSprite); });
 }
 
+namespace {
+
+// The font size of a box's text and place holder when the script gave none: the box's height less
+// 12, held to the int range (a script may make a box of a huge or NaN height); negative, as for a
+// box of no size, leaves them unsized.
+int fontSizeForHeight(float height) {
+    const double size = static_cast<double>(height) - 12.0;
+    if (std::isnan(size)) return -1;
+    if (size >= static_cast<double>(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (size <= static_cast<double>(std::numeric_limits<int>::min())) return -1;
+    return static_cast<int>(size);
+}
+
+}  // namespace
+
 bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, Node* normalSprite) {
     if (!Widget::init()) return false;
     if (normalSprite && !normalSprite->getParent()) {
@@ -56,8 +73,8 @@ bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, Node* normalSpri
         addRendererChild(_label, -1);
     }
     // The text and the place holder are sized to the box they first come in.
-    if (_fontSize < 0) _fontSize = static_cast<int>(size.height - 12.0f);
-    if (_placeholderFontSize < 0) _placeholderFontSize = static_cast<int>(size.height - 12.0f);
+    if (_fontSize < 0) _fontSize = fontSizeForHeight(size.height);
+    if (_placeholderFontSize < 0) _placeholderFontSize = fontSizeForHeight(size.height);
     ignoreContentAdaptWithSize(false);
     setContentSize(size);
     setTouchEnabled(true);

@@ -115,6 +115,14 @@ t.equal(fixed:getText(), "abcd\195\169f", "a script's text longer than the maxim
 fixed:setMaxLength(2)
 t.equal(fixed:getText(), "abcd\195\169f", "a shorter maximal length keeps the text")
 
+-- Boxes of heights no font size fits (their text takes the height less 12): made and usable.
+for _, height in ipairs({ 3e9, -3e9, 0 / 0, 1 / 0, 5 }) do
+  local box = ccui.EditBox:create({ width = 120, height = height }, "")
+  t.check(box ~= nil, "a box of height " .. tostring(height))
+  box:setText("ab")
+  t.equal(box:getText(), "ab", "the text of a box of height " .. tostring(height))
+end
+
 t.at_frames({
   [2] = function()
     for seed = 1, 120 do run(seed) end
