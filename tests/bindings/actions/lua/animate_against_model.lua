@@ -8,8 +8,9 @@
 -- the frame-displayed event as it shows. When the action stops, an animation that restores the
 -- original frame puts back the frame the sprite had when the action started (an action taken
 -- away from its target unfinished is not stopped and puts back nothing). Copies and speeds
--- run as the model runs them; reverses run the frames backwards. Lengths are powers of two, so
--- the single-precision times land exactly where the model's do.
+-- run as the model runs them, repeats start and stop it for each repetition, reverses run the
+-- frames backwards. Lengths are powers of two, so the single-precision times land exactly where
+-- the model's do.
 
 local t = require("harness")
 local seeded = require("seeded")
@@ -76,6 +77,9 @@ local function modelOf(spec, frames)
     splits[i] = acc / spec.total
     acc = acc + f.units
   end
+  local orig = m.shown
+  function m.start() m.nextFrame, m.executed, orig = 1, 0, m.shown end
+  function m.stop() if spec.restore then m.shown = orig end end
   function m.update(p)
     if p < 1 then
       p = p * spec.loops
@@ -95,6 +99,30 @@ local function modelOf(spec, frames)
   return m
 end
 
+-- A repeat of the model's action: each repetition ends with the last fraction, a stop and a new
+-- start; the time within a repetition is what is left after the repetitions passed, in the
+-- repetition's own time.
+local function repeatOf(m, times)
+  local r, total, nextDt = {}, 0, 1 / times
+  function r.update(p)
+    if p < nextDt then return m.update(math.fmod(p * times, 1)) end
+    while p >= nextDt and total < times do
+      m.update(1)
+      total = total + 1
+      m.stop()
+      m.start()
+      nextDt = (total + 1) / times
+    end
+    if p == 1 and total < times then
+      m.update(1)
+      total = total + 1
+    end
+    if total == times then m.stop() else m.update((p - (nextDt - 1 / times)) * times) end
+  end
+  function r.stop() m.stop() end
+  return r
+end
+
 local failures = {}
 local manager = cc.ActionManager:new()
 for seed = 1, SEEDS do
@@ -105,7 +133,7 @@ for seed = 1, SEEDS do
   watched = sprite
   events = {}
   local animate = cc.Animate:create(animation)
-  local form = r.pick({ "plain", "clone", "reverse", "speed" })
+  local form = r.pick({ "plain", "clone", "reverse", "speed", "repeat" })
   local frames, speed = spec.frames, 1
   local action = animate
   if form == "clone" then
@@ -118,10 +146,16 @@ for seed = 1, SEEDS do
     speed = r.pick({ 0.5, 2 })
     action = cc.Speed:create(animate, speed)
   end
+  local times = 1
+  if form == "repeat" then
+    times = r.pick({ 2, 4 })
+    action = cc.Repeat:create(animate, times)
+  end
   local duration = spec.total * spec.dpu * spec.loops
-  local inner = form == "speed" and animate or action
+  local inner = (form == "speed" or form == "repeat") and animate or action
   local m = modelOf(spec, frames)
-  local head = string.format("seed %d (%s, %d frames, loops %d, restore %s)", seed, form, #frames, spec.loops,
+  local run = form == "repeat" and repeatOf(m, times) or m
+  local head = string.format("seed %d (%s x%d, %d frames, loops %d, restore %s)", seed, form, times, #frames, spec.loops,
     tostring(spec.restore))
   local function fail(what, got, want)
     failures[#failures + 1] = string.format("%s: %s: got %s, expected %s", head, what, t.describe(got), t.describe(want))
@@ -145,11 +179,11 @@ for seed = 1, SEEDS do
     if not done then
       if started then E = E + dt * speed end
       started = true
-      local p = math.max(0, math.min(1, E / duration))
-      m.update(p)
-      if E >= duration then
+      local p = math.max(0, math.min(1, E / (duration * times)))
+      run.update(p)
+      if E >= duration * times then
         done = true
-        if spec.restore then m.shown = 50 end
+        run.stop()
       end
     end
     local got = { frameX(sprite), manager:getNumberOfRunningActionsInTarget(sprite), events }
