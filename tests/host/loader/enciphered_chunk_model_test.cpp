@@ -113,34 +113,41 @@ Chunk seededChunk(std::mt19937& r, int n) {
     std::string key = kKey;
     const char* keyName = "script key";
     switch (r() % 4) {
-    case 1: key = kKey.substr(0, 16), keyName = "its first 16 bytes"; break;
-    case 2: key = "another key 12345", keyName = "another key"; break;
-    default: break;
+        case 1:
+            key = kKey.substr(0, 16), keyName = "its first 16 bytes";
+            break;
+        case 2:
+            key = "another key 12345", keyName = "another key";
+            break;
+        default:
+            break;
     }
     std::string bytes = modelEncipher(plain, key);
     std::ostringstream what;
     what << plain.size() << " bytes under " << keyName;
     switch (r() % 5) {
-    case 1: {
-        size_t cut = 1 + r() % 8;
-        bytes.resize(bytes.size() > kTag.size() + cut ? bytes.size() - cut : kTag.size());
-        what << ", cut by " << cut;
-        break;
-    }
-    case 2: {
-        size_t extra = 1 + r() % 8;
-        for (size_t i = 0; i < extra; ++i) bytes += char(r() & 0xff);
-        what << ", " << extra << " bytes added";
-        break;
-    }
-    default: break;
+        case 1: {
+            size_t cut = 1 + r() % 8;
+            bytes.resize(bytes.size() > kTag.size() + cut ? bytes.size() - cut : kTag.size());
+            what << ", cut by " << cut;
+            break;
+        }
+        case 2: {
+            size_t extra = 1 + r() % 8;
+            for (size_t i = 0; i < extra; ++i) bytes += char(r() & 0xff);
+            what << ", " << extra << " bytes added";
+            break;
+        }
+        default:
+            break;
     }
     return {bytes, what.str(), modelDecipher(bytes.substr(kTag.size()), kKey)};
 }
 
 // The model's verdict for a chunk loaded and run under a chunk name.
 std::string expected(const Chunk& c, const std::string& name) {
-    if (!c.plain) return "error: " + name + ": enciphered chunk does not decipher with the script key";
+    if (!c.plain)
+        return "error: " + name + ": enciphered chunk does not decipher with the script key";
     return bareOutcome(*c.plain, name);
 }
 
@@ -191,15 +198,17 @@ TEST_F(EncipheredChunkModel, EveryRoadLoadsSeededChunksAsTheModelSays) {
         // The zip: the entries that load are preloaded under their module names.
         std::string module = "zm.m" + std::to_string(i);
         std::string preloaded = expected(c, module).rfind("error: ", 0) == 0 ? "nil" : "function";
-        EXPECT_EQ(eval("return type(package.preload['" + module + "'])"), preloaded == "nil" ? "nil" : "function");
+        EXPECT_EQ(eval("return type(package.preload['" + module + "'])"),
+                  preloaded == "nil" ? "nil" : "function");
         if (preloaded == "function") {
             std::string want = expected(c, module);
             EXPECT_EQ(eval("return require('" + module + "')"), want == "nil" ? "true" : want);
         }
     }
-    eval("for k in pairs(package.preload) do if k:find('^zm') then package.preload[k] = nil end end "
-         "for k in pairs(package.loaded) do if k:find('^zm') or k:find('^f%d') then "
-         "package.loaded[k] = nil end end");
+    eval(
+        "for k in pairs(package.preload) do if k:find('^zm') then package.preload[k] = nil end end "
+        "for k in pairs(package.loaded) do if k:find('^zm') or k:find('^f%d') then "
+        "package.loaded[k] = nil end end");
 }
 
 }  // namespace
