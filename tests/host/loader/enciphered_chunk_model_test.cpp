@@ -107,14 +107,17 @@ std::string plainOfSize(size_t size, int n) {
     return text;
 }
 
-Chunk seededChunk(std::mt19937& r, int n) {
+// A chunk under the script key, the same key cut or padded to 16 bytes, or another key; as
+// made, cut short or with bytes added.
+Chunk seededChunk(std::mt19937& r, int n, const std::string& scriptKey) {
     static const size_t sizes[] = {0, 1, 3, 4, 7, 8, 12, 13, 15, 16, 17, 40, 777, 5000};
     std::string plain = plainOfSize(sizes[r() % std::size(sizes)], n);
-    std::string key = kKey;
+    std::string key = scriptKey;
     const char* keyName = "script key";
     switch (r() % 4) {
         case 1:
-            key = kKey.substr(0, 16), keyName = "its first 16 bytes";
+            key = scriptKey.substr(0, 16), keyName = "its first 16 bytes, padded";
+            key.resize(16, '\0');
             break;
         case 2:
             key = "another key 12345", keyName = "another key";
@@ -141,7 +144,7 @@ Chunk seededChunk(std::mt19937& r, int n) {
         default:
             break;
     }
-    return {bytes, what.str(), modelDecipher(bytes.substr(kTag.size()), kKey)};
+    return {bytes, what.str(), modelDecipher(bytes.substr(kTag.size()), scriptKey)};
 }
 
 // The model's verdict for a chunk loaded and run under a chunk name.
@@ -153,61 +156,76 @@ std::string expected(const Chunk& c, const std::string& name) {
 
 class EncipheredChunkModel : public ChunkFixture {};
 
+// Script keys of 17 bytes, of 10 bytes (padded with zero bytes) and with a zero byte inside. The
+// zip of chunks is itself enciphered under the shorter keys.
 TEST_F(EncipheredChunkModel, EveryRoadLoadsSeededChunksAsTheModelSays) {
     std::mt19937 r(20261217);
-    constexpr int kChunks = 240;
-    std::vector<Chunk> chunks;
-    Entries entries;
-    for (int i = 0; i < kChunks; ++i) {
-        chunks.push_back(seededChunk(r, i));
-        entries.emplace_back("zm/m" + std::to_string(i) + ".luac", chunks.back().bytes);
-    }
-    makeZip(dir / "chunks.zip", entries);
-    eval("package.path = '" + dir.string() + "/?.lua;' .. package.path");
+    const std::string scriptKeys[] = {kKey, "short key!", std::string("ke\0y with a zero", 17)};
+    constexpr int kChunks = 100;
     lua_pushcfunction(L, lua_cocos2dx_LuaLoadChunksFromZIP);
     lua_setglobal(L, "LuaLoadChunksFromZIP");
-    EXPECT_EQ(eval("return LuaLoadChunksFromZIP('" + (dir / "chunks.zip").string() + "')"), "true");
-    eval("LuaLoadChunksFromZIP = nil");
-
-    for (int i = 0; i < kChunks; ++i) {
-        const Chunk& c = chunks[size_t(i)];
-        SCOPED_TRACE("chunk " + std::to_string(i) + ": " + c.describe);
-        // The buffer loader.
-        EXPECT_EQ(load(c.bytes), expected(c, "chunk"));
-
-        // A script file: its result as a number, 0 when it does not load or run.
-        std::string path = write("f" + std::to_string(i) + ".lua", c.bytes);
-        std::string outcome = expected(c, path);
-        std::string number = outcome.rfind("error: ", 0) == 0 || outcome == "nil" ? "0" : outcome;
-        EXPECT_EQ(std::to_string(stack->runScriptFile(path.c_str())), number);
-        lua_settop(L, 0);
-
-        // require through the file searcher: its result, or an error that carries the model's
-        // message. A chunk that does not decipher is then also tried by Lua's own file searcher,
-        // whose error names the file.
-        std::string got = eval("return require('f" + std::to_string(i) + "')");
-        if (!c.plain) {
-            EXPECT_EQ(got.rfind("error: ", 0), 0u) << got;
-            EXPECT_NE(got.find(path), std::string::npos) << got;
-        } else if (outcome.rfind("error: ", 0) == 0) {
-            EXPECT_NE(got.find(outcome.substr(7)), std::string::npos) << got << "\n" << outcome;
-        } else {
-            EXPECT_EQ(got, outcome == "nil" ? "true" : outcome);
+    eval("package.path = '" + dir.string() + "/?.lua;' .. package.path");
+    for (size_t k = 0; k < std::size(scriptKeys); ++k) {
+        const std::string& scriptKey = scriptKeys[k];
+        stack->setScriptKeyAndTag(scriptKey.data(), int(scriptKey.size()), kTag.data(),
+                                  int(kTag.size()));
+        std::string prefix = "k" + std::to_string(k);
+        std::vector<Chunk> chunks;
+        Entries entries;
+        for (int i = 0; i < kChunks; ++i) {
+            chunks.push_back(seededChunk(r, i, scriptKey));
+            entries.emplace_back("zm/" + prefix + "/m" + std::to_string(i) + ".luac",
+                                 chunks.back().bytes);
         }
+        std::string archive = makeZip(dir / (prefix + ".zip"), entries);
+        if (k > 0) write(prefix + ".zip", modelEncipher(archive, scriptKey));
+        EXPECT_EQ(eval("return LuaLoadChunksFromZIP('" + (dir / (prefix + ".zip")).string() + "')"),
+                  "true");
 
-        // The zip: the entries that load are preloaded under their module names.
-        std::string module = "zm.m" + std::to_string(i);
-        std::string preloaded = expected(c, module).rfind("error: ", 0) == 0 ? "nil" : "function";
-        EXPECT_EQ(eval("return type(package.preload['" + module + "'])"),
-                  preloaded == "nil" ? "nil" : "function");
-        if (preloaded == "function") {
+        for (int i = 0; i < kChunks; ++i) {
+            const Chunk& c = chunks[size_t(i)];
+            SCOPED_TRACE("key " + std::to_string(k) + ", chunk " + std::to_string(i) + ": " +
+                         c.describe);
+            // The buffer loader.
+            EXPECT_EQ(load(c.bytes), expected(c, "chunk"));
+
+            // A script file: its result as a number, 0 when it does not load or run.
+            std::string file = prefix + "f" + std::to_string(i);
+            std::string path = write(file + ".lua", c.bytes);
+            std::string outcome = expected(c, path);
+            std::string number =
+                outcome.rfind("error: ", 0) == 0 || outcome == "nil" ? "0" : outcome;
+            EXPECT_EQ(std::to_string(stack->runScriptFile(path.c_str())), number);
+            lua_settop(L, 0);
+
+            // require through the file searcher: its result, or an error that carries the
+            // model's message. A chunk that does not decipher is then also tried by Lua's own
+            // file searcher, whose error names the file.
+            std::string got = eval("return require('" + file + "')");
+            if (!c.plain) {
+                EXPECT_EQ(got.rfind("error: ", 0), 0u) << got;
+                EXPECT_NE(got.find(path), std::string::npos) << got;
+            } else if (outcome.rfind("error: ", 0) == 0) {
+                EXPECT_NE(got.find(outcome.substr(7)), std::string::npos) << got << "\n" << outcome;
+            } else {
+                EXPECT_EQ(got, outcome == "nil" ? "true" : outcome);
+            }
+
+            // The zip: the entries that load are preloaded under their module names.
+            std::string module = "zm." + prefix + ".m" + std::to_string(i);
             std::string want = expected(c, module);
-            EXPECT_EQ(eval("return require('" + module + "')"), want == "nil" ? "true" : want);
+            bool loads = want.rfind("error: ", 0) != 0;
+            EXPECT_EQ(eval("return type(package.preload['" + module + "'])"),
+                      loads ? "function" : "nil");
+            if (loads) {
+                EXPECT_EQ(eval("return require('" + module + "')"), want == "nil" ? "true" : want);
+            }
         }
     }
+    eval("LuaLoadChunksFromZIP = nil");
     eval(
         "for k in pairs(package.preload) do if k:find('^zm') then package.preload[k] = nil end end "
-        "for k in pairs(package.loaded) do if k:find('^zm') or k:find('^f%d') then "
+        "for k in pairs(package.loaded) do if k:find('^zm') or k:find('^k%df') then "
         "package.loaded[k] = nil end end");
 }
 
