@@ -8,11 +8,14 @@
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
+#include <zip.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 namespace loadertest {
@@ -32,6 +35,25 @@ inline std::string encipher(const std::string& plain, const std::string& key = k
     std::string out = tag + std::string(reinterpret_cast<const char*>(cipher), length);
     std::free(cipher);
     return out;
+}
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+// A real zip archive (deflated entries) written with minizip; answers its bytes.
+inline std::string makeZip(const std::filesystem::path& path, const Entries& entries) {
+    zipFile zip = zipOpen64(path.string().c_str(), APPEND_STATUS_CREATE);
+    EXPECT_NE(zip, nullptr);
+    for (const auto& [name, bytes] : entries) {
+        zip_fileinfo info{};
+        EXPECT_EQ(zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                        Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0),
+                  ZIP_OK);
+        if (!bytes.empty()) zipWriteInFileInZip(zip, bytes.data(), unsigned(bytes.size()));
+        zipCloseFileInZip(zip);
+    }
+    zipClose(zip, nullptr);
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 class ChunkFixture : public ::testing::Test {

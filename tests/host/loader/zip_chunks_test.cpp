@@ -7,8 +7,6 @@
 #include "base/Log.h"
 #include "base/ZipFile.h"
 
-#include <zip.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -18,25 +16,6 @@
 
 namespace loadertest {
 namespace {
-
-using Entries = std::vector<std::pair<std::string, std::string>>;
-
-// A real zip archive (deflated entries) written with minizip; answers its bytes.
-std::string makeZip(const std::filesystem::path& path, const Entries& entries) {
-    zipFile zip = zipOpen64(path.string().c_str(), APPEND_STATUS_CREATE);
-    EXPECT_NE(zip, nullptr);
-    for (const auto& [name, bytes] : entries) {
-        zip_fileinfo info{};
-        EXPECT_EQ(zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                        Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0),
-                  ZIP_OK);
-        if (!bytes.empty()) zipWriteInFileInZip(zip, bytes.data(), unsigned(bytes.size()));
-        zipCloseFileInZip(zip);
-    }
-    zipClose(zip, nullptr);
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The lines the engine logs while a test listens.
 std::string g_logged;
