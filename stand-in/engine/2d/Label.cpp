@@ -323,6 +323,13 @@ void Label::setLineHeight(float lineHeight) {
     updateContent();
 }
 
+int Label::getStringNumLines() const {
+    if (_labelType != LabelType::STRING_TEXTURE) return static_cast<int>(_lines.size());
+    if (_utf32Text.empty()) return 0;
+    const auto feeds = std::count(_utf32Text.begin(), _utf32Text.end() - 1, U'\n');
+    return static_cast<int>(feeds) + 1;
+}
+
 float Label::getLineHeight() const {
     if (_labelType == LabelType::STRING_TEXTURE) return 0;
     if (_lineHeight > 0) return _lineHeight;
