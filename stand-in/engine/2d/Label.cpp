@@ -832,7 +832,13 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
                                      : GLProgramState::getOrCreateWithBuiltInName(
                                            GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
     if (_shadowEnabled) {
-        const Color4B shadow = under(_shadowColor, tint, opacity);
+        // The shadow takes its own colour in place of the label's: only a parent that cascades
+        // its colour tints it.
+        const Node* parent = getParent();
+        const Color3B& shade = parent && parent->isCascadeColorEnabled()
+                                   ? parent->getDisplayedColor()
+                                   : Color3B::WHITE;
+        const Color4B shadow = under(_shadowColor, shade, opacity);
         // An outlined text casts its shadow with the outline.
         FontAtlas* caster = outline ? atlas : _fontAtlas;
         auto quads = glyphQuads(shadow, Vec2(_shadowOffset.width, _shadowOffset.height), caster);
