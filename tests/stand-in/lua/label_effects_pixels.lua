@@ -3,13 +3,14 @@
 -- label shows its text colour tinted by the node colour; where it is clear but the plain copy
 -- moved by the shadow's offset is covered, the shadow's colour; where both are clear, nothing.
 -- Half the labels sit under a parent that cascades its colour: it tints both. The label's opacity
--- fades both over what lies below. Pixels at the glyphs' soft edges are left out.
+-- fades both over what lies below. The last row holds system-font labels without a shadow. Pixels
+-- at the glyphs' soft edges are left out.
 
 local t = require("harness")
 local seeded = require("seeded")
 
 local FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
-local W, H, CW, CH = 480, 320, 120, 80
+local W, H, CW, CH = 480, 400, 120, 80
 if not t.gl_view(W, H) then return end
 local director = cc.Director:getInstance()
 director:setClearColor({ r = 0, g = 0, b = 0, a = 1 })
@@ -22,7 +23,7 @@ local function colour(g)
 end
 
 local pairs_ = {}
-for n = 0, 7 do
+for n = 0, 9 do
   local g = seeded.generator(500 + n)
   local text = g.pick({ "Hb", "MW", "ok!", "TI", "Lz" })
   local size = g.int(22, 34)
@@ -31,8 +32,12 @@ for n = 0, 7 do
   case.parent = n % 2 == 1 and colour(g) or { r = 255, g = 255, b = 255 }
   case.text_colour.r = 255 -- keep the text apart from a black ground
   local x, y = n % 2 * 2 * CW, math.floor(n / 2) * CH
-  local plain = cc.Label:createWithTTF(text, FONT, size)
-  local label = cc.Label:createWithTTF(text, FONT, size)
+  local system = n >= 8
+  local function make()
+    if system then return cc.Label:createWithSystemFont(text, "DejaVu Sans", size) end
+    return cc.Label:createWithTTF(text, FONT, size)
+  end
+  local plain, label = make(), make()
   local parent = cc.Node:create()
   parent:setCascadeColorEnabled(true)
   parent:setColor(case.parent)
@@ -45,7 +50,11 @@ for n = 0, 7 do
   label:setOpacity(case.opacity)
   label:setTextColor(case.text_colour)
   label:setColor({ r = case.node.r, g = case.node.g, b = case.node.b })
-  label:enableShadow(case.shadow, { width = case.dx, height = case.dy }, 0)
+  if system then
+    case.dx, case.dy, case.shadow = 0, 0, { r = 0, g = 0, b = 0, a = 255 } -- none drawn
+  else
+    label:enableShadow(case.shadow, { width = case.dx, height = case.dy }, 0)
+  end
   case.x, case.y = x, y
   pairs_[#pairs_ + 1] = case
 end
