@@ -194,11 +194,12 @@ Label* Label::createWithCharMap(const std::string& plistFile) {
 
 bool Label::useAtlas(FontAtlas* atlas, LabelType type) {
     if (!atlas) return false;
+    // A line height set stands while the font stays; another font brings its own.
+    if (atlas != _fontAtlas || type != _labelType) _lineHeight = 0;
     atlas->retain();
     if (_fontAtlas) FontAtlasCache::letGo(_fontAtlas);
     _fontAtlas = atlas;
     _labelType = type;
-    _lineHeight = 0;
     const BlendFunc blend = _blendFunc;
     setTexture(atlas->getTexture(0));
     if (_blendFuncSet) _blendFunc = blend;

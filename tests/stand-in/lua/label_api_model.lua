@@ -3,7 +3,7 @@
 -- alignments, the dimensions (which, when they change, also set the maximum line width; a maximum line width set
 -- while the label has a width changes nothing), line height, additional kerning, text colour,
 -- clip margin, system font name and size, and the TrueType configuration with its outline size and
--- distance field. A line height set stands until the label takes another font atlas (a new
+-- distance field. A line height set stands until the label takes another font atlas (another
 -- configuration, as an outline or a first glow makes), which brings the font's own line height.
 
 local t = require("harness")
@@ -127,7 +127,10 @@ local function run(seed)
       label:disableEffect()
     end
     steps[#steps + 1] = function()
-      m.fontSize, m.field, m.lineHeight = g.int(8, 40), false, nil
+      local size = g.chance(0.5) and m.fontSize or g.int(8, 40)
+      -- the same configuration keeps the font, and so the line height set
+      if size ~= m.fontSize or m.field then m.lineHeight = nil end
+      m.fontSize, m.field = size, false
       t.check(label:setTTFConfig({ fontFilePath = FONT, fontSize = m.fontSize, outlineSize = m.outline }), "setTTFConfig")
     end
   end
