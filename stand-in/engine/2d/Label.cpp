@@ -194,11 +194,12 @@ Label* Label::createWithCharMap(const std::string& plistFile) {
 
 bool Label::useAtlas(FontAtlas* atlas, LabelType type) {
     if (!atlas) return false;
+    // A line height set stands while the font stays; another font brings its own.
+    if (atlas != _fontAtlas || type != _labelType) _lineHeight = 0;
     atlas->retain();
     if (_fontAtlas) FontAtlasCache::letGo(_fontAtlas);
     _fontAtlas = atlas;
     _labelType = type;
-    _lineHeight = 0;
     const BlendFunc blend = _blendFunc;
     setTexture(atlas->getTexture(0));
     if (_blendFuncSet) _blendFunc = blend;
@@ -321,6 +322,13 @@ void Label::setLineHeight(float lineHeight) {
     }
     _lineHeight = lineHeight;
     updateContent();
+}
+
+int Label::getStringNumLines() const {
+    if (_labelType != LabelType::STRING_TEXTURE) return static_cast<int>(_lines.size());
+    if (_utf32Text.empty()) return 0;
+    const auto feeds = std::count(_utf32Text.begin(), _utf32Text.end() - 1, U'\n');
+    return static_cast<int>(feeds) + 1;
 }
 
 float Label::getLineHeight() const {
@@ -825,7 +833,13 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
                                      : GLProgramState::getOrCreateWithBuiltInName(
                                            GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
     if (_shadowEnabled) {
-        const Color4B shadow = under(_shadowColor, tint, opacity);
+        // The shadow takes its own colour in place of the label's: only a parent that cascades
+        // its colour tints it.
+        const Node* parent = getParent();
+        const Color3B& shade = parent && parent->isCascadeColorEnabled()
+                                   ? parent->getDisplayedColor()
+                                   : Color3B::WHITE;
+        const Color4B shadow = under(_shadowColor, shade, opacity);
         // An outlined text casts its shadow with the outline.
         FontAtlas* caster = outline ? atlas : _fontAtlas;
         auto quads = glyphQuads(shadow, Vec2(_shadowOffset.width, _shadowOffset.height), caster);

@@ -83,7 +83,9 @@ public:
     const std::string& getString() const { return _utf8Text; }
     // UTF-16 units, as the engine counts them.
     int getStringLength() const { return static_cast<int>(_utf16Length); }
-    int getStringNumLines() const { return static_cast<int>(_lines.size()); }
+    // A system font's text counts its line feeds (a final one opens no line; wrapping adds none);
+    // the others count their laid-out lines.
+    int getStringNumLines() const;
 
     // Layout.
     void setAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment);
