@@ -472,6 +472,26 @@ int tolua_has_module_events(lua_State* L) {
     return has;
 }
 
+namespace {
+
+// A box awaiting its finalizer is no longer in its type's box cache (the collector clears it from
+// that weak table first), so an object destroyed in that window cannot detach it; a new object
+// made at the same address then has a box of its own in the cache. The old box's finalizer must
+// leave the new object alone.
+bool is_stale_box(lua_State* L, int box, int boxMt, void* object) {
+    push_type_cache(L, boxMt);
+    bool stale = false;
+    if (lua_istable(L, -1)) {
+        rawget_pointer(L, -1, object);
+        stale = lua_isuserdata(L, -1) && !lua_rawequal(L, -1, box);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return stale;
+}
+
+}  // namespace
+
 int tolua_gc_event(lua_State* L) {
     void* object = box_pointer(L, 1);
     if (!object || tolua_collect_loose_box(L, object)) {
@@ -485,6 +505,7 @@ int tolua_gc_event(lua_State* L) {
     }
     const int ownerMt = lua_gettop(L) - 1;
     const int boxMt = lua_gettop(L);
+    if (is_stale_box(L, 1, boxMt, object)) return 0;
     if (tolua_metatable_is_a(L, boxMt, ownerMt, super)) {
         lua_pushlightuserdata(L, object);
         lua_pushnil(L);

@@ -5,6 +5,7 @@
 #include "base/AutoreleasePool.h"
 #include "host/tolua/box_slots.h"
 #include "host/tolua/script_references.h"
+#include "host/tolua/tolua_internal.h"
 
 namespace host_test {
 namespace {
@@ -211,6 +212,41 @@ TEST_F(Identity, OwnedBoxLeavesItsSlotAndIsCollected) {
     lua_gc(L, LUA_GCCOLLECT, 0);
     lua_gc(L, LUA_GCCOLLECT, 0);
     EXPECT_EQ(cocos2d::Ref::getLiveObjectCount(), before - 1);
+}
+
+// The collector takes a box whose finalizer is pending out of its type's box cache first, so an
+// object destroyed in that window cannot detach the box; a new object made at the same address
+// then gets a box of its own. The old box's finalizer must leave the new object's reference alone
+// (it took the reference that the new object's box owns).
+TEST_F(Identity, PendingBoxOfADeadObjectLeavesTheNextObjectAtItsAddress) {
+    StackBalance balance(L);
+    void* storage = ::operator new(sizeof(Node));
+    Node* first = new (storage) Node();
+    tolua_push_box_owned_object(L, first, "cc.Node");
+    const int stale = lua_gettop(L);
+    ASSERT_TRUE(lua_getmetatable(L, stale));
+    tolua_detail::push_type_cache(L, -1);
+    lua_pushlightuserdata(L, first);
+    lua_pushnil(L);
+    lua_rawset(L, -3);  // as the collector does before the finalizer runs
+    lua_pop(L, 2);
+    first->~Node();
+
+    Node* second = new (storage) Node();
+    ASSERT_EQ(static_cast<void*>(second), storage);
+    tolua_push_box_owned_object(L, second, "cc.Node");
+    ASSERT_EQ(second->getReferenceCount(), 2u);
+    ASSERT_TRUE(luaL_getmetafield(L, stale, "__gc"));
+    lua_pushvalue(L, stale);
+    lua_call(L, 1, 0);
+    EXPECT_EQ(second->getReferenceCount(), 2u);
+    if (second->getReferenceCount() == 1) second->retain();  // keeps the clean-up below sound
+
+    lua_pop(L, 2);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    EXPECT_EQ(second->getReferenceCount(), 1u);
+    second->release();
 }
 
 // Object ids are 32-bit and wrap round in a long session: a new object may get the id of one that
