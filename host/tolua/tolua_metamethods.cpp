@@ -477,7 +477,7 @@ namespace {
 // A box awaiting its finalizer is no longer in its type's box cache (the collector clears it from
 // that weak table first), so an object destroyed in that window cannot detach it; a new object
 // made at the same address then has a box of its own in the cache. The old box's finalizer must
-// leave the new object alone.
+// leave the new object alone: its owned reference, and its record as a node held loosely.
 bool is_stale_box(lua_State* L, int box, int boxMt, void* object) {
     push_type_cache(L, boxMt);
     bool stale = false;
@@ -494,7 +494,13 @@ bool is_stale_box(lua_State* L, int box, int boxMt, void* object) {
 
 int tolua_gc_event(lua_State* L) {
     void* object = box_pointer(L, 1);
-    if (!object || tolua_collect_loose_box(L, object)) {
+    if (!object) return 0;
+    if (lua_getmetatable(L, 1)) {
+        const bool stale = is_stale_box(L, 1, lua_gettop(L), object);
+        lua_pop(L, 1);
+        if (stale) return 0;
+    }
+    if (tolua_collect_loose_box(L, object)) {
         return 0;
     }
     const int gc = lua_upvalueindex(1);
@@ -505,7 +511,6 @@ int tolua_gc_event(lua_State* L) {
     }
     const int ownerMt = lua_gettop(L) - 1;
     const int boxMt = lua_gettop(L);
-    if (is_stale_box(L, 1, boxMt, object)) return 0;
     if (tolua_metatable_is_a(L, boxMt, ownerMt, super)) {
         lua_pushlightuserdata(L, object);
         lua_pushnil(L);

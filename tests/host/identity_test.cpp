@@ -4,6 +4,7 @@
 
 #include "base/AutoreleasePool.h"
 #include "host/tolua/box_slots.h"
+#include "host/tolua/loose_boxes.h"
 #include "host/tolua/script_references.h"
 #include "host/tolua/tolua_internal.h"
 
@@ -216,37 +217,68 @@ TEST_F(Identity, OwnedBoxLeavesItsSlotAndIsCollected) {
 
 // The collector takes a box whose finalizer is pending out of its type's box cache first, so an
 // object destroyed in that window cannot detach the box; a new object made at the same address
-// then gets a box of its own. The old box's finalizer must leave the new object's reference alone
-// (it took the reference that the new object's box owns).
-TEST_F(Identity, PendingBoxOfADeadObjectLeavesTheNextObjectAtItsAddress) {
-    StackBalance balance(L);
-    void* storage = ::operator new(sizeof(Node));
-    Node* first = new (storage) Node();
-    tolua_push_box_owned_object(L, first, "cc.Node");
-    const int stale = lua_gettop(L);
-    ASSERT_TRUE(lua_getmetatable(L, stale));
-    tolua_detail::push_type_cache(L, -1);
-    lua_pushlightuserdata(L, first);
-    lua_pushnil(L);
-    lua_rawset(L, -3);  // as the collector does before the finalizer runs
-    lua_pop(L, 2);
-    first->~Node();
+// then gets a box of its own. The old box's finalizer must leave the new object alone: the
+// reference its box owns, and its record as a node held loosely (only by actions).
+class PendingBox : public Identity {
+protected:
+    // Makes an object with an owned box, takes the box out of the cache as the collector does,
+    // destroys the object and makes `second` in its memory with an owned box of its own; the old
+    // box stays on the stack at `stale`, the new one above it.
+    void SetUp() override {
+        Identity::SetUp();
+        storage = ::operator new(sizeof(Node));
+        Node* first = new (storage) Node();
+        tolua_push_box_owned_object(L, first, "cc.Node");
+        stale = lua_gettop(L);
+        ASSERT_TRUE(lua_getmetatable(L, stale));
+        tolua_detail::push_type_cache(L, -1);
+        lua_pushlightuserdata(L, first);
+        lua_pushnil(L);
+        lua_rawset(L, -3);
+        lua_pop(L, 2);
+        first->~Node();
+        second = new (storage) Node();
+        ASSERT_EQ(static_cast<void*>(second), storage);
+        tolua_push_box_owned_object(L, second, "cc.Node");
+        ASSERT_EQ(second->getReferenceCount(), 2u);
+    }
+    void finalize_stale() {
+        ASSERT_TRUE(luaL_getmetafield(L, stale, "__gc"));
+        lua_pushvalue(L, stale);
+        lua_call(L, 1, 0);
+    }
+    // Drops both boxes and the object, keeping the counts sound whatever the finalizer did.
+    void TearDown() override {
+        if (second->getReferenceCount() == 1) second->retain();
+        lua_settop(L, stale - 1);
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        EXPECT_EQ(second->getReferenceCount(), 1u);
+        second->release();
+        Identity::TearDown();
+    }
+    void* storage = nullptr;
+    Node* second = nullptr;
+    int stale = 0;
+};
 
-    Node* second = new (storage) Node();
-    ASSERT_EQ(static_cast<void*>(second), storage);
-    tolua_push_box_owned_object(L, second, "cc.Node");
-    ASSERT_EQ(second->getReferenceCount(), 2u);
-    ASSERT_TRUE(luaL_getmetafield(L, stale, "__gc"));
-    lua_pushvalue(L, stale);
-    lua_call(L, 1, 0);
+TEST_F(PendingBox, FinalizerLeavesTheReferenceTheNextObjectsBoxOwns) {
+    finalize_stale();
     EXPECT_EQ(second->getReferenceCount(), 2u);
-    if (second->getReferenceCount() == 1) second->retain();  // keeps the clean-up below sound
+}
 
+TEST_F(PendingBox, FinalizerLeavesTheNextNodeHeldLoosely) {
+    const int fresh = lua_gettop(L);
+    lua_pushvalue(L, fresh);
+    tolua_root_add(L, static_cast<cocos2d::Ref*>(second));  // rooted, as a pushed node is
+    tolua_loosen_root(L, second);
+    finalize_stale();
+    tolua_tighten_root(L, second);  // the loose record takes the box back into the root
+    tolua_detail::push_runtime_table(L, tolua_detail::kValueRoot);
+    tolua_detail::rawget_pointer(L, -1, static_cast<cocos2d::Ref*>(second));
+    EXPECT_TRUE(lua_rawequal(L, -1, fresh));
     lua_pop(L, 2);
-    lua_gc(L, LUA_GCCOLLECT, 0);
-    lua_gc(L, LUA_GCCOLLECT, 0);
-    EXPECT_EQ(second->getReferenceCount(), 1u);
-    second->release();
+    tolua_root_remove(L, static_cast<cocos2d::Ref*>(second));
 }
 
 // Object ids are 32-bit and wrap round in a long session: a new object may get the id of one that
