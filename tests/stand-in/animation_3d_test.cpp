@@ -165,6 +165,52 @@ TEST_F(AnimationFiles, SpeedScalesTheDurationANegativeOnePlaysBackwardsAndZeroHo
         << "the reverse starts at the end";
 }
 
+// A node that goes takes its entry in the table of the animation last started on each node: an
+// animation a script still holds, removed without being stopped, must not make the next node made
+// at that address fade in as if it still played there.
+TEST_F(AnimationFiles, ANodeThatGoesTakesItsLatestAnimationWithIt) {
+    struct Placed : Sprite3D {
+        Placed() { initWithFile(kModel); }
+    };
+    Node* root = Node::create();
+    root->retain();
+    root->onEnter();
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    const float before = Animate3D::getTransitionTime();
+    Animate3D::setTransitionTime(0.2f);
+    void* storage = ::operator new(sizeof(Placed));
+    Sprite3D* first = new (storage) Placed();
+    root->addChild(first);
+    Animate3D* held = Animate3D::create(Animation3D::create(kModel, "lift"));
+    held->retain();
+    first->runAction(held);
+    scheduler->update(0);
+    first->stopAllActions();  // removed, not stopped, as the action manager does
+    first->retain();
+    root->removeChild(first);
+    first->~Sprite3D();
+
+    Sprite3D* second = new (storage) Placed();
+    ASSERT_EQ(static_cast<void*>(second), storage);
+    root->addChild(second);
+    Animation3D* hold = Animation3D::createWithDuration(1);
+    AnimationCurve3D still;
+    still.translation.push_back({0, Vec3(0, 100, 0)});
+    hold->setBoneCurve("root", still);
+    second->runAction(Animate3D::create(hold));
+    scheduler->update(0);
+    scheduler->update(0.05f);
+    EXPECT_NEAR(second->getSkeleton()->getBoneByName("root")->getTranslation().y, 100, 1e-3)
+        << "nothing plays on the new node: its animation takes over at once";
+
+    Animate3D::setTransitionTime(before);
+    held->release();
+    root->removeChild(second);
+    second->release();
+    root->onExit();
+    root->release();
+}
+
 // "lift" moves the root from y 10 to y 40 in one second; "hold" keeps it at y 100. Started while
 // "lift" plays, "hold" fades in over the transition time and "lift" then stops.
 TEST_F(AnimationFiles, ANewAnimateFadesInOverThePlayingOneForTheTransitionTime) {

@@ -6,6 +6,7 @@
 #include <new>
 #include <unordered_map>
 
+#include "2d/NodeWatcher.h"
 #include "3d/Sprite3D.h"
 #include "base/RetainInto.h"
 
@@ -14,13 +15,25 @@ namespace cocos2d {
 float Animate3D::_transTime = 0.1f;
 
 namespace {
-// The Animate3D started last on each target, while it plays.
-std::unordered_map<Node*, Animate3D*> g_latestAnimate;
+// The Animate3D started last on each target, while it plays. A target that goes takes its entry
+// with it (an action removed without being stopped keeps its entry otherwise), so that a node made
+// later at its address starts with none. Both live until the process ends, whatever goes last.
+std::unordered_map<Node*, Animate3D*>& latest_animates() {
+    static auto* latest = new std::unordered_map<Node*, Animate3D*>();
+    return *latest;
+}
+
+NodeWatcher& target_watcher() {
+    static auto* watcher =
+        new NodeWatcher([](const Node* node) { latest_animates().erase(const_cast<Node*>(node)); });
+    return *watcher;
+}
 
 void forget_animate(Animate3D* animate) {
-    for (auto it = g_latestAnimate.begin(); it != g_latestAnimate.end();) {
+    auto& latest = latest_animates();
+    for (auto it = latest.begin(); it != latest.end();) {
         if (it->second == animate)
-            it = g_latestAnimate.erase(it);
+            it = latest.erase(it);
         else
             ++it;
     }
@@ -140,8 +153,9 @@ void Animate3D::startWithTarget(Node* target) {
     _fadeElapsed = 0;
     _fadeLastT = -1;
     if (_retired || !target) return;
-    auto it = g_latestAnimate.find(target);
-    if (it != g_latestAnimate.end() && it->second != this && _transTime > 0) {
+    auto& latest = latest_animates();
+    auto it = latest.find(target);
+    if (it != latest.end() && it->second != this && _transTime > 0) {
         Animate3D* playing = it->second;
         playing->_fade = Fade::OUT;
         playing->_fadeTime = _transTime;
@@ -150,7 +164,8 @@ void Animate3D::startWithTarget(Node* target) {
         _fade = Fade::IN;
         _fadeTime = _transTime;
     }
-    g_latestAnimate[target] = this;
+    latest[target] = this;
+    target_watcher().watch(target);
 }
 
 void Animate3D::stop() {
