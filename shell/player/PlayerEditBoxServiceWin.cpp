@@ -1,9 +1,7 @@
 #include "shell/player/PlayerEditBoxServiceWin.h"
 
-#include <climits>
-#include <cmath>
-
 #include "base/Log.h"
+#include "base/NumberTruncation.h"
 #include "shell/player/WideText.h"
 
 namespace player {
@@ -12,12 +10,7 @@ namespace {
 
 // A window coordinate from a float: cut toward zero, held to the int range, NaN as 0 (a box far
 // outside the screen, or with no number for a place, must not make an undefined conversion).
-int windowCoordinate(float value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483648.0f) return INT_MAX;
-    if (value <= -2147483648.0f) return INT_MIN;
-    return static_cast<int>(value);
-}
+int windowCoordinate(float value) { return cocos2d::heldToInt(value); }
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/NumberTruncation.h"
 #include "base/ScriptSupport.h"
 #include "base/ccUTF8.h"
 #include "ui/UICreate.h"
@@ -46,11 +47,8 @@ namespace {
 // box of no size, leaves them unsized.
 int fontSizeForHeight(float height) {
     const double size = static_cast<double>(height) - 12.0;
-    if (std::isnan(size)) return -1;
-    if (size >= static_cast<double>(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (size <= static_cast<double>(std::numeric_limits<int>::min())) return -1;
-    return static_cast<int>(size);
+    if (std::isnan(size) || size <= std::numeric_limits<int>::min()) return -1;
+    return heldToInt(size);
 }
 
 }  // namespace
