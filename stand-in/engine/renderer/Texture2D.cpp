@@ -193,11 +193,13 @@ void Texture2D::setAntiAliasTexParameters() {
 }
 
 // New pixels come without mipmaps, filtered as the last alias or antialias choice says (linear
-// at first) and clamped at the edges: whatever parameters were set before are gone.
-void Texture2D::forgetMipmaps() {
+// at first) and clamped at the edges, and draw with the default program: whatever parameters and
+// program were set before are gone.
+void Texture2D::startNewPixels() {
     _hasMipmaps = false;
     const unsigned int filter = _antialias ? GL_LINEAR : GL_NEAREST;
     _texParams = TexParams{filter, filter, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE};
+    setGLProgram(nullptr);
 }
 
 void Texture2D::generateMipmap() {
@@ -306,8 +308,7 @@ bool Texture2D::initAsRenderTarget(int width, int height) {
     _maxS = _maxT = 1;
     _premultiplied = true;
     _pixels.clear();
-    forgetMipmaps();
-    setGLProgram(nullptr);  // new pixels draw with the default program again
+    startNewPixels();
     _name = g_nextName++;
     return getName() != 0;
 }
@@ -322,8 +323,7 @@ bool Texture2D::initWithImage(Image* image, PixelFormat format) {
         return false;
     }
     dropGLTexture();  // the new pixels upload when the texture is next drawn
-    forgetMipmaps();
-    setGLProgram(nullptr);  // new pixels draw with the default program again
+    startNewPixels();
     _pixelsWide = image->getWidth();
     _pixelsHigh = image->getHeight();
     _contentSize = Size(static_cast<float>(_pixelsWide), static_cast<float>(_pixelsHigh));
@@ -398,8 +398,7 @@ bool Texture2D::renderString(const char* text, const std::string& fontName, floa
     int wide = 0, high = 0;
     if (!label || !label->renderGlyphPixels(rgba, wide, high)) return false;
     dropGLTexture();  // the new pixels upload when the texture is next drawn
-    forgetMipmaps();
-    setGLProgram(nullptr);  // new pixels draw with the default program again
+    startNewPixels();
     _pixelsWide = wide;
     _pixelsHigh = high;
     _contentSize = Size(static_cast<float>(wide), static_cast<float>(high));

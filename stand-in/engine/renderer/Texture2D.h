@@ -136,9 +136,9 @@ private:
     void keepTextInDefaultFormat();
     // Deletes the GL texture (when it is in the current context) and forgets it.
     void dropGLTexture();
-    // New pixels have no mipmap levels and the parameters of a new texture: filters by the
-    // alias or antialias choice, edges clamped.
-    void forgetMipmaps();
+    // New pixels have no mipmap levels, the parameters of a new texture (filters by the alias or
+    // antialias choice, edges clamped) and the default program.
+    void startNewPixels();
     // True when the GL texture was made in the current context (its name is known there).
     bool inCurrentContext() const;
     // The parameters to the texture object, bound now in the current context.
