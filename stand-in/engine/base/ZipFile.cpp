@@ -199,8 +199,24 @@ bool ZipFile::isEmptyEntry(const std::string& fileName) const {
 unsigned char* ZipFile::getFileData(const std::string& fileName, ssize_t* size) {
     if (size) *size = 0;
     if (!fileExists(fileName)) return nullptr;
+    return readEntry(_archive->byName.at(fileName), size);
+}
+
+bool ZipFile::isCurrentEntryEmpty() const {
+    return _archive && _archive->cursor < _archive->entries.size() &&
+           _archive->entries[_archive->cursor].empty;
+}
+
+unsigned char* ZipFile::getCurrentFileData(ssize_t* size) {
+    if (size) *size = 0;
+    if (!_archive || _archive->cursor >= _archive->entries.size()) return nullptr;
+    return readEntry(_archive->cursor, size);
+}
+
+unsigned char* ZipFile::readEntry(size_t index, ssize_t* size) {
     Archive& a = *_archive;
-    unz64_file_pos pos = a.entries[a.byName.at(fileName)].position;
+    const std::string& fileName = a.entries[index].name;
+    unz64_file_pos pos = a.entries[index].position;
     if (unzGoToFilePos64(a.handle, &pos) != UNZ_OK) return nullptr;
     unz_file_info64 info;
     if (unzGetCurrentFileInfo64(a.handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)

@@ -40,9 +40,16 @@ public:
     std::string getFirstFilename();
     std::string getNextFilename();
 
+    // The entry the walk is at, by its own place in the archive: where several entries bear one
+    // name, getFileData answers the first of them, these the one walked to. The same answers as
+    // isEmptyEntry and getFileData otherwise (false and null once the walk has ended).
+    bool isCurrentEntryEmpty() const;
+    unsigned char* getCurrentFileData(ssize_t* size);
+
 private:
     struct Archive;
     bool openArchive();
+    unsigned char* readEntry(size_t index, ssize_t* size);
     std::unique_ptr<Archive> _archive;
 };
 

@@ -178,6 +178,39 @@ TEST(ZipFileTest, ListsEntriesInOrderAndReadsTheirBytes) {
     std::filesystem::remove(path);
 }
 
+// Where an archive holds a name twice, the walk reads each entry's own bytes (an unpacker writes
+// them in order, so the later one stays), while a read by name answers the first; an empty entry
+// and the end of the walk answer as by name.
+TEST(ZipFileTest, TheWalkReadsTheEntryItIsAt) {
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("host-zipwalk-" + std::to_string(::getpid()) + ".zip");
+    const std::string bytes =
+        makeZip(path, {{"a.txt", "first"}, {"empty", ""}, {"a.txt", "second"}});
+    std::filesystem::remove(path);
+    std::unique_ptr<cocos2d::ZipFile> zip(
+        cocos2d::ZipFile::createWithBuffer(bytes.data(), bytes.size()));
+    ASSERT_TRUE(zip && zip->isOpen());
+    // The bytes a read answers ("null" for none), freed.
+    const auto text = [](unsigned char* data, const ssize_t& size) {
+        std::string s = data ? std::string(reinterpret_cast<char*>(data), size_t(size)) : "null";
+        std::free(data);
+        return s;
+    };
+    std::string walked;
+    ssize_t size = 0;
+    for (std::string name = zip->getFirstFilename(); !name.empty(); name = zip->getNextFilename()) {
+        unsigned char* data = zip->getCurrentFileData(&size);
+        walked +=
+            name + "=" + text(data, size) + (zip->isCurrentEntryEmpty() ? "(empty)" : "") + ";";
+    }
+    EXPECT_EQ(walked, "a.txt=first;empty=null(empty);a.txt=second;");
+    EXPECT_EQ(zip->getCurrentFileData(&size), nullptr) << "the walk has ended";
+    EXPECT_EQ(size, 0);
+    EXPECT_FALSE(zip->isCurrentEntryEmpty());
+    unsigned char* first = zip->getFileData("a.txt", &size);
+    EXPECT_EQ(text(first, size), "first");
+}
+
 // The peak of the process's address space, in bytes.
 size_t peakAddressSpace() {
     std::ifstream status("/proc/self/status");

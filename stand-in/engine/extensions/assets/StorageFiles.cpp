@@ -61,9 +61,11 @@ bool unpackZip(ZipFile& zip, const std::string& folder, const char* who) {
             if (error) return false;
             continue;
         }
+        // Each entry's own bytes: an archive may hold a name twice, and the later entry is the
+        // one that stays (a damaged one fails the unpacking).
         ssize_t size = 0;
-        unsigned char* data = zip.getFileData(name, &size);
-        if (!data && !zip.isEmptyEntry(name)) {
+        unsigned char* data = zip.getCurrentFileData(&size);
+        if (!data && !zip.isCurrentEntryEmpty()) {
             cocos2d::log("%s: the archive entry '%s' does not read; nothing more is unpacked", who,
                          name.c_str());
             return false;

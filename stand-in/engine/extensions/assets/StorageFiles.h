@@ -18,9 +18,9 @@ bool staysInside(const std::string& relative);
 // folders on the way. False when any step fails (nothing is left half written).
 bool writeFile(const std::string& path, const std::string& bytes);
 
-// Unpacks every entry of the archive into folder (which ends with a slash). An entry whose name
-// would leave the folder is skipped and logged with `who`. False when an entry cannot be read or
-// written.
+// Unpacks every entry of the archive, in archive order, into folder (which ends with a slash): a
+// name the archive holds twice ends with its later entry's bytes. An entry whose name would leave
+// the folder is skipped and logged with `who`. False when an entry cannot be read or written.
 bool unpackZip(ZipFile& zip, const std::string& folder, const char* who);
 
 // True for an http:// or https:// URL (scheme in any case).
