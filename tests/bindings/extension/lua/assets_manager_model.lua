@@ -1,8 +1,9 @@
 -- cc.AssetsManager over seeded lives against a plain model of its rules. Each seed gives a
 -- manager a run of steps: version files that are missing, equal to the recorded version or new;
 -- packages that are missing, cut short, no archive, truncated, damaged in one entry, or good zips
--- of stored and deflated entries with folders, empty files and entries that would leave the
--- storage folder; a version file that stalls past the connection timeout; checks, deletes of the
+-- of stored and deflated entries with folders, empty files, names held twice and entries that
+-- would leave the storage folder; version files from a file URL, a loopback server, a closed port
+-- and one that stalls past the connection timeout; checks, deletes of the
 -- recorded version, changes of the URLs and of the storage path (also while an update runs), and
 -- updates asked for twice. After each step the model and the host must agree on every event the
 -- delegate heard and its order, on checkUpdate's answer, on the getters, on the recorded version
@@ -14,8 +15,10 @@
 -- a version file that cannot be fetched is code 1; the version recorded for the storage folder is
 -- code 2; a package that cannot be fetched whole is code 1; one that is no archive, or holds an
 -- entry that does not read, is code 3 (the entries before that one are unpacked, nothing is
--- recorded). A good package is unpacked over what the folder holds (entries that would leave it
--- are skipped), its version recorded for the folder, the folder put first among the search paths;
+-- recorded). A good package is unpacked over what the folder holds, in archive order (entries that
+-- would leave it are skipped, a name held twice ends with its later entry), its version recorded
+-- for the folder (even when deleted while the update ran), the folder put first among the search
+-- paths;
 -- the progress handler hears whole percents rising to 100 before success. A check fetches the
 -- version file at once and answers whether it is new, telling the error handler 1 or 2 when not.
 local t = require("harness")
@@ -276,9 +279,11 @@ local function life(seed, with_stall)
   local package_kind, package_bytes, package_entries, package_bad = "missing", nil, nil, nil
   local version_file = remote .. "/version" .. seed .. ".txt"
 
+  -- The version text, as a file and as served.
   local function set_remote_version(v)
     remote_version = v
     if v then write(version_file, v) else os.remove(version_file) end
+    served["/version" .. seed .. ".txt"] = v and { body = v } or nil
   end
 
   local function set_storage(f)
@@ -290,6 +295,7 @@ local function life(seed, with_stall)
   local function version_url(kind)
     if kind == "file" then return "file://" .. version_file end
     if kind == "stall" then return base .. "/stall" .. seed end
+    if kind == "http" then return base .. "/version" .. seed .. ".txt" end
     return "http://127.0.0.1:" .. closed_port .. "/v"
   end
 
@@ -391,6 +397,7 @@ local function life(seed, with_stall)
         local r = g.int(1, 100)
         if r <= 4 then set_version_url("none")
         elseif r <= 8 then set_version_url("closed")
+        elseif r <= 40 then set_version_url("http")
         else set_version_url("file") end
         if g.chance(0.05) then set_package_url(true) else set_package_url(false) end
         if g.chance(0.05) then set_storage("") elseif m.storage == "" then set_storage(g.pick(folders)) end
@@ -440,18 +447,21 @@ local function life(seed, with_stall)
         same(join(events), "", label .. ": events before a frame")
         -- Changes while it runs reach the next update, not this one.
         if g.chance(0.25) then
-          local r = g.int(1, 3)
+          local r = g.int(1, 4)
           if r == 1 then set_storage(g.pick(folders) .. (g.chance(0.5) and "/" or ""))
           elseif r == 2 then set_package_url(g.chance(0.3))
+          elseif r == 3 then set_version_url(g.pick({ "file", "closed" }))
           else
-            set_version_url(g.pick({ "file", "closed" }))
-            if version_url_kind == "stall" then set_version_url("file") end
+            -- The version this update finds is still recorded when it succeeds.
+            am:deleteVersion()
+            m.recorded[m.storage] = ""
           end
           where[#where] = where[#where] .. " then changed"
           if g.chance(0.5) then am:update() end -- still running: nothing
         end
         local want
-        local fetched = plan.version == version_url("file") and remote_version or nil
+        local fetched = (plan.version == version_url("file") or plan.version == version_url("http"))
+                        and remote_version or nil
         if not fetched then want = "e1"
         elseif fetched == recorded then want = "e2"
         elseif plan.kind == "missing" or plan.kind == "cut" then want = "e1"
