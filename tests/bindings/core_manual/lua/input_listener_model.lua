@@ -461,11 +461,12 @@ local function run_seed(seed)
       local on = g.chance(inside and 0.6 or 0.9)
       return function(_, host) if host then dispatcher:setEnabled(on) else model.disabled = not on end end
     elseif which == 12 and l then
-      -- A clone takes the functions the source has now, as its own: the acceleration listener's
-      -- too (through the base class's clone).
+      -- A clone takes the functions the source has now, as its own, through the class's clone or
+      -- the base class's (the acceleration listener has only that one).
+      local base = g.chance(0.3)
       return function(_, host)
         if host then
-          local copy = l.host:clone()
+          local copy = base and cc.EventListener.clone(l.host) or l.host:clone()
           t.equal(tolua.type(copy), tolua.type(l.host), "seed " .. seed .. ": the clone's type")
           copy:retain()
           l.cloneHost = copy
@@ -559,8 +560,46 @@ local function run_seed(seed)
       change(nil, false)
     end
   end
-  for k = 1, 300 do
-    if g.chance(0.1) then acts[k] = random_change(true) end
+  -- An event dispatched from inside a call: the listeners joining meanwhile hear it only once
+  -- the outermost dispatch has ended.
+  local nested = false
+  local function nested_event()
+    local family = g.pick({ "mouse", "keys", "acc" })
+    local kind, x, y = g.int(0, 4), g.int(0, 400) / 2, g.int(0, 400) / 2
+    local code, pressed = g.pick({ 7, 18, 30 }), g.chance(0.5)
+    return function(_, host)
+      if (host and nested) or (not host and model.depth > 1) then return end
+      if family == "mouse" then
+        if not host then
+          local e = new_mouse(kind)
+          set_cursor(e, x, y)
+          return dispatch_mouse(e)
+        end
+        local box = cc.EventMouse:new(kind)
+        box:setCursorPosition(x, y)
+        box:setMouseButton(0)
+        local outer = current
+        nested, current = true, box
+        dispatcher:dispatchEvent(box)
+        nested, current = false, outer
+      elseif family == "keys" then
+        if not host then return dispatch_key({ code = code, pressed = pressed, stopped = false }) end
+        nested = true
+        dispatcher:dispatchEvent(cc.EventKeyboard:new(code, pressed))
+        nested = false
+      else
+        if not host then
+          if model.device then dispatch_acc({ x = x, y = y, z = 0, stamp = kind, stopped = false }) end
+          return
+        end
+        nested = true
+        luarun.accelerate(x, y, 0, kind)
+        nested = false
+      end
+    end
+  end
+  for k = 1, 80 do
+    if g.chance(0.2) then acts[k] = g.chance(0.25) and nested_event() or random_change(true) end
   end
 
   -- ---- events
