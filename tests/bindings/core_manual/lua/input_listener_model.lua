@@ -9,6 +9,10 @@
 -- and off (the accelerometer switch is the device's) and register and drop their handlers.
 -- Mouse events carry cursor, scroll and button data, which the handlers read back. Compared call
 -- by call: which function hears, in which order, with which values and which current target.
+-- Events are also dispatched from inside calls. Then the layers' settings and the argument counts
+-- of the layer and listener functions on seeded calls; at the end, every function handed over is
+-- let go once its listeners and layers are gone. Readings reach the accelerometer listeners
+-- through luarun.accelerate, which sends them only while the device's accelerometer is on.
 local t = require("harness")
 local seeded = require("seeded")
 
@@ -23,7 +27,10 @@ local registry = ScriptHandlerMgr:getInstance()
 local SEEDS = 250
 -- Every Lua function the seeds hand over, weakly: once listeners and layers are gone, the host
 -- holds none of them.
-MADE = setmetatable({}, { __mode = "k" })
+local MADE = setmetatable({}, { __mode = "k" })
+-- Calls heard by the first letter of what they report: mouse ("="), keys down and up ("d", "u"),
+-- acceleration ("a"), a layer's keypad and accelerometer ("k", "A").
+local HEARD = {}
 local WRONG = "%s has wrong number of arguments: %d, was expecting %d\n"
 
 -- Kinds by family: the listener's own kinds and the mouse event type each one hears.
@@ -816,9 +823,6 @@ local function run_settings_seed(seed)
 end
 
 for seed = 1, SEEDS do run_settings_seed(seed) end
--- Calls heard by the first letter of what they report: mouse ("="), keys down and up ("d", "u"),
--- acceleration ("a"), a layer's keypad and accelerometer ("k", "A").
-HEARD = {}
 local total = 0
 for seed = 1, SEEDS do total = total + run_seed(seed) end
 -- Listeners and layers go with the next frames; then nothing holds their functions.
