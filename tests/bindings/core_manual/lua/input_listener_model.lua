@@ -390,9 +390,12 @@ local function run_seed(seed)
     if #all == 0 then return nil end
     return g.pick(all)
   end
+  local nesting = g.chance(0.5)  -- events are dispatched from inside calls
   local function random_change(inside)
     local which = g.int(1, inside and 11 or 15)
     if which == 2 and g.chance(0.5) then which = 1 end  -- as many additions as removals
+    -- A nested event sorts again what the outer one walks: no new priorities where events nest.
+    if inside and nesting and which == 6 then which = 3 end
     local l = pick_listener()
     if which == 1 and l then
       local node = g.chance(0.6) and g.pick(nodes) or nil
@@ -606,7 +609,7 @@ local function run_seed(seed)
     end
   end
   for k = 1, 80 do
-    if g.chance(0.2) then acts[k] = g.chance(0.25) and nested_event() or random_change(true) end
+    if g.chance(0.2) then acts[k] = nesting and g.chance(0.3) and nested_event() or random_change(true) end
   end
 
   -- ---- events
