@@ -7,6 +7,9 @@
 //   luarun.touch("moved" | "ended" | "cancelled", {...})
 //   luarun.key(keyCode, pressed)   -- 7 (backspace) deletes and 35 (enter) returns when pressed
 //   luarun.text("abc")             -- typed characters, to the text field attached to the IME
+//   luarun.accelerate(x, y, z, t)  -- one accelerometer reading, sent as a device sends it:
+//                                     only while the accelerometer is on; answers whether it
+//                                     was sent
 //   luarun.answerBoxes("ok")       -- the button every message box and alert is answered with
 //                                     ("ok", "cancel", "yes", "no"); with no argument no one
 //                                     answers, and each box takes its safe choice and logs it
@@ -22,6 +25,9 @@
 #include <lua.hpp>
 
 #include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "base/EventTypes.h"
+#include "platform/Device.h"
 #include "platform/GLView.h"
 #include "win32_control.h"
 
@@ -107,6 +113,22 @@ int key(lua_State* L) {
     return 0;
 }
 
+int accelerate(lua_State* L) {
+    cocos2d::Acceleration reading;
+    reading.x = luaL_checknumber(L, 1);
+    reading.y = luaL_checknumber(L, 2);
+    reading.z = luaL_checknumber(L, 3);
+    reading.timestamp = luaL_checknumber(L, 4);
+    lua_settop(L, 0);
+    const bool on = cocos2d::Device::isAccelerometerEnabled();
+    if (on) {
+        cocos2d::EventAcceleration event(reading);
+        cocos2d::Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+    }
+    lua_pushboolean(L, on);
+    return 1;
+}
+
 int text(lua_State* L) {
     std::size_t length = 0;
     const char* typed = luaL_checklstring(L, 1, &length);
@@ -147,6 +169,8 @@ void luarun_register_input(lua_State* L) {
     lua_setfield(L, -2, "touch");
     lua_pushcfunction(L, key);
     lua_setfield(L, -2, "key");
+    lua_pushcfunction(L, accelerate);
+    lua_setfield(L, -2, "accelerate");
     lua_pushcfunction(L, text);
     lua_setfield(L, -2, "text");
     lua_pushcfunction(L, answer_boxes);
