@@ -106,8 +106,10 @@ bool preloadZip(LuaStack& stack, lua_State* L, const std::string& zipPath) {
     }
     for (std::string entry = zip->getFirstFilename(); !entry.empty();
          entry = zip->getNextFilename()) {
+        // The entry the walk is at: an archive may hold a name twice, and the later entry, read
+        // last, is the one left in package.preload.
         ssize_t size = 0;
-        MallocBuffer chunk(zip->getFileData(entry, &size));
+        MallocBuffer chunk(zip->getCurrentFileData(&size));
         if (!chunk || size <= 0) continue;
         std::string moduleName = moduleNameOfEntry(entry);
         if (stack.loadScriptBuffer(L, reinterpret_cast<const char*>(chunk.get()),

@@ -117,6 +117,17 @@ TEST_F(ZipChunksTest, PathsThatGiveNoArchiveAnswerFalse) {
     EXPECT_EQ(preloaded(), "");
 }
 
+// An archive that holds a module twice (a zip appended to) preloads the later entry's chunk.
+TEST_F(ZipChunksTest, AModuleHeldTwiceIsPreloadedFromTheLaterEntry) {
+    std::string path = (dir / "twice.zip").string();
+    makeZip(path, {{"game/twice.lua", "return 'older'"},
+                   {"game/other.lua", "return 'other'"},
+                   {"game/twice.lua", "return 'newer'"}});
+    EXPECT_EQ(preload({path.c_str()}), "1:true");
+    EXPECT_EQ(preloaded(), "game.other game.twice");
+    EXPECT_EQ(eval("return require('game.twice') .. require('game.other')"), "newerother");
+}
+
 // Entry names at and past 1,024 bytes (the zip format allows 65,535) are read whole, within the
 // length the archive gives: the module of each loads under its full name.
 TEST_F(ZipChunksTest, LongEntryNamesAreReadWhole) {
