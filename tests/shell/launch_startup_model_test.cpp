@@ -15,8 +15,11 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
 
 #include "shell/app/SimulatorWin.h"
 #include "shell/settings/ConfigJsonReader.h"
@@ -559,6 +562,155 @@ TEST(LaunchStartupModel, ProjectFilesAndCommandLinesGiveTheModelsSettingsLineAnd
         delete shell;
     }
     std::filesystem::current_path(started);
+}
+
+// ---- the player started on a project ----
+
+std::string shellQuoted(const std::string& word) {
+    std::string out = "'";
+    for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+struct PlayerRun {
+    int status = -1;
+    std::string output;
+};
+
+PlayerRun runPlayer(const std::string& folder, const std::vector<std::string>& args) {
+    std::string command =
+        "cd " + shellQuoted(folder) + " && HOST_HEADLESS=1 " + shellQuoted(PLAYER_PROGRAM);
+    for (size_t i = 1; i < args.size(); ++i) command += " " + shellQuoted(args[i]);
+    PlayerRun run;
+    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        run.output.append(buffer, n);
+    const int status = ::pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// What the project's entry script sees of the player's set-up (at 96 DPI without a display: the
+// frame at its size, the zoom from the settings' scale when it leaves the window a pixel), the
+// settings dump, and the debug log holding the same lines.
+TEST(LaunchStartupModel, PlayerStartsTheProjectAsItsSettingsSay) {
+    const char* given = std::getenv("LAUNCH_MODEL_SEED");
+    const unsigned seed = given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : 273;
+    std::mt19937 rng(seed);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const std::string probe = PROBE_PROJECT "/src";
+    static const char* const words[] = {"-resolution",
+                                        "1024x768",
+                                        "320x480",
+                                        "0x5",
+                                        "x768",
+                                        "-landscape",
+                                        "-portrait",
+                                        "-scale",
+                                        "0.5",
+                                        "0.25",
+                                        "2",
+                                        "1e-30",
+                                        "-1",
+                                        "-retina-display",
+                                        "-entry",
+                                        "src/boot.lua",
+                                        "-console",
+                                        "disable",
+                                        "enable",
+                                        "-debugger",
+                                        "studio",
+                                        "-search-path",
+                                        "a;b",
+                                        "-listen",
+                                        "::1",
+                                        "-position",
+                                        "10,20",
+                                        "-write-debug-log",
+                                        "d.log",
+                                        "-writable-path",
+                                        "$(PROJDIR)/saves",
+                                        "-port"};
+    int started = 0;
+    for (int round = 0; round < 12; ++round) {
+        TempDir root;
+        const std::string project = root.path() + "/game " + std::to_string(round);
+        std::filesystem::create_directories(project);
+        std::filesystem::copy(probe, project + "/src");
+        const ProjectFile file = randomProjectFile(rng);
+        if (file.exists) std::ofstream(project + "/config.json", std::ios::binary) << file.text;
+
+        std::vector<std::string> args{"player"};
+        for (int n = std::uniform_int_distribution<int>(0, 7)(rng); n > 0; --n)
+            args.push_back(pickOf(rng, words));
+        if (chance(rng, 25)) {
+            args.insert(args.begin() + 1, project);
+        } else {
+            const auto at = std::uniform_int_distribution<size_t>(1, args.size())(rng);
+            args.insert(args.begin() + static_cast<long>(at), {"-workdir", project});
+        }
+        if (chance(rng, 30)) args.insert(args.end(), {"-writable-path", root.path() + "/w/x"});
+        std::string line;
+        for (const std::string& a : args) line += " [" + a + "]";
+        SCOPED_TRACE("round " + std::to_string(round) + ":" + line);
+
+        ReaderModel reader;
+        Settings m = modelStart(args, reader, [&](const std::string& folder) {
+            return folder == project + "/" ? &file : nullptr;
+        });
+        std::string folder = project + "\\";
+        std::replace(folder.begin(), folder.end(), '/', '\\');
+        // A "-workdir" read as another option's value names another folder (the first model's).
+        if (m.projectDir != folder) continue;
+        float zoom = m.scale;
+        if (!(m.width * zoom >= 1 && m.height * zoom >= 1)) zoom = 1, m.scale = 1;
+
+        ++started;
+        const PlayerRun run = runPlayer(root.path(), args);
+        ASSERT_EQ(run.status, 0) << run.output;
+        std::string probed;
+        std::istringstream lines(run.output);
+        for (std::string l; std::getline(lines, l);)
+            if (l.rfind("[LUA-print] probe ", 0) == 0) probed += l.substr(18) + "\n";
+        auto slashed = [](std::string p) {
+            std::replace(p.begin(), p.end(), '\\', '/');
+            return p;
+        };
+        std::string cwd = slashed(m.projectDir);
+        cwd.pop_back();
+        char expected[4096];
+        std::snprintf(expected, sizeof expected,
+                      "frame %.0f %.0f\nzoom %.4f\nview %s\ninterval %.6f\nwritable %s\n"
+                      "search %s/\ncwd %s\n",
+                      m.width, m.height, zoom, reader.name.c_str(), 1.0 / 60,
+                      slashed(m.full(m.writablePath)).c_str(), getExecutableDir().c_str(),
+                      cwd.c_str());  // built beside the player
+        ASSERT_EQ(probed, expected);
+        ASSERT_NE(run.output.find(modelDump(m)), std::string::npos) << run.output;
+        // A writable folder named apart from the project is made ("C:"-like names are left to the
+        // folder the player runs in).
+        const std::string writable = slashed(m.full(m.writablePath));
+        if (writable[0] == '/') {
+            ASSERT_TRUE(std::filesystem::is_directory(writable));
+        }
+        // The debug log holds every line; one in a folder that is not there is refused aloud.
+        // ("C:"-like names are opened in the folder the player starts in.)
+        std::filesystem::path logPath = slashed(m.logPath());
+        if (logPath.is_relative()) logPath = root.path() / logPath;
+        if (m.debugLog && !std::filesystem::is_directory(logPath.parent_path())) {
+            ASSERT_NE(run.output.find("cannot open the debug log " + slashed(m.logPath())),
+                      std::string::npos);
+        } else if (m.debugLog) {
+            std::ifstream log(logPath, std::ios::binary);
+            const std::string text{std::istreambuf_iterator<char>(log),
+                                   std::istreambuf_iterator<char>()};
+            ASSERT_NE(text.find("[LUA-print] probe cwd " + cwd), std::string::npos) << text;
+            ASSERT_NE(text.find(modelDump(m)), std::string::npos) << text;
+        }
+    }
+    EXPECT_GE(started, 8);
 }
 
 }  // namespace
