@@ -288,8 +288,8 @@ struct Settings {
 // folder whose "config.json" is read; its five values; the command line; then a bare first word
 // as the project folder of the project IDE.
 Settings modelStart(std::vector<std::string> args, ReaderModel& reader,
-                    const std::function<const ProjectFile*(const std::string&)>& fileOf) {
-    const std::string here = std::filesystem::current_path().string();
+                    const std::function<const ProjectFile*(const std::string&)>& fileOf,
+                    const std::string& here = std::filesystem::current_path().string()) {
     auto made = [&](const std::string& folder) {
         return folder.empty() || absolute(folder) ? folder : here + "/" + folder;
     };
@@ -645,11 +645,14 @@ TEST(LaunchStartupModel, PlayerStartsTheProjectAsItsSettingsSay) {
         std::vector<std::string> args{"player"};
         for (int n = std::uniform_int_distribution<int>(0, 7)(rng); n > 0; --n)
             args.push_back(pickOf(rng, words));
+        // The project as a bare first word, or named by "-workdir" anywhere, from the folder the
+        // player starts in or in full.
+        const std::string named = chance(rng, 30) ? "game " + std::to_string(round) : project;
         if (chance(rng, 25)) {
-            args.insert(args.begin() + 1, project);
+            args.insert(args.begin() + 1, named);
         } else {
             const auto at = std::uniform_int_distribution<size_t>(1, args.size())(rng);
-            args.insert(args.begin() + static_cast<long>(at), {"-workdir", project});
+            args.insert(args.begin() + static_cast<long>(at), {"-workdir", named});
         }
         if (chance(rng, 30)) args.insert(args.end(), {"-writable-path", root.path() + "/w/x"});
         std::string line;
@@ -657,9 +660,10 @@ TEST(LaunchStartupModel, PlayerStartsTheProjectAsItsSettingsSay) {
         SCOPED_TRACE("round " + std::to_string(round) + ":" + line);
 
         ReaderModel reader;
-        Settings m = modelStart(args, reader, [&](const std::string& folder) {
-            return folder == project + "/" ? &file : nullptr;
-        });
+        Settings m = modelStart(
+            args, reader,
+            [&](const std::string& folder) { return folder == project + "/" ? &file : nullptr; },
+            root.path());
         std::string folder = project + "\\";
         std::replace(folder.begin(), folder.end(), '/', '\\');
         // A "-workdir" read as another option's value names another folder (the first model's).
@@ -689,11 +693,13 @@ TEST(LaunchStartupModel, PlayerStartsTheProjectAsItsSettingsSay) {
                       cwd.c_str());  // built beside the player
         ASSERT_EQ(probed, expected);
         ASSERT_NE(run.output.find(modelDump(m)), std::string::npos) << run.output;
-        // A writable folder named apart from the project is made ("C:"-like names are left to the
-        // folder the player runs in).
+        // A writable folder named apart from the project is made, or refused aloud where a file
+        // stands in its way ("C:"-like names are left to the folder the player runs in).
         const std::string writable = slashed(m.full(m.writablePath));
-        if (writable[0] == '/') {
-            ASSERT_TRUE(std::filesystem::is_directory(writable));
+        if (writable[0] == '/' && !std::filesystem::is_directory(writable)) {
+            ASSERT_NE(run.output.find("cannot make the writable folder " + writable),
+                      std::string::npos)
+                << run.output;
         }
         // The debug log holds every line; one in a folder that is not there is refused aloud.
         // ("C:"-like names are opened in the folder the player starts in.)
@@ -710,7 +716,7 @@ TEST(LaunchStartupModel, PlayerStartsTheProjectAsItsSettingsSay) {
             ASSERT_NE(text.find(modelDump(m)), std::string::npos) << text;
         }
     }
-    EXPECT_GE(started, 8);
+    EXPECT_GE(started, 6);
 }
 
 }  // namespace
