@@ -1,6 +1,8 @@
 // The settings a player starts with, against a model of their rules: seeded project files and
 // command lines read by the shell (defaults, then the five values of "config.json", then the
-// command line), the relaunch line of every option group and the settings dump.
+// command line), the relaunch line of every option group and the settings dump; then players
+// started on a probe project, whose entry script reports what the start-up set up for it.
+// LAUNCH_MODEL_SEED picks another seed (273 by default; the seed is printed on failure).
 //
 // A program of its own: the project file's reader lives for the whole process and keeps what
 // earlier files set, so the model follows it from its first use.
@@ -13,7 +15,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
