@@ -66,11 +66,16 @@ bool isBareFolder(const std::vector<std::string>& args) {
     return args.size() >= 2 && !LaunchConfig::isOption(args[1]);
 }
 
-// The arguments with the project folder ("-workdir", or the one bare folder) made absolute.
+// The arguments with the project folder ("-workdir", or the one bare folder) made absolute. The
+// words are walked as the settings read them: a "-workdir" that is another option's value names
+// no folder, and the word after it stays as it is.
 std::vector<std::string> withAbsoluteProjectFolder(std::vector<std::string> args) {
     for (size_t i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == "-workdir") {
             args[i + 1] = absoluteFolder(args[i + 1]);
+        }
+        if (LaunchConfig::takesValue(args[i])) {
+            ++i;
         }
     }
     if (isBareFolder(args)) {

@@ -84,6 +84,8 @@ bool LaunchConfig::isOption(const std::string& word) {
     return isOneOf(word, kFlagOptions) || isOneOf(word, kValueOptions);
 }
 
+bool LaunchConfig::takesValue(const std::string& word) { return isOneOf(word, kValueOptions); }
+
 void LaunchConfig::setProjectDir(const std::string& dir) {
     _projectDir = dir;
     tidyPaths();

@@ -43,6 +43,8 @@ public:
     void applyArguments(const std::vector<std::string>& args);
     // Whether a word is one of the options applyArguments reads.
     static bool isOption(const std::string& word);
+    // Whether an option word takes the next word as its value.
+    static bool takesValue(const std::string& word);
     std::vector<std::string> buildArgumentList(int mask) const;
     std::string buildArgumentString(int mask) const;
     void logSettings() const;

@@ -606,6 +606,13 @@ TEST_F(LaunchSettingsTest, BareFolderBeforeOptionsIsTheProject) {
     EXPECT_EQ(studio.getProjectDir(), normalizePathSeparators(project.path() + "/"));
     EXPECT_EQ(studio.getDebuggerKind(), LaunchConfig::kDebuggerUiEditor);
 
+    // "-workdir" as another option's value names no folder: the word after it stays an option
+    // (it was made a folder of the current one, and the last "-entry" was lost).
+    delete SimulatorWin::getInstance();
+    LaunchConfig entry = load({"player", "-entry", "-workdir", "-entry", "boot.lua"});
+    EXPECT_EQ(entry.storedScriptFile(), "$(PROJDIR)\\boot.lua");
+    EXPECT_EQ(entry.getProjectDir(), "");
+
     delete SimulatorWin::getInstance();
     TempDir other;
     LaunchConfig named = load({"player", project.path(), "-workdir", other.path()});
