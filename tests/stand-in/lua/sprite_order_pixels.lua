@@ -1,0 +1,425 @@
+-- What seeded random trees of plain nodes, sprites, sprite batches and batched sprites draw, read
+-- back from the frames (luarun --frames 14), against a small rasteriser over a model of the
+-- drawing order: a node draws after its children of negative local z and before the others,
+-- children in local z order and then in order of arrival; a batch draws all its sprites (the
+-- tree in that same order) at its own turn with its own global z, whatever theirs; a hidden
+-- node draws nothing of its subtree; then every drawing of a lower global z comes before one of
+-- a higher. The sprites show trimmed and rotated frames of property-list sheets under flips, each
+-- frame of one colour. Between frames the trees change: z orders, reorders, global z orders,
+-- visibility, places, flips, frames, removals and re-adds (sprites moving into and out of
+-- batches with their children). After each frame every pixel of the view, every batch's
+-- descendants with their atlas indices, and every sprite's batch are compared with the model.
+
+local t = require("harness")
+local zlib = require("zlib")
+
+local SEED = tonumber(arg and arg[1]) or 4162
+local W, H, CELL, SCALE = 192, 128, 32, 2
+local ROUNDS = 12
+local director = cc.Director:getInstance()
+if not t.gl_view(W, H) then return end
+director:setClearColor({ r = 0, g = 0, b = 0, a = 1 })
+math.randomseed(SEED)
+local function int(lo, hi) return math.random(lo, hi) end
+local function pick(list) return list[math.random(#list)] end
+local function fail(what) t.later(false, string.format("seed %d: %s", SEED, what)) end
+
+-- ---- the texture: 16 blocks of 8 x 16 texels, each of one colour
+
+local BLOCKS, BW, BH = 16, 8, 16
+local TW, TH = BLOCKS * BW, BH
+local COLOURS = {}
+for b = 0, BLOCKS - 1 do COLOURS[b] = { 40 + 13 * b, 250 - 14 * b, (b * 97) % 180 + 60 } end
+
+local function be32(n)
+  return string.char(math.floor(n / 16777216) % 256, math.floor(n / 65536) % 256, math.floor(n / 256) % 256, n % 256)
+end
+local function chunk(kind, data) return be32(#data) .. kind .. data .. be32(zlib.crc32()(kind .. data)) end
+local rows = {}
+for _ = 0, TH - 1 do
+  local row = { "\0" }
+  for x = 0, TW - 1 do row[#row + 1] = string.char(unpack(COLOURS[math.floor(x / BW)])) end
+  rows[#rows + 1] = table.concat(row)
+end
+local png = os.tmpname() .. "_order.png"
+local file = assert(io.open(png, "wb"))
+file:write("\137PNG\r\n\26\n" .. chunk("IHDR", be32(TW) .. be32(TH) .. "\8\2\0\0\0") ..
+           chunk("IDAT", zlib.deflate()(table.concat(rows), "finish")) .. chunk("IEND", ""))
+file:close()
+local texture = director:getTextureCache():addImage(png)
+t.check(texture ~= nil, "the texture loads")
+
+-- ---- the sheets: trimmed and rotated frames, each inside one block with a texel to spare
+
+-- A frame's quad starts on a whole unit flipped or not: the padding's half and the offset are
+-- whole together or halves together.
+local frames, entries2, entries3 = {}, {}, {}
+for i = 1, 24 do
+  local w, h, rotated = int(2, 6), int(2, 10), math.random() < 0.5
+  if rotated then h = math.min(h, 6) end
+  local across, down = rotated and h or w, rotated and w or h
+  local block = int(0, BLOCKS - 1)
+  local x, y = block * BW + int(1, BW - 1 - across), int(1, BH - 1 - down)
+  local padx, pady = 2 * int(0, 3), 2 * int(0, 3)
+  if math.random() < 0.5 then padx = padx + 1 end
+  if math.random() < 0.5 then pady = pady + 1 end
+  local function offset(pad)
+    local o = int(-math.floor(pad / 2), math.floor(pad / 2))
+    if pad % 2 == 1 then o = o + (math.random() < 0.5 and 0.5 or -0.5) end
+    return o
+  end
+  local ox, oy = offset(padx), offset(pady)
+  local name = string.format("order%d_%d", SEED, i)
+  frames[i] = { name = name, w = w, h = h, ow = w + padx, oh = h + pady, ox = ox, oy = oy, colour = COLOURS[block] }
+  if i % 2 == 0 then
+    entries2[#entries2 + 1] = string.format(
+      "<key>%s</key><dict><key>frame</key><string>{{%d,%d},{%d,%d}}</string><key>offset</key><string>{%s,%s}</string>" ..
+      "<key>rotated</key><%s/><key>sourceSize</key><string>{%d,%d}</string></dict>",
+      name, x, y, w, h, ox, oy, tostring(rotated), w + padx, h + pady)
+  else
+    entries3[#entries3 + 1] = string.format(
+      "<key>%s</key><dict><key>spriteSize</key><string>{%d,%d}</string><key>spriteOffset</key><string>{%s,%s}</string>" ..
+      "<key>spriteSourceSize</key><string>{%d,%d}</string><key>textureRect</key><string>{{%d,%d},{%d,%d}}</string>" ..
+      "<key>textureRotated</key><%s/></dict>",
+      name, w, h, ox, oy, w + padx, h + pady, x, y, across, down, tostring(rotated))
+  end
+end
+local function sheet(format, entries)
+  return '<?xml version="1.0"?><plist version="1.0"><dict><key>frames</key><dict>' .. table.concat(entries) ..
+         "</dict><key>metadata</key><dict><key>format</key><integer>" .. format .. "</integer></dict></dict></plist>"
+end
+local cache = cc.SpriteFrameCache:getInstance()
+local sheet_path = os.tmpname() .. "_order.plist"
+file = assert(io.open(sheet_path, "w"))
+file:write(sheet(2, entries2))
+file:close()
+cache:addSpriteFrames(sheet_path, texture)
+cache:addSpriteFramesWithFileContent(sheet(3, entries3), texture)
+for _, f in ipairs(frames) do
+  if not cache:getSpriteFrame(f.name) then fail("frame " .. f.name .. " is in the cache") end
+end
+
+-- ---- the scene and its model
+
+local scene = cc.Scene:create()
+director:runWithScene(scene)
+local shots = {}
+local reader = cc.GLNode:create()
+reader:registerScriptDrawHandler(function()
+  shots[t.frame()] = gl.readPixels(0, 0, W, H, 0x1908, 0x1401, W * H * 4)
+end)
+reader:setGlobalZOrder(1000)
+scene:addChild(reader)
+
+-- Model nodes: kind ("node", "sprite" or "batch"), obj, parent, kids, x, y, z, arrival, global,
+-- visible; sprites also frame, fx, fy, ax, ay. A sprite is batched when its parent is a batch or
+-- a batched sprite.
+local arrival = 0
+local function arrive(m) arrival = arrival + 1; m.arrival = arrival end
+local all, roots, loose = {}, {}, {}
+
+local function batched(m)
+  local p = m.parent
+  return p ~= nil and (p.kind == "batch" or (p.kind == "sprite" and batched(p)))
+end
+local function batch_of(m)
+  local p = m.parent
+  while p and p.kind == "sprite" do p = p.parent end
+  return p and p.kind == "batch" and p or nil
+end
+-- Whether a subtree holds sprites only, so that it may go into a batch.
+local function sprites_only(m)
+  if m.kind ~= "sprite" then return false end
+  for _, k in ipairs(m.kids) do if not sprites_only(k) then return false end end
+  return true
+end
+local function in_scene(m)
+  while m.parent do m = m.parent end
+  return m.root == true
+end
+local function within(m, root)
+  while m do
+    if m == root then return true end
+    m = m.parent
+  end
+  return false
+end
+
+local function new_node(kind)
+  local m = { kind = kind, kids = {}, x = int(0, 10), y = int(0, 10), z = 0, global = 0, visible = true }
+  if kind == "node" then
+    m.obj = cc.Node:create()
+  elseif kind == "batch" then
+    m.obj = cc.SpriteBatchNode:createWithTexture(texture)
+  else
+    m.frame = pick(frames)
+    m.obj = cc.Sprite:createWithSpriteFrameName(m.frame.name)
+    m.fx, m.fy = math.random() < 0.3, math.random() < 0.3
+    m.obj:setFlippedX(m.fx)
+    m.obj:setFlippedY(m.fy)
+    -- Anchors that keep the corner whole: a half only on an even size.
+    m.ax = (m.frame.ow % 2 == 0 and math.random() < 0.5) and 0.5 or 0
+    m.ay = (m.frame.oh % 2 == 0 and math.random() < 0.5) and 0.5 or 0
+    m.obj:setAnchorPoint({ x = m.ax, y = m.ay })
+  end
+  m.obj:setPosition(m.x, m.y)
+  m.obj:retain() -- released when the test ends
+  m.id = #all + 1
+  all[#all + 1] = m
+  return m
+end
+
+local function attach(m, parent, z)
+  m.parent, m.z = parent, z
+  arrive(m)
+  parent.kids[#parent.kids + 1] = m
+  parent.obj:addChild(m.obj, z)
+end
+local function detach(m)
+  for i, k in ipairs(m.parent.kids) do
+    if k == m then table.remove(m.parent.kids, i) break end
+  end
+  m.parent = nil
+  m.obj:removeFromParent()
+  loose[#loose + 1] = m
+end
+
+-- Parents that may take the subtree m.
+local function parents_for(m)
+  local list = {}
+  local only = sprites_only(m)
+  for _, p in ipairs(roots) do list[#list + 1] = p end
+  for _, p in ipairs(all) do
+    if not within(p, m) and in_scene(p) then
+      local inside = p.kind == "batch" or (p.kind == "sprite" and batched(p))
+      if not inside or only then list[#list + 1] = p end
+    end
+  end
+  return list
+end
+
+-- One random tree under each root of a cell.
+local function grow(parent, depth)
+  for _ = 1, int(depth == 0 and 2 or 0, depth == 0 and 4 or 2) do
+    local inside = parent.kind == "batch" or (parent.kind == "sprite" and batched(parent))
+    local kind = inside and "sprite" or pick({ "node", "sprite", "sprite", "batch" })
+    local m = new_node(kind)
+    if math.random() < 0.2 and not inside then
+      m.global = pick({ -1, 1, 2 })
+      m.obj:setGlobalZOrder(m.global)
+    end
+    attach(m, parent, int(-1, 1))
+    if depth < 2 then grow(m, depth + 1) end
+  end
+end
+
+for row = 0, H / CELL - 1 do
+  for col = 0, W / CELL - 1 do
+    local root = { kind = "node", kids = {}, root = true, obj = cc.Node:create(), z = 0, global = 0, visible = true,
+                   x = col * CELL, y = row * CELL }
+    root.obj:setScale(SCALE)
+    root.obj:setPosition(root.x, root.y)
+    scene:addChild(root.obj)
+    roots[#roots + 1] = root
+    grow(root, 0)
+  end
+end
+
+-- ---- the model's drawing
+
+local function sorted(kids)
+  local list = { unpack(kids) }
+  table.sort(list, function(a, b) return a.z < b.z or (a.z == b.z and a.arrival < b.arrival) end)
+  return list
+end
+
+-- A sprite's lower left corner in its parent, and its quad, in units of the cell's root.
+local function quad_of(m, ox, oy)
+  local f = m.frame
+  local x0, y0 = ox + m.x - m.ax * f.ow, oy + m.y - m.ay * f.oh
+  local qx = x0 + (m.fx and -f.ox or f.ox) + (f.ow - f.w) / 2
+  local qy = y0 + (m.fy and -f.oy or f.oy) + (f.oh - f.h) / 2
+  return x0, y0, { qx, qy, qx + f.w, qy + f.h, f.colour }
+end
+
+-- The batch's sprites in atlas order: the tree in z order, children below 0 before their parent.
+local function atlas_order(batch)
+  local order = {}
+  local function walk(m)
+    local kids = sorted(m.kids)
+    for _, k in ipairs(kids) do if k.z < 0 then walk(k) end end
+    if m ~= batch then order[#order + 1] = m end
+    for _, k in ipairs(kids) do if k.z >= 0 then walk(k) end end
+  end
+  walk(batch)
+  return order
+end
+
+local function drawings()
+  local list = {}
+  local function add(global, quad, cx, cy)
+    list[#list + 1] = { global = global, at = #list, cx + quad[1] * SCALE, cy + quad[2] * SCALE,
+                        cx + quad[3] * SCALE, cy + quad[4] * SCALE, quad[5] }
+  end
+  local function batch_quads(batch, ox, oy, cx, cy)
+    local function walk(m, px, py)
+      if not m.visible then return end
+      local kids = sorted(m.kids)
+      local x0, y0, quad = px, py, nil
+      if m ~= batch then x0, y0, quad = quad_of(m, px, py) end
+      for _, k in ipairs(kids) do if k.z < 0 then walk(k, x0, y0) end end
+      if quad then add(batch.global, quad, cx, cy) end
+      for _, k in ipairs(kids) do if k.z >= 0 then walk(k, x0, y0) end end
+    end
+    walk(batch, ox, oy)
+  end
+  local function visit(m, px, py, cx, cy)
+    if not m.visible then return end
+    if m.kind == "batch" then return batch_quads(m, px + m.x, py + m.y, cx, cy) end
+    local x0, y0, quad = px + m.x, py + m.y, nil
+    if m.kind == "sprite" then x0, y0, quad = quad_of(m, px, py) end
+    local kids = sorted(m.kids)
+    for _, k in ipairs(kids) do if k.z < 0 then visit(k, x0, y0, cx, cy) end end
+    if quad then add(m.global, quad, cx, cy) end
+    for _, k in ipairs(kids) do if k.z >= 0 then visit(k, x0, y0, cx, cy) end end
+  end
+  for _, root in ipairs(roots) do
+    for _, k in ipairs(sorted(root.kids)) do visit(k, 0, 0, root.x, root.y) end
+  end
+  table.sort(list, function(a, b) return a.global < b.global or (a.global == b.global and a.at < b.at) end)
+  return list
+end
+
+local function picture()
+  local pic = {}
+  for _, d in ipairs(drawings()) do
+    for y = math.max(0, d[2]), math.min(H, d[4]) - 1 do
+      for x = math.max(0, d[1]), math.min(W, d[3]) - 1 do pic[y * W + x] = d[5] end
+    end
+  end
+  return pic
+end
+
+local BLACK = { 0, 0, 0 }
+local function compare(shot, pic, round)
+  if not shot then return fail(string.format("round %d: no frame was read", round)) end
+  local bad, first = t.shot_differences(shot, W, function(x, y) return pic[y * W + x] or BLACK end, 0, 0, W, H, 2)
+  if bad > 0 then fail(string.format("round %d: %d pixels differ from the model, first %s", round, bad, first)) end
+  for _, m in ipairs(all) do
+    if m.kind == "batch" and in_scene(m) then
+      local got, want = m.obj:getDescendants(), atlas_order(m)
+      local same = #got == #want
+      for i, s in ipairs(want) do
+        if got[i] ~= s.obj or s.obj:getAtlasIndex() ~= i - 1 then same = false end
+      end
+      if not same then
+        local ids = {}
+        for i, s in ipairs(want) do ids[i] = s.id end
+        fail(string.format("round %d: batch %d draws %d sprites, the model %d in order %s", round, m.id, #got, #want,
+                           table.concat(ids, " ")))
+      end
+    elseif m.kind == "sprite" then
+      local want = batch_of(m)
+      local got = m.obj:getBatchNode()
+      if got ~= (want and want.obj or nil) then
+        fail(string.format("round %d: sprite %d has batch %s, the model %s", round, m.id, tostring(got and "a batch"),
+                           want and ("batch " .. want.id) or "none"))
+      end
+    end
+  end
+end
+
+-- ---- changes between frames
+
+local function placed()
+  local list = {}
+  for _, m in ipairs(all) do if m.parent then list[#list + 1] = m end end
+  return list
+end
+
+local CHANGES = {
+  function(m) -- a new local z order; the same one changes nothing
+    local z = int(-1, 1)
+    if z ~= m.z then arrive(m) end
+    m.z = z
+    m.obj:setLocalZOrder(z)
+  end,
+  function(m) -- a reorder by the parent: the child arrives last, except in a batch at the same z
+    local z = math.random() < 0.5 and m.z or int(-1, 1)
+    if m.parent.kind ~= "batch" or z ~= m.z then arrive(m) end
+    m.z = z
+    m.parent.obj:reorderChild(m.obj, z)
+  end,
+  function(m)
+    m.global = pick({ -1, 0, 0, 1, 2 })
+    m.obj:setGlobalZOrder(m.global)
+  end,
+  function(m)
+    m.visible = not m.visible
+    m.obj:setVisible(m.visible)
+  end,
+  function(m)
+    m.x, m.y = int(0, 10), int(0, 10)
+    m.obj:setPosition(m.x, m.y)
+  end,
+  function(m)
+    if m.kind ~= "sprite" then return end
+    if math.random() < 0.5 then
+      m.fx = not m.fx
+      m.obj:setFlippedX(m.fx)
+    else
+      m.fy = not m.fy
+      m.obj:setFlippedY(m.fy)
+    end
+  end,
+  function(m)
+    if m.kind ~= "sprite" then return end
+    local f = pick(frames)
+    if m.ax == 0.5 and f.ow % 2 == 1 or m.ay == 0.5 and f.oh % 2 == 1 then return end
+    m.frame = f
+    if math.random() < 0.5 then m.obj:setSpriteFrame(f.name) else m.obj:setSpriteFrame(cache:getSpriteFrame(f.name)) end
+  end,
+  function(m) detach(m) end,
+  function(m) -- to another parent that may take it, at once
+    local list = parents_for(m)
+    detach(m)
+    table.remove(loose)
+    local to = pick(list)
+    attach(m, to, int(-1, 1))
+  end,
+}
+
+local function change()
+  for _ = 1, int(4, 10) do
+    local list = placed()
+    if #loose > 0 and math.random() < 0.3 then
+      local i = math.random(#loose)
+      local m = loose[i]
+      local list = parents_for(m)
+      if #list > 0 then
+        table.remove(loose, i)
+        attach(m, pick(list), int(-1, 1))
+      end
+    elseif #list > 0 then
+      local m = pick(list)
+      pick(CHANGES)(m)
+    end
+  end
+end
+
+local expected = picture()
+local steps = {}
+for round = 1, ROUNDS do
+  steps[round + 1] = function(frame)
+    compare(shots[frame - 1], expected, round)
+    if round == ROUNDS then
+      for _, m in ipairs(all) do m.obj:release() end
+      os.remove(png)
+      os.remove(sheet_path)
+      return t.done()
+    end
+    change()
+    expected = picture()
+  end
+end
+t.at_frames(steps)
