@@ -142,6 +142,19 @@ local function run(seed, steps, finish)
       f.holders = f.holders + 1
       sprites[#sprites + 1] = { obj = sprite, frame = f }
     end,
+    function() -- a sprite shows another frame of the cache, by name or as the frame itself
+      local names = {}
+      for name in pairs(frames) do names[#names + 1] = name end
+      if #sprites == 0 or #names == 0 then return end
+      table.sort(names)
+      local s, name = sprites[math.random(#sprites)], names[math.random(#names)]
+      local f = frames[name]
+      if math.random() < 0.5 then s.obj:setSpriteFrame(name) else s.obj:setSpriteFrame(f.obj) end
+      s.frame.holders = s.frame.holders - 1
+      f.holders = f.holders + 1
+      s.frame = f
+      t.later(s.obj:getSpriteFrame() == f.obj, string.format("seed %d: a sprite shows the frame it was given", seed))
+    end,
     function()
       if #sprites == 0 then return end
       local s = table.remove(sprites, math.random(#sprites))

@@ -2,13 +2,15 @@
 -- back from the frames (luarun --frames 14), against a small rasteriser over a model of the
 -- drawing order: a node draws after its children of negative local z and before the others,
 -- children in local z order and then in order of arrival; a batch draws all its sprites (the
--- tree in that same order) at its own turn with its own global z, whatever theirs; a hidden
--- node draws nothing of its subtree; then every drawing of a lower global z comes before one of
--- a higher. The sprites show trimmed and rotated frames of property-list sheets under flips, each
--- frame of one colour. Between frames the trees change: z orders, reorders, global z orders,
--- visibility, places, flips, frames, removals and re-adds (sprites moving into and out of
--- batches with their children). After each frame every pixel of the view, every batch's
--- descendants with their atlas indices, and every sprite's batch are compared with the model.
+-- tree in that same order) at its own turn with its own global z, whatever theirs; a hidden node
+-- draws nothing of its subtree; then every drawing of a lower global z comes before one of a
+-- higher. The sprites show trimmed and rotated frames of property-list sheets and frames the
+-- script made, or rectangles of the texture, under flips, colours and opacities; nodes turn by
+-- quarter turns and scale. Between frames the trees change: z orders, reorders, global z orders,
+-- visibility, places, turns, scales, flips, colours, frames and rectangles, removals of every
+-- kind and re-adds (sprites moving into and out of batches with their children). After each
+-- frame every pixel of the view, every batch's descendants with their atlas indices, and every
+-- sprite's batch are compared with the model. A seed may be given as the first argument.
 
 local t = require("harness")
 local zlib = require("zlib")
@@ -98,6 +100,20 @@ cache:addSpriteFramesWithFileContent(sheet(3, entries3), texture)
 for _, f in ipairs(frames) do
   if not cache:getSpriteFrame(f.name) then fail("frame " .. f.name .. " is in the cache") end
 end
+-- Frames the script makes itself, trimmed, kept by the script and by no cache.
+local made = {}
+for i = 1, 6 do
+  local w, h = int(2, 6), int(2, 6)
+  local block = int(0, BLOCKS - 1)
+  local padx, pady = 2 * int(0, 3), 2 * int(0, 3)
+  local ox, oy = int(-padx / 2, padx / 2), int(-pady / 2, pady / 2)
+  local f = { w = w, h = h, ow = w + padx, oh = h + pady, ox = ox, oy = oy, colour = COLOURS[block] }
+  local rect = { x = block * BW + 1, y = int(1, BH - 1 - h), width = w, height = h }
+  f.obj = cc.SpriteFrame:createWithTexture(texture, rect, false, { x = ox, y = oy }, { width = f.ow, height = f.oh })
+  f.obj:retain()
+  made[i] = f
+  frames[#frames + 1] = f
+end
 
 -- ---- the scene and its model
 
@@ -145,6 +161,8 @@ local function within(m, root)
   return false
 end
 
+local TINTS = { { 255, 255, 255 }, { 255, 128, 0 }, { 100, 200, 255 }, { 0, 255, 60 } }
+
 local function new_node(kind)
   local m = { kind = kind, kids = {}, x = int(0, 10), y = int(0, 10), z = 0, global = 0, visible = true }
   if kind == "node" then
@@ -153,7 +171,8 @@ local function new_node(kind)
     m.obj = cc.SpriteBatchNode:createWithTexture(texture)
   else
     m.frame = pick(frames)
-    m.obj = cc.Sprite:createWithSpriteFrameName(m.frame.name)
+    m.obj = m.frame.obj and cc.Sprite:createWithSpriteFrame(m.frame.obj)
+            or cc.Sprite:createWithSpriteFrameName(m.frame.name)
     m.fx, m.fy = math.random() < 0.3, math.random() < 0.3
     m.obj:setFlippedX(m.fx)
     m.obj:setFlippedY(m.fy)
@@ -161,8 +180,20 @@ local function new_node(kind)
     m.ax = (m.frame.ow % 2 == 0 and math.random() < 0.5) and 0.5 or 0
     m.ay = (m.frame.oh % 2 == 0 and math.random() < 0.5) and 0.5 or 0
     m.obj:setAnchorPoint({ x = m.ax, y = m.ay })
+    m.tint, m.opacity = { 255, 255, 255 }, 255
+    if math.random() < 0.3 then
+      m.tint, m.opacity = pick(TINTS), pick({ 255, 128, 200 })
+      m.obj:setColor({ r = m.tint[1], g = m.tint[2], b = m.tint[3] })
+      m.obj:setOpacity(m.opacity)
+    end
   end
   m.obj:setPosition(m.x, m.y)
+  m.rot, m.scale = 0, 1
+  if math.random() < 0.3 then
+    m.rot, m.scale = pick({ 0, 90, 180, 270 }), pick({ 1, 2 })
+    m.obj:setRotation(m.rot)
+    m.obj:setScale(m.scale)
+  end
   m.obj:retain() -- released when the test ends
   m.id = #all + 1
   all[#all + 1] = m
@@ -233,13 +264,35 @@ local function sorted(kids)
   return list
 end
 
--- A sprite's lower left corner in its parent, and its quad, in units of the cell's root.
-local function quad_of(m, ox, oy)
+-- Places as affine maps { a, b, c, d, tx, ty }: x' = a x + c y + tx, y' = b x + d y + ty. A node
+-- turns clockwise by its rotation (quarter turns here) and scales about its anchor.
+local COS = { [0] = 1, [90] = 0, [180] = -1, [270] = 0 }
+local SIN = { [0] = 0, [90] = 1, [180] = 0, [270] = -1 }
+local function compose(p, q)
+  return { p[1] * q[1] + p[3] * q[2], p[2] * q[1] + p[4] * q[2], p[1] * q[3] + p[3] * q[4], p[2] * q[3] + p[4] * q[4],
+           p[1] * q[5] + p[3] * q[6] + p[5], p[2] * q[5] + p[4] * q[6] + p[6] }
+end
+local function place(parent, m)
+  local c, s, k = COS[m.rot], SIN[m.rot], m.scale
+  local a, b, cc_, d = c * k, -s * k, s * k, c * k
+  local px, py = 0, 0
+  if m.kind == "sprite" then px, py = m.ax * m.frame.ow, m.ay * m.frame.oh end
+  return compose(parent, { a, b, cc_, d, m.x - (a * px + cc_ * py), m.y - (b * px + d * py) })
+end
+-- The sprite's quad, in pixels of the view, as the box its corners span.
+local function quad_of(m, at)
   local f = m.frame
-  local x0, y0 = ox + m.x - m.ax * f.ow, oy + m.y - m.ay * f.oh
-  local qx = x0 + (m.fx and -f.ox or f.ox) + (f.ow - f.w) / 2
-  local qy = y0 + (m.fy and -f.oy or f.oy) + (f.oh - f.h) / 2
-  return x0, y0, { qx, qy, qx + f.w, qy + f.h, f.colour }
+  local x1 = (m.fx and -f.ox or f.ox) + (f.ow - f.w) / 2
+  local y1 = (m.fy and -f.oy or f.oy) + (f.oh - f.h) / 2
+  local xs, ys = {}, {}
+  for _, corner in ipairs({ { x1, y1 }, { x1 + f.w, y1 + f.h } }) do
+    xs[#xs + 1] = at[1] * corner[1] + at[3] * corner[2] + at[5]
+    ys[#ys + 1] = at[2] * corner[1] + at[4] * corner[2] + at[6]
+  end
+  local c = {}
+  for i = 1, 3 do c[i] = f.colour[i] * m.tint[i] / 255 end
+  return { math.min(xs[1], xs[2]), math.min(ys[1], ys[2]), math.max(xs[1], xs[2]), math.max(ys[1], ys[2]), c,
+           m.opacity / 255 }
 end
 
 -- The batch's sprites in atlas order: the tree in z order, children below 0 before their parent.
@@ -257,53 +310,56 @@ end
 
 local function drawings()
   local list = {}
-  local function add(global, quad, cx, cy)
-    list[#list + 1] = { global = global, at = #list, cx + quad[1] * SCALE, cy + quad[2] * SCALE,
-                        cx + quad[3] * SCALE, cy + quad[4] * SCALE, quad[5] }
+  local function add(global, quad)
+    list[#list + 1] = { global = global, at = #list, quad[1], quad[2], quad[3], quad[4], quad[5], quad[6] }
   end
-  local function batch_quads(batch, ox, oy, cx, cy)
-    local function walk(m, px, py)
+  -- A batch draws its whole tree at its own turn, with its global z.
+  local function batch_quads(batch, at)
+    local function walk(m, up)
       if not m.visible then return end
+      local here = m == batch and up or place(up, m)
       local kids = sorted(m.kids)
-      local x0, y0, quad = px, py, nil
-      if m ~= batch then x0, y0, quad = quad_of(m, px, py) end
-      for _, k in ipairs(kids) do if k.z < 0 then walk(k, x0, y0) end end
-      if quad then add(batch.global, quad, cx, cy) end
-      for _, k in ipairs(kids) do if k.z >= 0 then walk(k, x0, y0) end end
+      for _, k in ipairs(kids) do if k.z < 0 then walk(k, here) end end
+      if m ~= batch then add(batch.global, quad_of(m, here)) end
+      for _, k in ipairs(kids) do if k.z >= 0 then walk(k, here) end end
     end
-    walk(batch, ox, oy)
+    walk(batch, at)
   end
-  local function visit(m, px, py, cx, cy)
+  local function visit(m, up)
     if not m.visible then return end
-    if m.kind == "batch" then return batch_quads(m, px + m.x, py + m.y, cx, cy) end
-    local x0, y0, quad = px + m.x, py + m.y, nil
-    if m.kind == "sprite" then x0, y0, quad = quad_of(m, px, py) end
+    local here = place(up, m)
+    if m.kind == "batch" then return batch_quads(m, here) end
     local kids = sorted(m.kids)
-    for _, k in ipairs(kids) do if k.z < 0 then visit(k, x0, y0, cx, cy) end end
-    if quad then add(m.global, quad, cx, cy) end
-    for _, k in ipairs(kids) do if k.z >= 0 then visit(k, x0, y0, cx, cy) end end
+    for _, k in ipairs(kids) do if k.z < 0 then visit(k, here) end end
+    if m.kind == "sprite" then add(m.global, quad_of(m, here)) end
+    for _, k in ipairs(kids) do if k.z >= 0 then visit(k, here) end end
   end
   for _, root in ipairs(roots) do
-    for _, k in ipairs(sorted(root.kids)) do visit(k, 0, 0, root.x, root.y) end
+    for _, k in ipairs(sorted(root.kids)) do visit(k, { SCALE, 0, 0, SCALE, root.x, root.y }) end
   end
   table.sort(list, function(a, b) return a.global < b.global or (a.global == b.global and a.at < b.at) end)
   return list
 end
 
+local BLACK = { 0, 0, 0 }
 local function picture()
   local pic = {}
   for _, d in ipairs(drawings()) do
     for y = math.max(0, d[2]), math.min(H, d[4]) - 1 do
-      for x = math.max(0, d[1]), math.min(W, d[3]) - 1 do pic[y * W + x] = d[5] end
+      for x = math.max(0, d[1]), math.min(W, d[3]) - 1 do
+        -- drawn over what is there by the sprite's opacity, each write whole bytes
+        local under, c, a, out = pic[y * W + x] or BLACK, d[5], d[6], {}
+        for i = 1, 3 do out[i] = math.floor(c[i] * a + under[i] * (1 - a) + 0.5) end
+        pic[y * W + x] = out
+      end
     end
   end
   return pic
 end
 
-local BLACK = { 0, 0, 0 }
 local function compare(shot, pic, round)
   if not shot then return fail(string.format("round %d: no frame was read", round)) end
-  local bad, first = t.shot_differences(shot, W, function(x, y) return pic[y * W + x] or BLACK end, 0, 0, W, H, 2)
+  local bad, first = t.shot_differences(shot, W, function(x, y) return pic[y * W + x] or BLACK end, 0, 0, W, H, 3)
   if bad > 0 then fail(string.format("round %d: %d pixels differ from the model, first %s", round, bad, first)) end
   for _, m in ipairs(all) do
     if m.kind == "batch" and in_scene(m) then
@@ -362,6 +418,17 @@ local CHANGES = {
     m.x, m.y = int(0, 10), int(0, 10)
     m.obj:setPosition(m.x, m.y)
   end,
+  function(m) -- a colour and an opacity
+    if m.kind ~= "sprite" then return end
+    m.tint, m.opacity = pick(TINTS), pick({ 255, 255, 128, 200 })
+    m.obj:setColor({ r = m.tint[1], g = m.tint[2], b = m.tint[3] })
+    m.obj:setOpacity(m.opacity)
+  end,
+  function(m) -- a quarter turn and a scale
+    m.rot, m.scale = pick({ 0, 90, 180, 270 }), pick({ 1, 1, 2 })
+    m.obj:setRotation(m.rot)
+    m.obj:setScale(m.scale)
+  end,
   function(m)
     if m.kind ~= "sprite" then return end
     if math.random() < 0.5 then
@@ -377,7 +444,55 @@ local CHANGES = {
     local f = pick(frames)
     if m.ax == 0.5 and f.ow % 2 == 1 or m.ay == 0.5 and f.oh % 2 == 1 then return end
     m.frame = f
-    if math.random() < 0.5 then m.obj:setSpriteFrame(f.name) else m.obj:setSpriteFrame(cache:getSpriteFrame(f.name)) end
+    if f.obj then
+      m.obj:setSpriteFrame(f.obj)
+    elseif math.random() < 0.5 then
+      m.obj:setSpriteFrame(f.name)
+    else
+      m.obj:setSpriteFrame(cache:getSpriteFrame(f.name))
+    end
+  end,
+  function(m) -- a rectangle of the texture: the offset stays that of the frame shown before
+    if m.kind ~= "sprite" then return end
+    local old = m.frame
+    local w, h, block = int(2, 6), int(2, 6), int(0, BLOCKS - 1)
+    local rect = { x = block * BW + 1, y = int(1, BH - 1 - h), width = w, height = h }
+    local f = { w = w, h = h, ox = old.ox, oy = old.oy, colour = COLOURS[block] }
+    if math.random() < 0.5 then
+      -- the untrimmed size given: a padding of the offset's parity
+      local function pad(o) return 2 * int(0, 3) + (o % 1 ~= 0 and 1 or 0) end
+      f.ow, f.oh = w + pad(f.ox), h + pad(f.oy)
+      if (m.ax == 0.5 and f.ow % 2 == 1) or (m.ay == 0.5 and f.oh % 2 == 1) then return end
+      m.obj:setTextureRect(rect, false, { width = f.ow, height = f.oh })
+    else
+      f.ow, f.oh = w, h
+      if f.ox % 1 ~= 0 or f.oy % 1 ~= 0 or (m.ax == 0.5 and w % 2 == 1) or (m.ay == 0.5 and h % 2 == 1) then return end
+      m.obj:setTextureRect(rect)
+    end
+    m.frame = f
+  end,
+  function(m) -- every child goes
+    for i = #m.kids, 1, -1 do
+      local k = m.kids[i]
+      k.parent = nil
+      loose[#loose + 1] = k
+    end
+    m.kids = {}
+    m.obj:removeAllChildren(math.random() < 0.5)
+  end,
+  function(m) -- a batch's child by its index
+    if m.kind ~= "batch" or #m.kids == 0 then return end
+    local children = m.obj:getChildren()
+    local i = math.random(#children)
+    for j, k in ipairs(m.kids) do
+      if k.obj == children[i] then
+        table.remove(m.kids, j)
+        k.parent = nil
+        loose[#loose + 1] = k
+        break
+      end
+    end
+    m.obj:removeChildAtIndex(i - 1, math.random() < 0.5)
   end,
   function(m) detach(m) end,
   function(m) -- to another parent that may take it, at once
@@ -414,6 +529,7 @@ for round = 1, ROUNDS do
     compare(shots[frame - 1], expected, round)
     if round == ROUNDS then
       for _, m in ipairs(all) do m.obj:release() end
+      for _, f in ipairs(made) do f.obj:release() end
       os.remove(png)
       os.remove(sheet_path)
       return t.done()
