@@ -1,9 +1,9 @@
--- What seeded random trees of plain nodes, sprites, sprite batches and batched sprites draw, read
--- back from the frames (luarun --frames 14), against a small rasteriser over a model of the
--- drawing order: a node draws after its children of negative local z and before the others,
--- children in local z order and then in order of arrival; a batch draws all its sprites (the
--- tree in that same order) at its own turn with its own global z, whatever theirs; a hidden node
--- draws nothing of its subtree; then every drawing of a lower global z comes before one of a
+-- What seeded random trees of plain nodes, drawing nodes, sprites, sprite batches and batched
+-- sprites draw, read back from the frames (luarun --frames 14), against a small rasteriser over a
+-- model of the drawing order: a node draws after its children of negative local z and before the
+-- others, children in local z order and then in order of arrival; a batch draws all its sprites
+-- (the tree in that same order) at its own turn with its own global z, whatever theirs; a hidden
+-- node draws nothing of its subtree; then every drawing of a lower global z comes before one of a
 -- higher. The sprites show trimmed and rotated frames of property-list sheets and frames the
 -- script made, or rectangles of the texture, under flips, colours and opacities; nodes turn by
 -- quarter turns and scale. Between frames the trees change: z orders, reorders, global z orders,
@@ -161,6 +161,7 @@ local function within(m, root)
   return false
 end
 
+local PAINTS = { { 255, 0, 0 }, { 0, 0, 255 }, { 255, 255, 0 }, { 255, 0, 255 } }
 local TINTS = { { 255, 255, 255 }, { 255, 128, 0 }, { 100, 200, 255 }, { 0, 255, 60 } }
 
 local function new_node(kind)
@@ -169,6 +170,12 @@ local function new_node(kind)
     m.obj = cc.Node:create()
   elseif kind == "batch" then
     m.obj = cc.SpriteBatchNode:createWithTexture(texture)
+  elseif kind == "draw" then
+    -- a drawing node with one solid rectangle from its origin
+    m.obj = cc.DrawNode:create()
+    m.w, m.h, m.colour = int(2, 8), int(2, 8), pick(PAINTS)
+    m.obj:drawSolidRect({ x = 0, y = 0 }, { x = m.w, y = m.h },
+                        { r = m.colour[1] / 255, g = m.colour[2] / 255, b = m.colour[3] / 255, a = 1 })
   else
     m.frame = pick(frames)
     m.obj = m.frame.obj and cc.Sprite:createWithSpriteFrame(m.frame.obj)
@@ -233,10 +240,10 @@ end
 local function grow(parent, depth)
   for _ = 1, int(depth == 0 and 2 or 0, depth == 0 and 4 or 2) do
     local inside = parent.kind == "batch" or (parent.kind == "sprite" and batched(parent))
-    local kind = inside and "sprite" or pick({ "node", "sprite", "sprite", "batch" })
+    local kind = inside and "sprite" or pick({ "node", "sprite", "sprite", "batch", "draw" })
     local m = new_node(kind)
     if math.random() < 0.2 and not inside then
-      m.global = pick({ -1, 1, 2 })
+      m.global = pick({ -1, -0.5, 0.25, 1, 2 })
       m.obj:setGlobalZOrder(m.global)
     end
     attach(m, parent, int(-1, 1))
@@ -279,20 +286,24 @@ local function place(parent, m)
   if m.kind == "sprite" then px, py = m.ax * m.frame.ow, m.ay * m.frame.oh end
   return compose(parent, { a, b, cc_, d, m.x - (a * px + cc_ * py), m.y - (b * px + d * py) })
 end
--- The sprite's quad, in pixels of the view, as the box its corners span.
+-- A rectangle of a node, in pixels of the view, as the box its corners span, with its colour.
+local function box_of(at, x1, y1, x2, y2, colour, alpha)
+  local xs, ys = {}, {}
+  for _, corner in ipairs({ { x1, y1 }, { x2, y2 } }) do
+    xs[#xs + 1] = at[1] * corner[1] + at[3] * corner[2] + at[5]
+    ys[#ys + 1] = at[2] * corner[1] + at[4] * corner[2] + at[6]
+  end
+  return { math.min(xs[1], xs[2]), math.min(ys[1], ys[2]), math.max(xs[1], xs[2]), math.max(ys[1], ys[2]), colour,
+           alpha }
+end
+-- The sprite's quad.
 local function quad_of(m, at)
   local f = m.frame
   local x1 = (m.fx and -f.ox or f.ox) + (f.ow - f.w) / 2
   local y1 = (m.fy and -f.oy or f.oy) + (f.oh - f.h) / 2
-  local xs, ys = {}, {}
-  for _, corner in ipairs({ { x1, y1 }, { x1 + f.w, y1 + f.h } }) do
-    xs[#xs + 1] = at[1] * corner[1] + at[3] * corner[2] + at[5]
-    ys[#ys + 1] = at[2] * corner[1] + at[4] * corner[2] + at[6]
-  end
   local c = {}
   for i = 1, 3 do c[i] = f.colour[i] * m.tint[i] / 255 end
-  return { math.min(xs[1], xs[2]), math.min(ys[1], ys[2]), math.max(xs[1], xs[2]), math.max(ys[1], ys[2]), c,
-           m.opacity / 255 }
+  return box_of(at, x1, y1, x1 + f.w, y1 + f.h, c, m.opacity / 255)
 end
 
 -- The batch's sprites in atlas order: the tree in z order, children below 0 before their parent.
@@ -332,6 +343,7 @@ local function drawings()
     local kids = sorted(m.kids)
     for _, k in ipairs(kids) do if k.z < 0 then visit(k, here) end end
     if m.kind == "sprite" then add(m.global, quad_of(m, here)) end
+    if m.kind == "draw" then add(m.global, box_of(here, 0, 0, m.w, m.h, m.colour, 1)) end
     for _, k in ipairs(kids) do if k.z >= 0 then visit(k, here) end end
   end
   for _, root in ipairs(roots) do
@@ -407,7 +419,7 @@ local CHANGES = {
     m.parent.obj:reorderChild(m.obj, z)
   end,
   function(m)
-    m.global = pick({ -1, 0, 0, 1, 2 })
+    m.global = pick({ -1, -0.5, 0, 0, 0.25, 1, 2 })
     m.obj:setGlobalZOrder(m.global)
   end,
   function(m)
