@@ -11,7 +11,8 @@
 local t = require("harness")
 
 local SEED = 1162
-local folder = os.tmpname() .. "_frame_cache"
+local base = os.tmpname()
+local folder = base .. "_frame_cache"
 os.execute("mkdir -p '" .. folder .. "'")
 local function copy(from, to)
   local a = assert(io.open(from, "rb"))
@@ -235,6 +236,7 @@ local function next_run()
   runs = runs + 1
   if runs > 8 then
     os.execute("rm -rf '" .. folder .. "'")
+    os.remove(base)
     return t.done()
   end
   current = run(SEED + runs, 12, next_run)

@@ -43,7 +43,8 @@ for _ = 0, TH - 1 do
   for x = 0, TW - 1 do row[#row + 1] = string.char(unpack(COLOURS[math.floor(x / BW)])) end
   rows[#rows + 1] = table.concat(row)
 end
-local png = os.tmpname() .. "_order.png"
+local base = os.tmpname()
+local png = base .. "_order.png"
 local file = assert(io.open(png, "wb"))
 file:write("\137PNG\r\n\26\n" .. chunk("IHDR", be32(TW) .. be32(TH) .. "\8\2\0\0\0") ..
            chunk("IDAT", zlib.deflate()(table.concat(rows), "finish")) .. chunk("IEND", ""))
@@ -91,7 +92,7 @@ local function sheet(format, entries)
          "</dict><key>metadata</key><dict><key>format</key><integer>" .. format .. "</integer></dict></dict></plist>"
 end
 local cache = cc.SpriteFrameCache:getInstance()
-local sheet_path = os.tmpname() .. "_order.plist"
+local sheet_path = base .. "_order.plist"
 file = assert(io.open(sheet_path, "w"))
 file:write(sheet(2, entries2))
 file:close()
@@ -544,6 +545,7 @@ for round = 1, ROUNDS do
       for _, f in ipairs(made) do f.obj:release() end
       os.remove(png)
       os.remove(sheet_path)
+      os.remove(base)
       return t.done()
     end
     change()
