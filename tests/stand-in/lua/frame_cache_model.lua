@@ -1,16 +1,17 @@
 -- The sprite frame cache against a plain model of its rules, over seeded random runs (luarun
 -- --frames 110): sheets whose frame names overlap, added as files (the texture given, named by the
 -- sheet or named by the script) and as text, aliases, single frames, every removal, and sprites
--- holding frames. The model: a sheet adds the frames whose names the cache lacks and leaves the
--- others as they are (aliases too); a single frame takes its name from any frame before it; an alias names its
--- frame until every frame goes; unused frames are those nothing but the cache holds. After every
--- step each name and alias must give the frame the model says (or none), and every frame and
--- texture must have the references the model counts: the cache's, the sprites', the frames' on
--- their texture and the texture cache's.
+-- holding frames and changing them. The model: a sheet adds the frames (and the aliases) of the
+-- names the cache lacks and leaves the others as they are; a single frame takes its name from any
+-- frame before it; an alias gives the frame its name has now; unused frames are those nothing but
+-- the cache holds. After every step each name and alias must give the frame the model says (or
+-- none), and every frame and texture must have the references the model counts: the cache's, the
+-- sprites', the frames' on their texture and the texture cache's. A seed may be given as the
+-- first argument.
 
 local t = require("harness")
 
-local SEED = 1162
+local SEED = tonumber(arg and arg[1]) or 1162
 local base = os.tmpname()
 local folder = base .. "_frame_cache"
 os.execute("mkdir -p '" .. folder .. "'")
@@ -26,6 +27,9 @@ copy("../bindings/text/fixtures/terrain.png", folder .. "/b.png")
 local textures = cc.Director:getInstance():getTextureCache()
 local A = textures:addImage(folder .. "/a.png")
 local cache = cc.SpriteFrameCache:getInstance()
+local files = cc.FileUtils:getInstance()
+local search = files:getSearchPaths()
+files:addSearchPath(folder)
 cc.Director:getInstance():runWithScene(cc.Scene:create())
 
 local NAMES = { "n1", "n2", "n3", "n4", "n5", "n6" }
@@ -66,7 +70,8 @@ local function make_sheets()
                  meta .. "</dict></dict></plist>"
     local path = string.format("%s/sheet%d.plist", folder, k)
     write(path, text)
-    sheets[k] = { names = names, aliases = aliases, text = text, path = path }
+    sheets[k] = { names = names, aliases = aliases, text = text, path = path,
+                  name = string.format("sheet%d.plist", k) }
   end
   return sheets
 end
@@ -91,15 +96,18 @@ local function run(seed, steps, finish)
     end
   end
   local function drop(name) frames[name] = nil end
+  -- A sheet by its full path or by its name in the search paths: the same file either way, its
+  -- texture named beside it.
+  local function file(k) return math.random() < 0.5 and sheets[k].path or sheets[k].name end
 
   local OPS = {
-    function(k) cache:addSpriteFrames(sheets[k].path, k == 3 and B or A); add_sheet(k, k == 3 and B or A) end,
+    function(k) cache:addSpriteFrames(file(k), k == 3 and B or A); add_sheet(k, k == 3 and B or A) end,
     function(k) -- the texture named by the sheet, or by the script
       if k == 3 then
-        cache:addSpriteFrames(sheets[k].path)
+        cache:addSpriteFrames(file(k))
         add_sheet(k, B)
       else
-        cache:addSpriteFrames(sheets[k].path, folder .. "/a.png")
+        cache:addSpriteFrames(file(k), folder .. "/a.png")
         add_sheet(k, A)
       end
     end,
@@ -120,7 +128,7 @@ local function run(seed, steps, finish)
       drop(frames[name] and name or aliases[name] or name)
     end,
     function(k)
-      cache:removeSpriteFramesFromFile(sheets[k].path)
+      cache:removeSpriteFramesFromFile(file(k))
       for _, e in ipairs(sheets[k].names) do drop(e.name) end
     end,
     function(k)
@@ -235,6 +243,7 @@ local runs, current = 0, nil
 local function next_run()
   runs = runs + 1
   if runs > 8 then
+    files:setSearchPaths(search)
     os.execute("rm -rf '" .. folder .. "'")
     os.remove(base)
     return t.done()

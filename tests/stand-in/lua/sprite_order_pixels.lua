@@ -154,6 +154,13 @@ local function in_scene(m)
   while m.parent do m = m.parent end
   return m.root == true
 end
+local function drawn(m)
+  while m.parent do
+    if not m.visible then return false end
+    m = m.parent
+  end
+  return m.root == true
+end
 local function within(m, root)
   while m do
     if m == root then return true end
@@ -375,7 +382,9 @@ local function compare(shot, pic, round)
   local bad, first = t.shot_differences(shot, W, function(x, y) return pic[y * W + x] or BLACK end, 0, 0, W, H, 3)
   if bad > 0 then fail(string.format("round %d: %d pixels differ from the model, first %s", round, bad, first)) end
   for _, m in ipairs(all) do
-    if m.kind == "batch" and in_scene(m) then
+    -- A batch sorts its sprites when it is drawn: one drawn in the last frame holds them in the
+    -- order it drew them.
+    if m.kind == "batch" and drawn(m) then
       local got, want = m.obj:getDescendants(), atlas_order(m)
       local same = #got == #want
       for i, s in ipairs(want) do
