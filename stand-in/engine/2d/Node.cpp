@@ -478,8 +478,9 @@ void Node::sortAllChildren() {
 void Node::setLocalZOrder(int localZOrder) {
     if (_localZOrder == localZOrder) return;
     node_graph_changed();
-    _localZOrder = localZOrder;
+    // The parent sees the old z: to a batch, a reorder to an unchanged z is no reorder at all.
     if (_parent) _parent->reorderChild(this, localZOrder);
+    _localZOrder = localZOrder;
 }
 
 Node* Node::getChildByTag(int tag) const {

@@ -162,8 +162,8 @@ void SpriteBatchNode::removeAllChildrenWithCleanup(bool cleanup) {
 }
 
 void SpriteBatchNode::reorderChild(Node* child, int localZOrder) {
-    // No early way out for an unchanged z: a child's setLocalZOrder has set it already.
-    if (!child || child->getParent() != this) return;
+    // A sprite reordered to the z it has keeps its place among its equals.
+    if (!child || child->getParent() != this || child->getLocalZOrder() == localZOrder) return;
     Node::reorderChild(child, localZOrder);
 }
 

@@ -397,7 +397,7 @@ local function batch_case(seed)
       node.sprite:removeFromParent()
       drop(node)
       node.parent = nil
-    elseif op <= 8 then
+    elseif op == 7 then
       -- a new z (the same z changes nothing)
       local node, z = live[math.random(#live)], int(-2, 2)
       if z ~= node.z then
@@ -405,6 +405,16 @@ local function batch_case(seed)
         node.z, node.arrival = z, arrival
       end
       node.sprite:setLocalZOrder(z)
+    elseif op == 8 then
+      -- a reorder by the parent: the sprite arrives last, except in the batch itself at the z it
+      -- has already
+      local node = live[math.random(#live)]
+      local z = math.random() < 0.5 and node.z or int(-2, 2)
+      if z ~= node.z or node.parent ~= root then
+        arrival = arrival + 1
+        node.z, node.arrival = z, arrival
+      end
+      (node.parent == root and batch or node.parent.sprite):reorderChild(node.sprite, z)
     elseif op <= 10 then
       batch:sortAllChildren()
       sort_all()
