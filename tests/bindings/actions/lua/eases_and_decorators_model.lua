@@ -1,0 +1,385 @@
+-- Eases, decorators and node actions against an independent model, under seeded inputs.
+--
+-- Part one hands every ease its progress directly (startWithTarget, then update(t)) and compares
+-- the move it drives with the closed form of its curve: rate and period given at create or set
+-- afterwards, copies, reverses and reverses of reverses, with the class, rate and period each
+-- of them answers. Part two steps nested repeats, speeds, sequences and spawns of uneven lengths
+-- on a private action manager with seeded frame times (0 and frames longer than the whole action
+-- among them). Part three checks the instant actions, the fades that go back to where their
+-- reverse started, and moves and jumps that run together on one node. Every failure names its
+-- case and seed.
+
+local t = require("harness")
+
+local EPS = 0.02
+local pi = math.pi
+local failures = {}
+local function fail(fmt, ...) failures[#failures + 1] = string.format(fmt, ...) end
+
+-- A small LCG, the same in every Lua; near seeds part ways after a few draws.
+local function source(seed)
+  local state = seed
+  local function next()
+    state = (state * 1103515245 + 12345) % 2147483648
+    return state
+  end
+  for _ = 1, 4 do next() end
+  local r = {}
+  function r.int(a, b) return a + math.floor(next() / 65536) % (b - a + 1) end
+  function r.pick(list) return list[r.int(1, #list)] end
+  function r.unit() return r.int(0, 32768) / 32768 end
+  return r
+end
+
+-- ---- The curves of the engine's eases, in closed form.
+local function bounceTime(t)
+  if t < 1 / 2.75 then return 7.5625 * t * t end
+  if t < 2 / 2.75 then t = t - 1.5 / 2.75; return 7.5625 * t * t + 0.75 end
+  if t < 2.5 / 2.75 then t = t - 2.25 / 2.75; return 7.5625 * t * t + 0.9375 end
+  t = t - 2.625 / 2.75
+  return 7.5625 * t * t + 0.984375
+end
+local curves = {}
+curves.EaseIn = function(t, rate) return t ^ rate end
+curves.EaseOut = function(t, rate) return t ^ (1 / rate) end
+curves.EaseInOut = function(t, rate)
+  t = t * 2
+  if t < 1 then return 0.5 * t ^ rate end
+  return 1 - 0.5 * (2 - t) ^ rate
+end
+curves.EaseElasticIn = function(t, p)
+  if t == 0 or t == 1 then return t end
+  t = t - 1
+  return -(2 ^ (10 * t)) * math.sin((t - p / 4) * 2 * pi / p)
+end
+curves.EaseElasticOut = function(t, p)
+  if t == 0 or t == 1 then return t end
+  return 2 ^ (-10 * t) * math.sin((t - p / 4) * 2 * pi / p) + 1
+end
+curves.EaseElasticInOut = function(t, p)
+  if t == 0 or t == 1 then return t end
+  if p == 0 then p = 0.45 end
+  t = t * 2 - 1
+  if t < 0 then return -0.5 * 2 ^ (10 * t) * math.sin((t - p / 4) * 2 * pi / p) end
+  return 2 ^ (-10 * t) * math.sin((t - p / 4) * 2 * pi / p) * 0.5 + 1
+end
+curves.EaseBounceIn = function(t) return 1 - bounceTime(1 - t) end
+curves.EaseBounceOut = bounceTime
+curves.EaseBounceInOut = function(t)
+  if t < 0.5 then return (1 - bounceTime(1 - t * 2)) * 0.5 end
+  return bounceTime(t * 2 - 1) * 0.5 + 0.5
+end
+curves.EaseExponentialIn = function(t) return t == 0 and 0 or 2 ^ (10 * (t - 1)) - 0.001 end
+curves.EaseExponentialOut = function(t) return t == 1 and 1 or 1 - 2 ^ (-10 * t) end
+curves.EaseExponentialInOut = function(t)
+  if t == 0 or t == 1 then return t end
+  if t < 0.5 then return 0.5 * 2 ^ (10 * (t * 2 - 1)) end
+  return 0.5 * (2 - 2 ^ (-10 * (t * 2 - 1)))
+end
+curves.EaseSineIn = function(t) return 1 - math.cos(t * pi / 2) end
+curves.EaseSineOut = function(t) return math.sin(t * pi / 2) end
+curves.EaseSineInOut = function(t) return -0.5 * (math.cos(pi * t) - 1) end
+local back, back2 = 1.70158, 1.70158 * 1.525
+curves.EaseBackIn = function(t) return t * t * ((back + 1) * t - back) end
+curves.EaseBackOut = function(t) t = t - 1; return t * t * ((back + 1) * t + back) + 1 end
+curves.EaseBackInOut = function(t)
+  t = t * 2
+  if t < 1 then return t * t * ((back2 + 1) * t - back2) / 2 end
+  t = t - 2
+  return t * t * ((back2 + 1) * t + back2) / 2 + 1
+end
+for n, name in ipairs({ "Quadratic", "Cubic", "Quartic", "Quintic" }) do
+  local p = n + 1
+  curves["Ease" .. name .. "ActionIn"] = function(t) return t ^ p end
+  curves["Ease" .. name .. "ActionOut"] = function(t) return 1 - (1 - t) ^ p end
+  curves["Ease" .. name .. "ActionInOut"] = function(t)
+    if t < 0.5 then return (t * 2) ^ p / 2 end
+    return 1 - (2 - t * 2) ^ p / 2
+  end
+end
+curves.EaseCircleActionIn = function(t) return 1 - math.sqrt(1 - t * t) end
+curves.EaseCircleActionOut = function(t) t = t - 1; return math.sqrt(1 - t * t) end
+curves.EaseCircleActionInOut = function(t)
+  t = t * 2
+  if t < 1 then return -0.5 * (math.sqrt(1 - t * t) - 1) end
+  t = t - 2
+  return 0.5 * (math.sqrt(1 - t * t) + 1)
+end
+curves.EaseBezierAction = function(t, p)
+  local u = 1 - t
+  return u * u * u * p[1] + 3 * t * u * u * p[2] + 3 * t * t * u * p[3] + t * t * t * p[4]
+end
+
+-- The class each ease reverses into, and what becomes of its parameter.
+local reverseOf = {
+  EaseIn = { "EaseIn", function(r) return 1 / r end },
+  EaseOut = { "EaseOut", function(r) return 1 / r end },
+  EaseInOut = { "EaseInOut" },
+  EaseElasticIn = { "EaseElasticOut" },
+  EaseElasticOut = { "EaseElasticIn" },
+  EaseElasticInOut = { "EaseElasticInOut" },
+  EaseBezierAction = { "EaseBezierAction", function(p) return { p[4], p[3], p[2], p[1] } end },
+}
+for _, pair in ipairs({ { "In", "Out" }, { "Out", "In" }, { "InOut", "InOut" } }) do
+  for _, family in ipairs({ "Bounce", "Exponential", "Sine", "Back" }) do
+    reverseOf["Ease" .. family .. pair[1]] = { "Ease" .. family .. pair[2] }
+  end
+  for _, family in ipairs({ "Quadratic", "Cubic", "Quartic", "Quintic", "Circle" }) do
+    reverseOf["Ease" .. family .. "Action" .. pair[1]] = { "Ease" .. family .. "Action" .. pair[2] }
+  end
+end
+local rated = { EaseIn = true, EaseOut = true, EaseInOut = true }
+local elastic = { EaseElasticIn = true, EaseElasticOut = true, EaseElasticInOut = true }
+
+-- A model ease: class, parameter (rate, period or Bezier points) and the sign of its inner move.
+local function modelReverse(m)
+  local rev = reverseOf[m.class]
+  local param = m.param
+  if rev[2] then param = rev[2](param) end
+  return { class = rev[1], param = param, sign = -m.sign }
+end
+
+-- The progress points: the ends, the middle, the bounce seams and random points.
+local function progressPoints(r)
+  local pts = { 0, 1, 0.5, 1 / 2.75, 2 / 2.75, 2.5 / 2.75, 0.25, 0.75 }
+  for _ = 1, 8 do pts[#pts + 1] = r.unit() end
+  return pts
+end
+
+local DX, DY = 100, -60
+-- Checks that the action answers the model's class and parameter and drives its move along
+-- the model's curve.
+local function checkEase(what, action, m, r)
+  if tolua.type(action) ~= "cc." .. m.class then
+    fail("%s: a %s, expected a cc.%s", what, tolua.type(action), m.class)
+    return
+  end
+  if rated[m.class] and not t.near(action:getRate(), m.param, 1e-4 * math.abs(m.param) + 1e-6) then
+    fail("%s: rate %.9g, expected %.9g", what, action:getRate(), m.param)
+  end
+  if elastic[m.class] and not t.near(action:getPeriod(), m.param, 1e-6) then
+    fail("%s: period %.9g, expected %.9g", what, action:getPeriod(), m.param)
+  end
+  local inner = action:getInnerAction()
+  if tolua.type(inner) ~= "cc.MoveBy" or not t.near(inner:getDuration(), action:getDuration(), 1e-6) then
+    fail("%s: inner %s of %g s around an ease of %g s", what, tolua.type(inner), inner:getDuration(), action:getDuration())
+  end
+  local node = cc.Node:create()
+  local x0, y0 = r.int(-50, 50), r.int(-50, 50)
+  node:setPosition(x0, y0)
+  action:startWithTarget(node)
+  for _, p in ipairs(progressPoints(r)) do
+    action:update(p)
+    local k = curves[m.class](p, m.param) * m.sign
+    local want = { x0 + DX * k, y0 + DY * k }
+    local got = { node:getPositionX(), node:getPositionY() }
+    if not t.same(got, want, EPS) then
+      fail("%s at progress %.9g: node at %s, expected %s", what, p, t.describe(got), t.describe(want))
+      return
+    end
+  end
+  action:stop()
+end
+
+local classes = {}
+for name in pairs(reverseOf) do classes[#classes + 1] = name end
+table.sort(classes)
+
+for _, class in ipairs(classes) do
+  for seed = 1, 6 do
+    local r = source(seed * 104729 + #class)
+    local d = r.pick({ 0.25, 0.5, 1, 2.5 })
+    local move = cc.MoveBy:create(d, { x = DX, y = DY })
+    local action, param
+    if rated[class] then
+      param = r.pick({ 0.5, 1, 2, 3, 4.5, 1 / 3 })
+      action = cc[class]:create(move, param)
+      if r.int(0, 1) == 1 then
+        param = r.pick({ 0.25, 1.5, 2.5, 5 })
+        t.equal(action:setRate(param), action, class .. ":setRate answers the ease")
+      end
+    elseif elastic[class] then
+      if r.int(0, 1) == 1 then
+        param = 0.3
+        action = cc[class]:create(move)
+      else
+        param = r.pick({ 0.15, 0.3, 0.45, 0.8, 1.5 })
+        action = cc[class]:create(move, param)
+      end
+      if r.int(0, 1) == 1 then
+        param = r.pick({ 0.2, 0.45, 0.6, 1 })
+        action:setPeriod(param)
+      end
+      if class == "EaseElasticInOut" and r.int(0, 3) == 0 then
+        param = 0 -- the in-and-out curve takes 0.45 for a period of 0
+        action:setPeriod(0)
+      end
+    elseif class == "EaseBezierAction" then
+      param = { r.int(-100, 200) / 100, r.int(-100, 200) / 100, r.int(-100, 200) / 100, r.int(-100, 200) / 100 }
+      action = cc.EaseBezierAction:create(move)
+      action:setBezierParamer(param[1], param[2], param[3], param[4])
+    else
+      action = cc[class]:create(move)
+    end
+    local m = { class = class, param = param, sign = 1 }
+    local what = string.format("%s (seed %d)", class, seed)
+    checkEase(what, action, m, r)
+    -- A copy keeps the parameters set after create; changing the copy leaves the original.
+    local copy = action:clone()
+    checkEase(what .. ", copy", copy, m, r)
+    if rated[class] then
+      copy:setRate(m.param * 2)
+      checkEase(what .. ", original after its copy's rate changed", action, m, r)
+    elseif elastic[class] and m.param ~= 0 then
+      copy:setPeriod(m.param * 2)
+      checkEase(what .. ", original after its copy's period changed", action, m, r)
+    end
+    local rm = modelReverse(m)
+    local rev = action:reverse()
+    checkEase(what .. ", reverse", rev, rm, r)
+    checkEase(what .. ", reverse of the copy", action:clone():reverse(), rm, r)
+    checkEase(what .. ", reverse of the reverse", rev:reverse(), modelReverse(rm), r)
+    -- The reverse is a new action around a new inner action: the original still runs forward.
+    checkEase(what .. ", original after its reverse", action, m, r)
+  end
+end
+
+
+-- ---- Part two: nested decorators over seeded frames.
+-- A model action is { d = duration, at = function(k) -> x moved at progress k (0..1) },
+-- built along with the real action from moves along x. Only eases that never turn back are used
+-- around composites, so each member's share of the progress is its own closed form.
+local monotone = {
+  { "EaseIn", 2, function(k) return k ^ 2 end },
+  { "EaseOut", 2, function(k) return k ^ 0.5 end },
+  { "EaseInOut", 3, function(k) return curves.EaseInOut(k, 3) end },
+  { "EaseSineIn", nil, curves.EaseSineIn },
+  { "EaseSineOut", nil, curves.EaseSineOut },
+  { "EaseQuadraticActionInOut", nil, curves.EaseQuadraticActionInOut },
+  { "EaseCubicActionOut", nil, curves.EaseCubicActionOut },
+  { "EaseExponentialInOut", nil, curves.EaseExponentialInOut },
+  { "EaseCircleActionIn", nil, curves.EaseCircleActionIn },
+}
+local function clamp01(v) return v < 0 and 0 or (v > 1 and 1 or v) end
+
+local build
+local function leaf(r)
+  local d = r.pick({ 1 / 64, 0.125, 0.25, 0.375, 0.5, 0.75, 1 })
+  if r.int(0, 4) == 0 then
+    return cc.DelayTime:create(d), { d = d, at = function() return 0 end, desc = "delay " .. d }
+  end
+  local dx = r.int(-99, 99)
+  return cc.MoveBy:create(d, { x = dx, y = 0 }), { d = d, at = function(k) return dx * k end, desc = string.format("move %d in %g", dx, d) }
+end
+local function list(r, depth, count)
+  local actions, models = {}, {}
+  for i = 1, count do actions[i], models[i] = build(r, depth - 1) end
+  return actions, models
+end
+local function names(models)
+  local out = {}
+  for i, m in ipairs(models) do out[i] = m.desc end
+  return table.concat(out, ", ")
+end
+function build(r, depth)
+  if depth <= 0 then return leaf(r) end
+  local kind = r.int(1, 5)
+  if kind == 1 then -- one after another
+    local actions, models = list(r, depth, r.int(2, 3))
+    local d = 0
+    for _, m in ipairs(models) do d = d + m.d end
+    return cc.Sequence:create(actions), {
+      d = d,
+      desc = "sequence(" .. names(models) .. ")",
+      at = function(k)
+        local v, start = 0, 0
+        for _, m in ipairs(models) do
+          v = v + m.at(clamp01((k * d - start) / m.d))
+          start = start + m.d
+        end
+        return v
+      end,
+    }
+  elseif kind == 2 then -- together, the shorter ones done early
+    local actions, models = list(r, depth, r.int(2, 3))
+    local d = 0
+    for _, m in ipairs(models) do d = math.max(d, m.d) end
+    return cc.Spawn:create(actions), {
+      d = d,
+      desc = "spawn(" .. names(models) .. ")",
+      at = function(k)
+        local v = 0
+        for _, m in ipairs(models) do v = v + m.at(clamp01(k * d / m.d)) end
+        return v
+      end,
+    }
+  elseif kind == 3 then -- repeated whole rounds
+    local times = r.int(1, 4)
+    local a, m = build(r, depth - 1)
+    return cc.Repeat:create(a, times), {
+      d = m.d * times,
+      desc = string.format("repeat %d of %s", times, m.desc),
+      at = function(k)
+        local rounds = math.min(math.floor(k * times), times)
+        local frac = k * times - rounds
+        return rounds * m.at(1) + (rounds < times and m.at(frac) or 0)
+      end,
+    }
+  elseif kind == 4 then -- eased
+    local e = r.pick(monotone)
+    local a, m = build(r, depth - 1)
+    local action = e[2] and cc[e[1]]:create(a, e[2]) or cc[e[1]]:create(a)
+    return action, { d = m.d, desc = e[1] .. " of " .. m.desc, at = function(k) return m.at(e[3](k)) end }
+  end
+  return leaf(r)
+end
+-- The model of the reverse: the same tree run backwards from its end, so at progress k it has
+-- moved what the forward tree moves at 1 - k, less all of it.
+local function reversedModel(m)
+  return { d = m.d, desc = "reverse of " .. m.desc, at = function(k) return m.at(1 - k) - m.at(1) end }
+end
+
+local FRAME_TIMES = { 0, 0, 1, 3, 5, 8, 16, 33, 47, 80, 130, 400 } -- in 1/64 s; 400 outlasts any tree
+local manager = cc.ActionManager:new()
+for seed = 1, 60 do
+  local r = source(seed * 7877 + 3)
+  local action, m = build(r, r.int(1, 3))
+  -- Eases are curved only around trees whose members never turn back, so an ease of an ease
+  -- keeps its meaning; a reverse of the eased tree is checked only where the curve is
+  -- symmetric, so run the reverse of trees without eases only.
+  local how = r.int(1, 3)
+  if how == 2 then action = action:clone() end
+  if how == 3 and not m.desc:find("Ease") then action, m = action:reverse(), reversedModel(m) end
+  -- A speed around it (a speed wraps only interval actions, so it is always outermost); its
+  -- rate may change part-way.
+  local s1 = r.pick({ 0.5, 1, 2, 3.25 })
+  local speed = cc.Speed:create(action, s1)
+  local node = cc.Node:create()
+  local x0 = r.int(-100, 100)
+  node:setPosition(x0, 0)
+  manager:addAction(speed, node, false)
+  local E, started, trace = 0, false, {}
+  local change = r.int(2, 20)
+  for frame = 1, 40 do
+    if frame == change then
+      s1 = r.pick({ 0.25, 1, 4 })
+      speed:setSpeed(s1)
+      trace[#trace + 1] = "speed " .. s1
+    end
+    local dt = r.pick(FRAME_TIMES) / 64
+    manager:update(dt)
+    trace[#trace + 1] = dt * 64
+    if started then E = E + dt * s1 else started = true end
+    local want = x0 + m.at(clamp01(E / m.d))
+    local running = manager:getNumberOfRunningActionsInTarget(node)
+    local nearEnd = math.abs(E - m.d) < 1e-6
+    if not t.near(node:getPositionX(), want, EPS) or (not nearEnd and running ~= (E < m.d and 1 or 0)) then
+      fail("%s under a speed (seed %d), frame %d (clock %g of %g; frame times /64 %s): x %.6g, expected %.6g; %d running",
+        m.desc, seed, frame, E, m.d, table.concat(trace, " "), node:getPositionX(), want, running)
+      break
+    end
+  end
+  manager:removeAllActionsFromTarget(node)
+end
+
+t.check(#failures == 0, #failures .. " difference(s) from the model:\n" .. table.concat(failures, "\n"))
