@@ -353,7 +353,11 @@ for seed = 1, 60 do
   -- A speed around it (a speed wraps only interval actions, so it is always outermost); its
   -- rate may change part-way.
   local s1 = r.pick({ 0.5, 1, 2, 3.25 })
+  if not t.near(action:getDuration(), m.d, 1e-5) then
+    fail("%s (seed %d): lasts %.9g, expected %.9g", m.desc, seed, action:getDuration(), m.d)
+  end
   local speed = cc.Speed:create(action, s1)
+  if speed:getInnerAction() ~= action then fail("%s (seed %d): the speed answers another inner action", m.desc, seed) end
   local node = cc.Node:create()
   local x0 = r.int(-100, 100)
   node:setPosition(x0, 0)
@@ -369,13 +373,17 @@ for seed = 1, 60 do
     local dt = r.pick(FRAME_TIMES) / 64
     manager:update(dt)
     trace[#trace + 1] = dt * 64
-    if started then E = E + dt * s1 else started = true end
+    -- A done action has left the manager: its clock stands.
+    if not started then started = true elseif E < m.d then E = E + dt * s1 end
     local want = x0 + m.at(clamp01(E / m.d))
     local running = manager:getNumberOfRunningActionsInTarget(node)
     local nearEnd = math.abs(E - m.d) < 1e-6
-    if not t.near(node:getPositionX(), want, EPS) or (not nearEnd and running ~= (E < m.d and 1 or 0)) then
-      fail("%s under a speed (seed %d), frame %d (clock %g of %g; frame times /64 %s): x %.6g, expected %.6g; %d running",
-        m.desc, seed, frame, E, m.d, table.concat(trace, " "), node:getPositionX(), want, running)
+    -- The inner action's clock is the speed's frame times scaled by the speed of each frame.
+    if not t.near(node:getPositionX(), want, EPS) or (not nearEnd and running ~= (E < m.d and 1 or 0))
+        or not t.near(action:getElapsed(), E, 1e-5) or speed:getSpeed() ~= s1 then
+      fail("%s under a speed (seed %d), frame %d (clock %g of %g; frame times /64 %s): x %.6g, expected %.6g; %d running; elapsed %.9g, speed %g",
+        m.desc, seed, frame, E, m.d, table.concat(trace, " "), node:getPositionX(), want, running,
+        action:getElapsed(), speed:getSpeed())
       break
     end
   end
