@@ -203,7 +203,8 @@ TEST_F(ActionRows, ValuesReachTheEngine) {
          " cc.Liquid:create(1, g, 2, 4), cc.Waves:create(1, g, 2, 4, true, true),"
          " cc.Twirl:create(1, g, p, 2, 4), cc.WavesTiles3D:create(1, g, 2, 4),"
          " cc.JumpTiles3D:create(1, g, 2, 4)}) do"
-         " out[#out + 1] = a:getAmplitudeRate() .. '/' .. a:setAmplitudeRate(0.25):getAmplitudeRate()"
+         " out[#out + 1] = a:getAmplitudeRate() .. '/' .. "
+         "a:setAmplitudeRate(0.25):getAmplitudeRate()"
          " end return table.concat(out, ',')",
          "1/0.25,1/0.25,1/0.25,1/0.25,1/0.25,1/0.25,1/0.25"},
         {"sprite-frame animation defaults",
