@@ -3,7 +3,8 @@
 -- every frame with a model: follows with and without boundaries (a layer keeps the followed node
 -- in the middle of the window, held inside its boundary), moves and jumps that run together on
 -- one node, fades that go back to where their reverse fade started, and sequences of instant
--- actions and their reverses. Run with --frames 91.
+-- actions and their reverses, and the three-component rotations, scales and moves. Run with
+-- --frames 91.
 
 local t = require("harness")
 
@@ -124,6 +125,65 @@ do
   end)
 end
 
+-- ---- The three-component forms: rotations of rotation3D (a rotate to takes each axis the
+-- shortest way from its start reduced to (-360, 360)), scales with their z, and moves that reach
+-- z (a move to given {x, y} heads for z 0).
+local function shortest(start, dst)
+  local from = start > 0 and math.fmod(start, 360) or math.fmod(start, -360)
+  local diff = dst - from
+  if diff > 180 then diff = diff - 360 end
+  if diff < -180 then diff = diff + 360 end
+  return from, diff
+end
+local function r3(n) local r = n:getRotation3D(); return { r.x, r.y, r.z } end
+do
+  local n = cc.Node:create()
+  local a0 = { rnd(-800, 800), rnd(-800, 800), rnd(-800, 800) }
+  local to = { rnd(-200, 200), rnd(-200, 200), rnd(-200, 200) }
+  n:setRotation3D({ x = a0[1], y = a0[2], z = a0[3] })
+  scene:addChild(n)
+  local from, diff = {}, {}
+  for i = 1, 3 do from[i], diff[i] = shortest(a0[i], to[i]) end
+  n:runAction(cc.RotateTo:create(1.25, { x = to[1], y = to[2], z = to[3] }))
+  check("rotate to in three dimensions", function() return r3(n) end, function(E)
+    local k = clamp01(E / 1.25)
+    return { from[1] + diff[1] * k, from[2] + diff[2] * k, from[3] + diff[3] * k }
+  end)
+  local m = cc.Node:create()
+  m:setRotation3D({ x = 10, y = -20, z = 30 })
+  scene:addChild(m)
+  local by = { rnd(-400, 400), rnd(-400, 400), rnd(-400, 400) }
+  m:runAction(cc.Sequence:create(cc.RotateBy:create(0.5, { x = by[1], y = by[2], z = by[3] }),
+    cc.RotateBy:create(1, { x = by[1], y = by[2], z = by[3] }):reverse()))
+  check("rotate by in three dimensions, then its reverse", function() return r3(m) end, function(E)
+    local k = clamp01(E / 0.5) - clamp01((E - 0.5) / 1)
+    return { 10 + by[1] * k, -20 + by[2] * k, 30 + by[3] * k }
+  end)
+  local s = cc.Node:create()
+  s:setScaleZ(2)
+  scene:addChild(s)
+  s:runAction(cc.Spawn:create(cc.ScaleBy:create(1, 2, 3, 0.5), cc.Sequence:create(cc.DelayTime:create(1),
+    cc.ScaleTo:create(0.5, 4, 0.5))))
+  check("scale by and scale to with z", function() return { s:getScaleX(), s:getScaleY(), s:getScaleZ() } end,
+    function(E)
+      local k1, k2 = clamp01(E / 1), clamp01((E - 1) / 0.5)
+      local x, y, z = 1 + (2 - 1) * k1, 1 + (3 - 1) * k1, 2 + (1 - 2) * k1
+      return { x + (4 - x) * k2, y + (0.5 - y) * k2, z + (1 - z) * k2 }
+    end)
+  local p = cc.Node:create()
+  p:setPosition3D({ x = 5, y = 6, z = 40 })
+  scene:addChild(p)
+  p:runAction(cc.Sequence:create(cc.MoveBy:create(0.75, { x = 10, y = 0, z = -16 }), cc.MoveTo:create(0.5, { x = -20, y = 30 })))
+  check("move by with z, then a move to a point", function()
+    local q = p:getPosition3D()
+    return { q.x, q.y, q.z }
+  end, function(E)
+    local k1, k2 = clamp01(E / 0.75), clamp01((E - 0.75) / 0.5)
+    local x, y, z = 5 + 10 * k1, 6, 40 - 16 * k1
+    return { x + (-20 - x) * k2, y + (30 - y) * k2, z - z * k2 }
+  end)
+end
+
 -- ---- Fades: a fade in, then its reverse, which goes back to the opacity the fade in started
 -- from; a fade out whose reverse was set to a fade to, which heads for where that fade started.
 do
@@ -233,7 +293,8 @@ driver:scheduleUpdateWithPriorityLua(function(dt)
     end
   end
   if frame == FRAMES then t.done() end
-  wanted = pick({ 0, 0, 1, 1, 2, 3, 5, 8, 13, 30, 200 }) / 64
+  -- Short frames while most actions run; then frames longer than any of them as well.
+  wanted = pick(frame < 45 and { 0, 0, 1, 1, 2, 3, 5, 8, 13 } or { 0, 1, 30, 200 }) / 64
   director:setAnimationInterval(wanted)
 end, 0)
 
