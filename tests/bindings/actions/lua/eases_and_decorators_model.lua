@@ -1,13 +1,13 @@
--- Eases, decorators and node actions against an independent model, under seeded inputs.
+-- Eases and decorators against an independent model, under seeded inputs.
 --
 -- Part one hands every ease its progress directly (startWithTarget, then update(t)) and compares
 -- the move it drives with the closed form of its curve: rate and period given at create or set
 -- afterwards, copies, reverses and reverses of reverses, with the class, rate and period each
--- of them answers. Part two steps nested repeats, speeds, sequences and spawns of uneven lengths
--- on a private action manager with seeded frame times (0 and frames longer than the whole action
--- among them). Part three checks the instant actions, the fades that go back to where their
--- reverse started, and moves and jumps that run together on one node. Every failure names its
--- case and seed.
+-- of them answers. Part two steps random trees of nested repeats, sequences, spawns of uneven
+-- lengths and eases, made, copied or reversed, some repeated forever, under a speed whose rate
+-- changes part-way, on a private action manager with seeded frame times (0 and frames longer
+-- than the whole tree among them): where the node is, each clock, and when the action is done.
+-- Every failure names its case and seed.
 
 local t = require("harness")
 
@@ -341,7 +341,7 @@ end
 
 local FRAME_TIMES = { 0, 0, 1, 3, 5, 8, 16, 33, 47, 80, 130, 400 } -- in 1/64 s; 400 outlasts any tree
 local manager = cc.ActionManager:new()
-for seed = 1, 60 do
+for seed = 1, 90 do
   local r = source(seed * 7877 + 3)
   local action, m = build(r, r.int(1, 3))
   -- Eases are curved only around trees whose members never turn back, so an ease of an ease
@@ -356,13 +356,20 @@ for seed = 1, 60 do
   if not t.near(action:getDuration(), m.d, 1e-5) then
     fail("%s (seed %d): lasts %.9g, expected %.9g", m.desc, seed, action:getDuration(), m.d)
   end
+  -- A third of the trees repeat forever: when the tree ends, the time past its end starts the
+  -- next round (only what is left over whole rounds: a longer frame skips the rounds between).
+  local tree, forever = action, r.int(0, 2) == 0
+  if forever then
+    action = cc.RepeatForever:create(tree)
+    if action:getInnerAction() ~= tree then fail("%s (seed %d): the repeat answers another inner action", m.desc, seed) end
+  end
   local speed = cc.Speed:create(action, s1)
   if speed:getInnerAction() ~= action then fail("%s (seed %d): the speed answers another inner action", m.desc, seed) end
   local node = cc.Node:create()
   local x0 = r.int(-100, 100)
   node:setPosition(x0, 0)
   manager:addAction(speed, node, false)
-  local E, started, trace = 0, false, {}
+  local E, started, trace, rounds = 0, false, {}, 0
   local change = r.int(2, 20)
   for frame = 1, 40 do
     if frame == change then
@@ -373,17 +380,31 @@ for seed = 1, 60 do
     local dt = r.pick(FRAME_TIMES) / 64
     manager:update(dt)
     trace[#trace + 1] = dt * 64
-    -- A done action has left the manager: its clock stands.
-    if not started then started = true elseif E < m.d then E = E + dt * s1 end
-    local want = x0 + m.at(clamp01(E / m.d))
+    -- The tree's clock E is the speed's frame times scaled by the speed of each frame. A done
+    -- action has left the manager: its clock stands.
+    if not started then
+      started = true
+    elseif forever then
+      E = E + dt * s1
+      if E >= m.d then
+        local past = E - m.d
+        if past > m.d then past = math.fmod(past, m.d) end
+        rounds, E = rounds + 1, past
+      end
+    elseif E < m.d then
+      E = E + dt * s1
+    end
+    local want = x0 + rounds * m.at(1) + m.at(clamp01(E / m.d))
     local running = manager:getNumberOfRunningActionsInTarget(node)
-    local nearEnd = math.abs(E - m.d) < 1e-6
-    -- The inner action's clock is the speed's frame times scaled by the speed of each frame.
-    if not t.near(node:getPositionX(), want, EPS) or (not nearEnd and running ~= (E < m.d and 1 or 0))
-        or not t.near(action:getElapsed(), E, 1e-5) or speed:getSpeed() ~= s1 then
-      fail("%s under a speed (seed %d), frame %d (clock %g of %g; frame times /64 %s): x %.6g, expected %.6g; %d running; elapsed %.9g, speed %g",
-        m.desc, seed, frame, E, m.d, table.concat(trace, " "), node:getPositionX(), want, running,
-        action:getElapsed(), speed:getSpeed())
+    local nearEnd = not forever and math.abs(E - m.d) < 1e-6
+    local wantRunning = (forever or E < m.d) and 1 or 0
+    -- A repeat forever keeps no clock of its own.
+    if not t.near(node:getPositionX(), want, EPS) or (not nearEnd and running ~= wantRunning)
+        or not t.near(tree:getElapsed(), E, 1e-5) or (forever and action:getElapsed() ~= 0)
+        or speed:getSpeed() ~= s1 then
+      fail("%s%s under a speed (seed %d), frame %d (round %d, clock %g of %g; frame times /64 %s): x %.6g, expected %.6g; %d running; elapsed %.9g, speed %g",
+        forever and "forever " or "", m.desc, seed, frame, rounds, E, m.d, table.concat(trace, " "),
+        node:getPositionX(), want, running, tree:getElapsed(), speed:getSpeed())
       break
     end
   end
