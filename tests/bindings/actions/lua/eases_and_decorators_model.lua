@@ -7,7 +7,8 @@
 -- lengths and eases, made, copied or reversed, some repeated forever, under a speed whose rate
 -- changes part-way, on a private action manager with seeded frame times (0 and frames longer
 -- than the whole tree among them): where the node is, each clock, and when the action is done.
--- Every failure names its case and seed.
+-- Part three drives trees under eases that overshoot and swing with progress that turns back,
+-- against a model of the state each action keeps. Every failure names its case and seed.
 
 local t = require("harness")
 
@@ -409,6 +410,143 @@ for seed = 1, 90 do
     end
   end
   manager:removeAllActionsFromTarget(node)
+end
+
+-- ---- Part three: trees driven by progress that turns back. Eases that overshoot or swing
+-- (back, elastic, bounce) hand their inner actions progress outside 0..1 and progress that goes
+-- back and forth; a sequence then switches between its two actions both ways. The model keeps the
+-- state each action keeps: a move adds its share to wherever the node stands when it updates
+-- (other moves may have moved it since), and starts from where the node stands; a sequence of
+-- two knows which action ran last, runs a skipped first action to its end, and sets the second
+-- back to its start when progress goes back; lists nest as pairs from the left; a spawn pads the
+-- shorter of its two actions with a wait. Each tree is started, given seeded progress values
+-- (some outside 0..1), sometimes stopped and started again.
+local X = 0 -- where the model's node stands
+local function nop() end
+local swinging = {
+  "EaseBackIn", "EaseBackOut", "EaseBackInOut", "EaseElasticIn", "EaseElasticOut", "EaseElasticInOut",
+  "EaseBounceIn", "EaseBounceOut", "EaseBounceInOut", "EaseSineInOut", "EaseExponentialIn",
+  "EaseQuadraticActionInOut", "EaseCubicActionIn", "EaseQuarticActionOut", "EaseIn", "EaseInOut",
+}
+local function mMove(d, dx)
+  local m = { d = d }
+  function m.start() m.sx, m.px = X, X end
+  function m.update(k)
+    m.sx = m.sx + (X - m.px)
+    X = m.sx + dx * k
+    m.px = X
+  end
+  m.stop = nop
+  return m
+end
+local function mDelay(d) return { d = d, start = nop, update = nop, stop = nop } end
+local function mSequence(one, two)
+  local m = { d = one.d + two.d, a = { [0] = one, [1] = two } }
+  function m.start() m.split, m.last = one.d / m.d, -1 end
+  function m.stop() if m.last ~= -1 then m.a[m.last].stop() end end
+  function m.update(k)
+    local found, nk
+    if k < m.split then
+      found, nk = 0, m.split ~= 0 and k / m.split or 1
+    else
+      found, nk = 1, m.split == 1 and 1 or (k - m.split) / (1 - m.split)
+    end
+    if found == 1 then
+      if m.last == -1 then
+        one.start(); one.update(1); one.stop()
+      elseif m.last == 0 then
+        one.update(1); one.stop()
+      end
+    elseif m.last == 1 then
+      two.update(0); two.stop()
+    end
+    if found ~= m.last then m.a[found].start() end
+    m.a[found].update(nk)
+    m.last = found
+  end
+  return m
+end
+local function mSpawn(one, two)
+  if one.d > two.d then two = mSequence(two, mDelay(one.d - two.d)) end
+  if two.d > one.d then one = mSequence(one, mDelay(two.d - one.d)) end
+  local m = { d = one.d }
+  function m.start() one.start(); two.start() end
+  function m.stop() one.stop(); two.stop() end
+  function m.update(k) one.update(k); two.update(k) end
+  return m
+end
+local function mEase(curve, param, inner)
+  return { d = inner.d, start = inner.start, stop = inner.stop, update = function(k) inner.update(curve(k, param)) end }
+end
+
+local buildSwing
+local function swingList(r, depth, pair, mPair, cPair)
+  local a, m = buildSwing(r, depth - 1)
+  local actions, desc = { a }, { m.desc }
+  for i = 2, r.int(2, 3) do
+    local b, mb = buildSwing(r, depth - 1)
+    actions[i], desc[i] = b, mb.desc
+    m = mPair(m, mb)
+  end
+  m.desc = cPair .. "(" .. table.concat(desc, ", ") .. ")"
+  return pair:create(actions), m
+end
+function buildSwing(r, depth)
+  local kind = depth <= 0 and 1 or r.int(1, 4)
+  if kind == 1 then
+    local d = r.pick({ 0.125, 0.25, 0.375, 0.5, 1 })
+    if r.int(0, 5) == 0 then
+      local m = mDelay(d)
+      m.desc = "delay " .. d
+      return cc.DelayTime:create(d), m
+    end
+    local dx = r.int(-99, 99)
+    local m = mMove(d, dx)
+    m.desc = string.format("move %d in %g", dx, d)
+    return cc.MoveBy:create(d, { x = dx, y = 0 }), m
+  elseif kind == 2 then
+    return swingList(r, depth, cc.Sequence, mSequence, "sequence")
+  elseif kind == 3 then
+    return swingList(r, depth, cc.Spawn, mSpawn, "spawn")
+  end
+  local class = r.pick(swinging)
+  local a, inner = buildSwing(r, depth - 1)
+  local param = class == "EaseIn" and r.pick({ 2, 3 }) or class == "EaseInOut" and r.pick({ 2, 4 })
+    or class:find("Elastic") and r.pick({ 0.3, 0.45 }) or nil
+  local m = mEase(curves[class], param, inner)
+  m.desc = string.format("%s%s of %s", class, param and " " .. param or "", inner.desc)
+  return param and cc[class]:create(a, param) or cc[class]:create(a), m
+end
+
+for seed = 1, 80 do
+  local r = source(seed * 6007 + 11)
+  local action, m = buildSwing(r, r.int(1, 4))
+  local node = cc.Node:create()
+  X = r.int(-50, 50)
+  node:setPositionX(X)
+  action:startWithTarget(node)
+  m.start()
+  local trace = {}
+  for step = 1, 24 do
+    local k
+    if r.int(0, 9) == 0 then
+      action:stop(); m.stop()
+      action:startWithTarget(node); m.start()
+      trace[#trace + 1] = "restart"
+    end
+    if r.int(0, 5) == 0 then k = r.pick({ 0, 1, 0.5, -0.25, 1.25 }) else k = r.unit() end
+    trace[#trace + 1] = string.format("%g", k)
+    action:update(k)
+    m.update(k)
+    -- Progress that turns back can carry the node far (a move started again starts from where
+    -- the node stands), so the tolerance grows with the distance, as single precision does.
+    if not t.near(node:getPositionX(), X, EPS + 1e-5 * math.abs(X)) then
+      fail("%s (seed %d), step %d (progress %s): x %.6g, expected %.6g", m.desc, seed, step,
+        table.concat(trace, " "), node:getPositionX(), X)
+      break
+    end
+  end
+  action:stop()
 end
 
 t.check(#failures == 0, #failures .. " difference(s) from the model:\n" .. table.concat(failures, "\n"))
