@@ -63,17 +63,21 @@ protected:
     TiledGrid3D* tiledGrid() const;
 };
 
-// The amplitude controls several effects share.
-class AmplitudeHolder {
+// The amplitude and amplitude rate that several effects share; these effects alone keep a rate.
+template <class Base>
+class WithAmplitude : public Base {
 public:
     float getAmplitude() const { return _amplitude; }
     void setAmplitude(float amplitude) { _amplitude = amplitude; }
+    float getAmplitudeRate() const override { return _amplitudeRate; }
+    void setAmplitudeRate(float rate) override { _amplitudeRate = rate; }
 
 protected:
     float _amplitude = 0;
+    float _amplitudeRate = 1.0f;
 };
 
-class Waves3D : public Grid3DAction, public AmplitudeHolder {
+class Waves3D : public WithAmplitude<Grid3DAction> {
 public:
     Waves3D* clone() const override;
     static Waves3D* create(float duration, const Size& gridSize, unsigned int waves,
@@ -120,7 +124,7 @@ private:
     bool _dirty = true;
 };
 
-class Ripple3D : public Grid3DAction, public AmplitudeHolder {
+class Ripple3D : public WithAmplitude<Grid3DAction> {
 public:
     Ripple3D* clone() const override;
     static Ripple3D* create(float duration, const Size& gridSize, const Vec2& position,
@@ -146,7 +150,7 @@ private:
     bool _shakeZ = false;
 };
 
-class Liquid : public Grid3DAction, public AmplitudeHolder {
+class Liquid : public WithAmplitude<Grid3DAction> {
 public:
     Liquid* clone() const override;
     static Liquid* create(float duration, const Size& gridSize, unsigned int waves,
@@ -157,7 +161,7 @@ private:
     unsigned int _waves = 0;
 };
 
-class Waves : public Grid3DAction, public AmplitudeHolder {
+class Waves : public WithAmplitude<Grid3DAction> {
 public:
     Waves* clone() const override;
     static Waves* create(float duration, const Size& gridSize, unsigned int waves, float amplitude,
@@ -170,7 +174,7 @@ private:
     bool _vertical = false;
 };
 
-class Twirl : public Grid3DAction, public AmplitudeHolder {
+class Twirl : public WithAmplitude<Grid3DAction> {
 public:
     Twirl* clone() const override;
     static Twirl* create(float duration, const Size& gridSize, const Vec2& position,
@@ -285,7 +289,7 @@ private:
     std::vector<unsigned int> _tilesOrder;
 };
 
-class WavesTiles3D : public TiledGrid3DAction, public AmplitudeHolder {
+class WavesTiles3D : public WithAmplitude<TiledGrid3DAction> {
 public:
     WavesTiles3D* clone() const override;
     static WavesTiles3D* create(float duration, const Size& gridSize, unsigned int waves,
@@ -296,7 +300,7 @@ private:
     unsigned int _waves = 0;
 };
 
-class JumpTiles3D : public TiledGrid3DAction, public AmplitudeHolder {
+class JumpTiles3D : public WithAmplitude<TiledGrid3DAction> {
 public:
     JumpTiles3D* clone() const override;
     static JumpTiles3D* create(float duration, const Size& gridSize, unsigned int jumps,

@@ -23,8 +23,10 @@ public:
         initWithDuration(duration);
     }
     float getElapsed() const { return _elapsed; }
-    float getAmplitudeRate() const { return _amplitudeRate; }
-    void setAmplitudeRate(float rate) { _amplitudeRate = rate; }
+    // Only the effects that scale an amplitude keep an amplitude rate; any other action answers
+    // 0 and lets a new rate go.
+    virtual float getAmplitudeRate() const { return 0; }
+    virtual void setAmplitudeRate(float) {}
 
     bool isDone() const override { return _elapsed >= _duration; }
     void step(float dt) override;
@@ -35,7 +37,6 @@ public:
 protected:
     float _elapsed = 0.0f;
     bool _firstTick = true;
-    float _amplitudeRate = 0.0f;
 };
 
 class Sequence : public ActionInterval {

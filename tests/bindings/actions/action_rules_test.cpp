@@ -187,6 +187,26 @@ TEST_F(ActionRows, ValuesReachTheEngine) {
         {"elastic period given",
          "return cc.EaseElasticIn:create(cc.DelayTime:create(1), 2):getPeriod()", "2"},
         {"rate", "return cc.EaseIn:create(cc.DelayTime:create(1), 3):setRate(4):getRate()", "4"},
+        // only the amplitude effects keep an amplitude rate; other actions answer 0
+        {"amplitude rate of other actions",
+         "local m = cc.MoveBy:create(1, {x = 1, y = 1}); m:setAmplitudeRate(3);"
+         " local g = {width = 2, height = 2};"
+         " local e = cc.EaseIn:create(cc.Ripple3D:create(1, g, {x = 0, y = 0}, 5, 2, 4), 2);"
+         " e:setAmplitudeRate(0.5); local s = cc.Shaky3D:create(1, g, 2, true);"
+         " s:setAmplitudeRate(2);"
+         " return m:getAmplitudeRate() .. ',' .. e:getAmplitudeRate() .. ',' .."
+         " e:getInnerAction():getAmplitudeRate() .. ',' .. s:getAmplitudeRate()",
+         "0,0,1,0"},
+        {"amplitude effects keep their rate",
+         "local g, p = {width = 2, height = 2}, {x = 0, y = 0}; local out = {};"
+         " for _, a in ipairs({cc.Waves3D:create(1, g, 2, 4), cc.Ripple3D:create(1, g, p, 5, 2, 4),"
+         " cc.Liquid:create(1, g, 2, 4), cc.Waves:create(1, g, 2, 4, true, true),"
+         " cc.Twirl:create(1, g, p, 2, 4), cc.WavesTiles3D:create(1, g, 2, 4),"
+         " cc.JumpTiles3D:create(1, g, 2, 4)}) do"
+         " out[#out + 1] = a:getAmplitudeRate() .. '/' .. "
+         "a:setAmplitudeRate(0.25):getAmplitudeRate()"
+         " end return table.concat(out, ',')",
+         "1/0.25,1/0.25,1/0.25,1/0.25,1/0.25,1/0.25,1/0.25"},
         {"sprite-frame animation defaults",
          "local a = cc.Animation:createWithSpriteFrames({}); return a:getDelayPerUnit() .. ',' .. "
          "a:getLoops()",
