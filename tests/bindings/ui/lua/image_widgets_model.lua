@@ -1,0 +1,338 @@
+-- Buttons, check boxes, image views and loading bars drawn with seeded settings and states (run
+-- with luarun --frames 130 on the GL context), compared pixel by pixel with a model of the images
+-- each one shows: which image (normal, pressed or disabled; background, selected background, cross
+-- and their disabled images), where and at what scale (stretched or nine-sliced to the widget's
+-- size, grown by the zoom scale while pressed), which part of it (a texture rectangle, the
+-- percent of a bar from its start side) and whether it is drawn in gray.
+-- Every image is a 32 x 32 gradient (red 8 u across, green 8 v down) whose blue is its own code,
+-- so a pixel tells which image shows and which point of it; the crosses are opaque only in their
+-- middle 16 x 16, where the background shows around them.
+
+local t = require("harness")
+local seeded = require("seeded")
+
+local SIZE = 256
+if not t.gl_view(SIZE, SIZE) then return end
+local director = cc.Director:getInstance()
+local scene = cc.Scene:create()
+director:runWithScene(scene)
+local holder = cc.Node:create() -- drawn before the reader
+scene:addChild(holder)
+local shots = t.read_frames(scene, SIZE, SIZE)
+local winHeight = director:getWinSize().height
+
+local IMAGE = {}
+for _, code in ipairs({ 40, 80, 120, 160, 200 }) do IMAGE[code] = ("fixtures/tint%d.png"):format(code) end
+local NORMAL, PRESSED, CROSS, DISABLED, CROSS_DISABLED = 40, 80, 120, 160, 200
+local HOLED = { [CROSS] = true, [CROSS_DISABLED] = true }
+local SLOTS = { { 64, 64 }, { 192, 64 }, { 64, 192 }, { 192, 192 } }
+
+local function clamp(v, lo, hi) return math.max(lo, math.min(hi, v)) end
+
+-- The image point shown at x of a drawn length d when sliced in thirds of the image's 32 texels:
+-- the outer thirds at their own size, the middle stretched.
+local function sliced(x, d)
+  local third = 32 / 3
+  if x <= third then return x end
+  if x >= d - third then return 32 - (d - x) end
+  return third + (x - third) * third / (d - 2 * third)
+end
+
+-- A layer: an image drawn over the screen rectangle x0..x1, y0..y1; uv(dx, dt) answers the image
+-- point shown dx right of its left edge and dt below its top edge.
+local function layer(code, cx, cy, w, h, uv, gray)
+  return { code = code, x0 = cx - w / 2, x1 = cx + w / 2, y0 = cy - h / 2, y1 = cy + h / 2, uv = uv, gray = gray }
+end
+-- An image filling w x h around (cx, cy): stretched, or sliced at its preferred size pw x ph and
+-- scaled to w x h.
+local function image_layer(code, cx, cy, w, h, scale9, pw, ph, gray, flipX, flipY)
+  return layer(code, cx, cy, w, h, function(dx, dt)
+    if flipX then dx = w - dx end
+    if flipY then dt = h - dt end
+    if scale9 then return sliced(dx * pw / w, pw), sliced(dt * ph / h, ph) end
+    return dx * 32 / w, dt * 32 / h
+  end, gray)
+end
+
+-- What the model says a pixel shows: { r, g, b }, or nil where filtering blurs it (an edge of an
+-- image or of a cross's opaque square).
+local function model_pixel(layers, px, py)
+  local x, y = px + 0.5, py + 0.5
+  for i = #layers, 1, -1 do
+    local l = layers[i]
+    if x > l.x0 - 1.2 and x < l.x1 + 1.2 and y > l.y0 - 1.2 and y < l.y1 + 1.2 then
+      if x < l.x0 + 1.2 or x > l.x1 - 1.2 or y < l.y0 + 1.2 or y > l.y1 - 1.2 then return nil end
+      local u, v = l.uv(x - l.x0, l.y1 - y)
+      local opaque = true
+      if HOLED[l.code] then
+        local function near(a) return math.abs(a - 8) < 1.5 or math.abs(a - 24) < 1.5 end
+        if near(u) and v > 6 and v < 26 or near(v) and u > 6 and u < 26 then return nil end
+        opaque = u > 8 and u < 24 and v > 8 and v < 24
+      end
+      if opaque then
+        local r, g, b = clamp(8 * u, 4, 252), clamp(8 * v, 4, 252), l.code
+        if l.gray then
+          local grey = 0.2126 * r + 0.7152 * g + 0.0722 * b
+          return { grey, grey, grey }
+        end
+        return { r, g, b }
+      end
+    end
+  end
+  return { 0, 0, 0 }
+end
+
+-- The cases: each makes its widget, says how to bring it to its state, and answers the model's
+-- layers and its checks of properties.
+local KINDS = {}
+
+-- Runs the settings in a random order: what shows must not depend on it.
+local function in_any_order(g, settings)
+  for k = #settings, 2, -1 do
+    local j = g.int(1, k)
+    settings[k], settings[j] = settings[j], settings[k]
+  end
+  for _, setting in ipairs(settings) do setting() end
+end
+
+function KINDS.button(g, cx, cy)
+  local c = { pressedImage = g.chance(0.5), disabledImage = g.chance(0.5), scale9 = g.chance(0.5),
+              custom = g.chance(0.6), w = g.int(24, 100), h = g.int(24, 100),
+              zoom = g.pick({ 0, 0.1, 0.2, -0.1 }), action = g.chance(0.5),
+              state = g.pick({ "normal", "pressed", "disabled", "dim" }) }
+  local b = ccui.Button:create(IMAGE[NORMAL], c.pressedImage and IMAGE[PRESSED] or "",
+                               c.disabledImage and IMAGE[DISABLED] or "")
+  if not c.custom then c.w, c.h = 32, 32 end
+  in_any_order(g, {
+    function() b:setScale9Enabled(c.scale9) end,
+    function()
+      if not c.custom then return end
+      b:ignoreContentAdaptWithSize(false)
+      b:setContentSize({ width = c.w, height = c.h })
+    end,
+    function() b:setZoomScale(c.zoom) end,
+    function() b:setPressedActionEnabled(c.action) end,
+    function()
+      if c.state == "disabled" then b:setEnabled(false) end
+      if c.state == "dim" then b:setBright(false) end
+    end,
+  })
+  c.describe = ("button %dx%d %s, pressed image %s, disabled image %s, zoom %g, action %s"):format(
+    c.w, c.h, c.scale9 and "sliced" or "stretched", tostring(c.pressedImage),
+    tostring(c.disabledImage), c.zoom, tostring(c.action))
+  function c.layers()
+    local code, gray, zoom = NORMAL, false, 0
+    if c.state == "pressed" then
+      if c.pressedImage then
+        code, zoom = PRESSED, c.action and c.zoom or 0
+      else
+        zoom = c.zoom
+      end
+    elseif c.state ~= "normal" then
+      if c.disabledImage then code = DISABLED else gray = true end
+    end
+    -- Sliced, the image is as large as the button and scaled by 1 + zoom; stretched, it is
+    -- scaled by the button's size over its own, plus the zoom.
+    local w, h = c.w * (1 + zoom), c.h * (1 + zoom)
+    if not c.scale9 then w, h = c.w + 32 * zoom, c.h + 32 * zoom end
+    return { image_layer(code, cx, cy, w, h, c.scale9, c.w, c.h, gray) }
+  end
+  function c.properties(what)
+    t.close(b:getContentSize(), { width = c.w, height = c.h }, what .. ": size")
+    t.close({ b:getZoomScale(), b:isScale9Enabled(), b:isBright(), b:isEnabled() },
+      { c.zoom, c.scale9, c.state ~= "disabled" and c.state ~= "dim", c.state ~= "disabled" },
+      what .. ": zoom, slicing, bright, enabled")
+  end
+  return b, c
+end
+
+function KINDS.check_box(g, cx, cy)
+  local c = { selectedImage = g.chance(0.5), disabledImage = g.chance(0.6), disabledCross = g.chance(0.6),
+              custom = g.chance(0.6), w = g.int(20, 100), h = g.int(20, 100), selected = g.chance(0.5),
+              zoom = g.pick({ 0, 0.1, 0.25 }), state = g.pick({ "normal", "pressed", "disabled", "dim" }),
+              form = g.pick({ "create", "loadTextures", "one by one" }) }
+  local files = { IMAGE[NORMAL], c.selectedImage and IMAGE[PRESSED] or "", IMAGE[CROSS],
+                  c.disabledImage and IMAGE[DISABLED] or "", c.disabledCross and IMAGE[CROSS_DISABLED] or "" }
+  local box
+  if c.form == "create" then
+    box = ccui.CheckBox:create(unpack(files))
+  else
+    box = ccui.CheckBox:create()
+    if c.form == "loadTextures" then
+      box:loadTextures(unpack(files))
+    else
+      -- In a random order: what shows must not depend on it.
+      local loads = { "loadTextureBackGround", "loadTextureBackGroundSelected", "loadTextureFrontCross",
+                      "loadTextureBackGroundDisabled", "loadTextureFrontCrossDisabled" }
+      local settings = {}
+      for k = 1, 5 do settings[k] = function() box[loads[k]](box, files[k]) end end
+      in_any_order(g, settings)
+    end
+  end
+  if not c.custom then c.w, c.h = 32, 32 end
+  in_any_order(g, {
+    function()
+      if not c.custom then return end
+      box:ignoreContentAdaptWithSize(false)
+      box:setContentSize({ width = c.w, height = c.h })
+    end,
+    function() box:setZoomScale(c.zoom) end,
+    function() box:setSelected(c.selected) end,
+    function()
+      if c.state == "disabled" then box:setEnabled(false) end
+      if c.state == "dim" then box:setBright(false) end
+    end,
+  })
+  c.describe = ("check box %dx%d (%s), selected %s, selected image %s, disabled images %s %s, zoom %g"):format(
+    c.w, c.h, c.form, tostring(c.selected), tostring(c.selectedImage), tostring(c.disabledImage),
+    tostring(c.disabledCross), c.zoom)
+  function c.layers()
+    local back, cross, gray, zoom = NORMAL, CROSS, false, 0
+    if c.state == "pressed" then
+      if c.selectedImage then back = PRESSED else zoom = c.zoom end
+    elseif c.state ~= "normal" then
+      if c.disabledImage and c.disabledCross then
+        back, cross = DISABLED, CROSS_DISABLED
+      else
+        gray = true
+      end
+    end
+    local w, h = c.w + 32 * zoom, c.h + 32 * zoom
+    local layers = { image_layer(back, cx, cy, w, h, false, 32, 32, gray) }
+    if c.selected then layers[2] = image_layer(cross, cx, cy, w, h, false, 32, 32, gray) end
+    return layers
+  end
+  function c.properties(what)
+    t.close(box:getContentSize(), { width = c.w, height = c.h }, what .. ": size")
+    t.close({ box:isSelected(), box:getZoomScale() }, { c.selected, c.zoom }, what .. ": selected, zoom")
+  end
+  return box, c
+end
+
+function KINDS.image_view(g, cx, cy)
+  local c = { scale9 = g.chance(0.4), custom = g.chance(0.5), w = g.int(24, 100), h = g.int(24, 100),
+              flipX = g.chance(0.3), flipY = g.chance(0.3) }
+  if not c.scale9 and g.chance(0.6) then
+    c.rect = { x = g.int(0, 20), y = g.int(0, 20) }
+    c.rect.width, c.rect.height = g.int(8, 32 - c.rect.x), g.int(8, 32 - c.rect.y)
+  end
+  local image = g.chance(0.5) and ccui.ImageView:create(IMAGE[NORMAL]) or ccui.ImageView:create()
+  image:loadTexture(IMAGE[NORMAL])
+  image:setScale9Enabled(c.scale9)
+  if c.rect then image:setTextureRect(c.rect) end
+  local natural = c.rect and { c.rect.width, c.rect.height } or { 32, 32 }
+  if not c.custom then c.w, c.h = natural[1], natural[2] end
+  in_any_order(g, {
+    function()
+      if not c.custom then return end
+      image:ignoreContentAdaptWithSize(false)
+      image:setContentSize({ width = c.w, height = c.h })
+    end,
+    function() image:setFlippedX(c.flipX) end,
+    function() image:setFlippedY(c.flipY) end,
+  })
+  c.describe = ("image view %dx%d %s, rect %s, flips %s %s"):format(c.w, c.h,
+    c.scale9 and "sliced" or "stretched",
+    c.rect and ("%d %d %d %d"):format(c.rect.x, c.rect.y, c.rect.width, c.rect.height) or "none",
+    tostring(c.flipX), tostring(c.flipY))
+  function c.layers()
+    local l = image_layer(NORMAL, cx, cy, c.w, c.h, c.scale9, c.w, c.h, false, c.flipX, c.flipY)
+    if c.rect then
+      local uv, r = l.uv, c.rect
+      l.uv = function(dx, dt)
+        local u, v = uv(dx, dt)
+        return r.x + u * r.width / 32, r.y + v * r.height / 32
+      end
+    end
+    return { l }
+  end
+  function c.properties(what)
+    t.close(image:getContentSize(), { width = c.w, height = c.h }, what .. ": size")
+    t.close(image:getVirtualRendererSize(), { width = natural[1], height = natural[2] },
+      what .. ": renderer size")
+    t.equal(image:isScale9Enabled(), c.scale9, what .. ": slicing")
+  end
+  return image, c
+end
+
+function KINDS.loading_bar(g, cx, cy)
+  local c = { scale9 = g.chance(0.4), custom = g.chance(0.6), w = g.int(24, 110), h = g.int(16, 60),
+              direction = g.int(0, 1), percent = g.pick({ 0, 100, g.int(1, 99), g.int(1, 99), g.int(1, 99) }) }
+  local bar = g.chance(0.5) and ccui.LoadingBar:create(IMAGE[NORMAL], c.percent) or ccui.LoadingBar:create()
+  if not c.custom then c.w, c.h = 32, 32 end
+  in_any_order(g, {
+    function() bar:loadTexture(IMAGE[NORMAL]) end,
+    function() bar:setPercent(c.percent) end,
+    function() bar:setDirection(c.direction) end,
+    function() bar:setScale9Enabled(c.scale9) end,
+    function()
+      if not c.custom then return end
+      bar:ignoreContentAdaptWithSize(false)
+      bar:setContentSize({ width = c.w, height = c.h })
+    end,
+  })
+  c.describe = ("loading bar %dx%d %s, direction %d, percent %d"):format(c.w, c.h,
+    c.scale9 and "sliced" or "stretched", c.direction, c.percent)
+  function c.layers()
+    local shown = c.w * c.percent / 100
+    if shown < 1 or (c.scale9 and shown < 24) then return nil end -- too narrow to tell
+    local right = c.direction == 1
+    local x0 = right and cx + c.w / 2 - shown or cx - c.w / 2
+    return { layer(NORMAL, x0 + shown / 2, cy, shown, c.h, function(dx, dt)
+      if c.scale9 then return sliced(dx, shown), sliced(dt, c.h) end
+      -- The image's start cut to the percent, at the bar's scale; from the right, mirrored.
+      if right then dx = shown - dx end
+      return dx * 32 / c.w, dt * 32 / c.h
+    end) }
+  end
+  function c.properties(what)
+    t.close(bar:getContentSize(), { width = c.w, height = c.h }, what .. ": size")
+    t.close({ bar:getPercent(), bar:getDirection(), bar:isScale9Enabled() },
+      { c.percent, c.direction, c.scale9 }, what .. ": percent, direction, slicing")
+  end
+  return bar, c
+end
+
+local KIND_NAMES = { "button", "check_box", "image_view", "loading_bar" }
+
+local function check(c, shot, cx, cy)
+  c.properties(c.what)
+  local layers = c.layers()
+  if not layers then return end
+  local bad, first = t.shot_differences(shot, SIZE, function(x, y) return model_pixel(layers, x, y) end,
+    cx - 63, cy - 63, cx + 63, cy + 63, 10)
+  t.check(bad == 0, ("%s: %d pixels differ, first %s"):format(c.what, bad, tostring(first)))
+end
+
+local BATCHES, steps, placed = 20, {}, {}
+for k = 1, BATCHES do
+  local start = 6 * k
+  steps[start] = function()
+    placed = {}
+    for i, slot in ipairs(SLOTS) do
+      local seed = 4 * (k - 1) + i
+      local g = seeded.generator(7700 + 7919 * seed)
+      local widget, c = KINDS[g.pick(KIND_NAMES)](g, slot[1], slot[2])
+      c.what = ("seed %d: %s, %s"):format(seed, c.describe, tostring(c.state or "normal"))
+      widget:setPosition(slot[1], slot[2])
+      holder:addChild(widget)
+      if c.state == "pressed" then
+        luarun.touch("began", { { id = i, x = slot[1], y = winHeight - slot[2] } })
+      end
+      placed[i] = { widget = widget, c = c }
+    end
+  end
+  -- A pressed action runs 0.05 s: four frames later it is over.
+  steps[start + 5] = function()
+    for i, slot in ipairs(SLOTS) do
+      local p = placed[i]
+      check(p.c, shots[start + 4], slot[1], slot[2])
+      if p.c.state == "pressed" then
+        luarun.touch("cancelled", { { id = i, x = slot[1], y = winHeight - slot[2] } })
+      end
+      p.widget:removeFromParent()
+    end
+    if k == BATCHES then t.done() end
+  end
+end
+t.at_frames(steps)
