@@ -137,6 +137,7 @@ function KINDS.button(g, cx, cy)
     if not c.scale9 then w, h = c.w + 32 * zoom, c.h + 32 * zoom end
     return { image_layer(code, cx, cy, w, h, c.scale9, c.w, c.h, gray) }
   end
+  function c.rebind(w) b = w end
   function c.properties(what)
     t.close(b:getContentSize(), { width = c.w, height = c.h }, what .. ": size")
     t.close({ b:getZoomScale(), b:isScale9Enabled(), b:isBright(), b:isEnabled() },
@@ -202,6 +203,7 @@ function KINDS.check_box(g, cx, cy)
     if c.selected then layers[2] = image_layer(cross, cx, cy, w, h, false, 32, 32, gray) end
     return layers
   end
+  function c.rebind(w) box = w end
   function c.properties(what)
     t.close(box:getContentSize(), { width = c.w, height = c.h }, what .. ": size")
     t.close({ box:isSelected(), box:getZoomScale() }, { c.selected, c.zoom }, what .. ": selected, zoom")
@@ -246,6 +248,7 @@ function KINDS.image_view(g, cx, cy)
     end
     return { l }
   end
+  function c.rebind(w) image = w end
   function c.properties(what)
     t.close(image:getContentSize(), { width = c.w, height = c.h }, what .. ": size")
     t.close(image:getVirtualRendererSize(), { width = natural[1], height = natural[2] },
@@ -285,6 +288,7 @@ function KINDS.loading_bar(g, cx, cy)
       return dx * 32 / c.w, dt * 32 / c.h
     end) }
   end
+  function c.rebind(w) bar = w end
   function c.properties(what)
     t.close(bar:getContentSize(), { width = c.w, height = c.h }, what .. ": size")
     t.close({ bar:getPercent(), bar:getDirection(), bar:isScale9Enabled() },
@@ -313,7 +317,16 @@ for k = 1, BATCHES do
       local seed = 4 * (k - 1) + i
       local g = seeded.generator(7700 + 7919 * seed)
       local widget, c = KINDS[g.pick(KIND_NAMES)](g, slot[1], slot[2])
-      c.what = ("seed %d: %s, %s"):format(seed, c.describe, tostring(c.state or "normal"))
+      -- A clone looks as the widget it was made from, which then goes.
+      local cloned = g.chance(0.3)
+      if cloned then
+        local original = widget
+        widget = original:clone()
+        t.equal(tolua.type(widget), tolua.type(original), "the clone's type")
+        c.rebind(widget)
+      end
+      c.what = ("seed %d: %s%s, %s"):format(seed, cloned and "clone of " or "", c.describe,
+        tostring(c.state or "normal"))
       widget:setPosition(slot[1], slot[2])
       holder:addChild(widget)
       if c.state == "pressed" then
