@@ -29,14 +29,31 @@ local SLOTS = { { 64, 64 }, { 192, 64 }, { 64, 192 }, { 192, 192 } }
 
 local function clamp(v, lo, hi) return math.max(lo, math.min(hi, v)) end
 
--- The image point shown at x of a drawn length d when sliced in thirds of the image's 32 texels:
--- the outer thirds at their own size, the middle stretched.
-local function sliced(x, d)
-  local third = 32 / 3
-  if x <= third then return x end
-  if x >= d - third then return 32 - (d - x) end
-  return third + (x - third) * third / (d - 2 * third)
+-- The image point shown at x of a drawn length d when sliced across the image's 32 texels at
+-- first and first + middle (in thirds when not given): the outer spans at their own size, the
+-- middle stretched.
+local function sliced(x, d, first, middle)
+  first, middle = first or 32 / 3, middle or 32 / 3
+  local last = 32 - first - middle
+  if x <= first then return x end
+  if x >= d - last then return 32 - (d - x) end
+  return first + (x - first) * middle / (d - first - last)
 end
+
+-- Cap insets for an image, or none (thirds); the insets' middle leaves at least 2 texels on each
+-- side.
+local function random_caps(g)
+  if g.chance(0.4) then return nil end
+  local caps = { x = g.int(2, 14), y = g.int(2, 14) }
+  caps.width, caps.height = g.int(4, 30 - caps.x), g.int(4, 30 - caps.y)
+  return caps
+end
+-- The smallest length a sliced image is drawn at without its outer spans overlapping.
+local function sliced_least(caps, side)
+  if not caps then return 24 end
+  return 32 - caps[side] + 2
+end
+local NO_CAPS = { x = 0, y = 0, width = 0, height = 0 }
 
 -- A layer: an image drawn over the screen rectangle x0..x1, y0..y1; uv(dx, dt) answers the image
 -- point shown dx right of its left edge and dt below its top edge.
@@ -45,11 +62,14 @@ local function layer(code, cx, cy, w, h, uv, gray)
 end
 -- An image filling w x h around (cx, cy): stretched, or sliced at its preferred size pw x ph and
 -- scaled to w x h.
-local function image_layer(code, cx, cy, w, h, scale9, pw, ph, gray, flipX, flipY)
+local function image_layer(code, cx, cy, w, h, scale9, pw, ph, gray, flipX, flipY, caps)
   return layer(code, cx, cy, w, h, function(dx, dt)
     if flipX then dx = w - dx end
     if flipY then dt = h - dt end
-    if scale9 then return sliced(dx * pw / w, pw), sliced(dt * ph / h, ph) end
+    if scale9 then
+      return sliced(dx * pw / w, pw, caps and caps.x, caps and caps.width),
+             sliced(dt * ph / h, ph, caps and caps.y, caps and caps.height)
+    end
     return dx * 32 / w, dt * 32 / h
   end, gray)
 end
@@ -99,7 +119,15 @@ function KINDS.button(g, cx, cy)
   local c = { pressedImage = g.chance(0.5), disabledImage = g.chance(0.5), scale9 = g.chance(0.5),
               custom = g.chance(0.6), w = g.int(24, 100), h = g.int(24, 100),
               zoom = g.pick({ 0, 0.1, 0.2, -0.1 }), action = g.chance(0.5),
-              state = g.pick({ "normal", "pressed", "disabled", "dim" }) }
+              state = g.pick({ "normal", "pressed", "disabled", "dim" }),
+              flipX = g.chance(0.3), flipY = g.chance(0.3), caps = {}, oneCaps = g.chance(0.5) }
+  for _, which in ipairs({ "Normal", "Pressed", "Disabled" }) do c.caps[which] = random_caps(g) end
+  if c.oneCaps then c.caps.Pressed, c.caps.Disabled = c.caps.Normal, c.caps.Normal end
+  if c.scale9 then
+    for _, caps in pairs(c.caps) do
+      c.w, c.h = math.max(c.w, sliced_least(caps, "width")), math.max(c.h, sliced_least(caps, "height"))
+    end
+  end
   local b = ccui.Button:create(IMAGE[NORMAL], c.pressedImage and IMAGE[PRESSED] or "",
                                c.disabledImage and IMAGE[DISABLED] or "")
   if not c.custom then c.w, c.h = 32, 32 end
@@ -116,26 +144,37 @@ function KINDS.button(g, cx, cy)
       if c.state == "disabled" then b:setEnabled(false) end
       if c.state == "dim" then b:setBright(false) end
     end,
+    function() b:setFlippedX(c.flipX) end,
+    function() b:setFlippedY(c.flipY) end,
+    function()
+      if c.oneCaps then
+        if c.caps.Normal then b:setCapInsets(c.caps.Normal) end
+        return
+      end
+      for which, caps in pairs(c.caps) do b["setCapInsets" .. which .. "Renderer"](b, caps) end
+    end,
   })
-  c.describe = ("button %dx%d %s, pressed image %s, disabled image %s, zoom %g, action %s"):format(
-    c.w, c.h, c.scale9 and "sliced" or "stretched", tostring(c.pressedImage),
-    tostring(c.disabledImage), c.zoom, tostring(c.action))
+  local function caps_text(caps) return caps and t.describe(caps) or "none" end
+  c.describe = ("button %dx%d %s (caps %s, %s, %s), pressed image %s, disabled image %s, zoom %g, action %s, flips %s %s"):format(
+    c.w, c.h, c.scale9 and "sliced" or "stretched", caps_text(c.caps.Normal), caps_text(c.caps.Pressed),
+    caps_text(c.caps.Disabled), tostring(c.pressedImage), tostring(c.disabledImage), c.zoom, tostring(c.action),
+    tostring(c.flipX), tostring(c.flipY))
   function c.layers()
-    local code, gray, zoom = NORMAL, false, 0
+    local code, gray, zoom, which = NORMAL, false, 0, "Normal"
     if c.state == "pressed" then
       if c.pressedImage then
-        code, zoom = PRESSED, c.action and c.zoom or 0
+        code, zoom, which = PRESSED, c.action and c.zoom or 0, "Pressed"
       else
         zoom = c.zoom
       end
     elseif c.state ~= "normal" then
-      if c.disabledImage then code = DISABLED else gray = true end
+      if c.disabledImage then code, which = DISABLED, "Disabled" else gray = true end
     end
     -- Sliced, the image is as large as the button and scaled by 1 + zoom; stretched, it is
     -- scaled by the button's size over its own, plus the zoom.
     local w, h = c.w * (1 + zoom), c.h * (1 + zoom)
     if not c.scale9 then w, h = c.w + 32 * zoom, c.h + 32 * zoom end
-    return { image_layer(code, cx, cy, w, h, c.scale9, c.w, c.h, gray) }
+    return { image_layer(code, cx, cy, w, h, c.scale9, c.w, c.h, gray, c.flipX, c.flipY, c.caps[which]) }
   end
   function c.rebind(w) b = w end
   function c.properties(what)
@@ -143,6 +182,9 @@ function KINDS.button(g, cx, cy)
     t.close({ b:getZoomScale(), b:isScale9Enabled(), b:isBright(), b:isEnabled() },
       { c.zoom, c.scale9, c.state ~= "disabled" and c.state ~= "dim", c.state ~= "disabled" },
       what .. ": zoom, slicing, bright, enabled")
+    t.close({ b:getCapInsetsNormalRenderer(), b:getCapInsetsPressedRenderer(), b:getCapInsetsDisabledRenderer() },
+      { c.caps.Normal or NO_CAPS, c.caps.Pressed or NO_CAPS, c.caps.Disabled or NO_CAPS }, what .. ": cap insets")
+    t.close({ b:isFlippedX(), b:isFlippedY() }, { c.flipX, c.flipY }, what .. ": flips")
   end
   return b, c
 end
@@ -151,7 +193,7 @@ function KINDS.check_box(g, cx, cy)
   local c = { selectedImage = g.chance(0.5), disabledImage = g.chance(0.6), disabledCross = g.chance(0.6),
               custom = g.chance(0.6), w = g.int(20, 100), h = g.int(20, 100), selected = g.chance(0.5),
               zoom = g.pick({ 0, 0.1, 0.25 }), state = g.pick({ "normal", "pressed", "disabled", "dim" }),
-              form = g.pick({ "create", "loadTextures", "one by one" }) }
+              form = g.pick({ "create", "loadTextures", "one by one" }), flipX = g.chance(0.3), flipY = g.chance(0.3) }
   local files = { IMAGE[NORMAL], c.selectedImage and IMAGE[PRESSED] or "", IMAGE[CROSS],
                   c.disabledImage and IMAGE[DISABLED] or "", c.disabledCross and IMAGE[CROSS_DISABLED] or "" }
   local box
@@ -179,14 +221,16 @@ function KINDS.check_box(g, cx, cy)
     end,
     function() box:setZoomScale(c.zoom) end,
     function() box:setSelected(c.selected) end,
+    function() box:setFlippedX(c.flipX) end,
+    function() box:setFlippedY(c.flipY) end,
     function()
       if c.state == "disabled" then box:setEnabled(false) end
       if c.state == "dim" then box:setBright(false) end
     end,
   })
-  c.describe = ("check box %dx%d (%s), selected %s, selected image %s, disabled images %s %s, zoom %g"):format(
+  c.describe = ("check box %dx%d (%s), selected %s, selected image %s, disabled images %s %s, zoom %g, flips %s %s"):format(
     c.w, c.h, c.form, tostring(c.selected), tostring(c.selectedImage), tostring(c.disabledImage),
-    tostring(c.disabledCross), c.zoom)
+    tostring(c.disabledCross), c.zoom, tostring(c.flipX), tostring(c.flipY))
   function c.layers()
     local back, cross, gray, zoom = NORMAL, CROSS, false, 0
     if c.state == "pressed" then
@@ -199,8 +243,8 @@ function KINDS.check_box(g, cx, cy)
       end
     end
     local w, h = c.w + 32 * zoom, c.h + 32 * zoom
-    local layers = { image_layer(back, cx, cy, w, h, false, 32, 32, gray) }
-    if c.selected then layers[2] = image_layer(cross, cx, cy, w, h, false, 32, 32, gray) end
+    local layers = { image_layer(back, cx, cy, w, h, false, 32, 32, gray, c.flipX, c.flipY) }
+    if c.selected then layers[2] = image_layer(cross, cx, cy, w, h, false, 32, 32, gray, c.flipX, c.flipY) end
     return layers
   end
   function c.rebind(w) box = w end
@@ -213,7 +257,10 @@ end
 
 function KINDS.image_view(g, cx, cy)
   local c = { scale9 = g.chance(0.4), custom = g.chance(0.5), w = g.int(24, 100), h = g.int(24, 100),
-              flipX = g.chance(0.3), flipY = g.chance(0.3) }
+              flipX = g.chance(0.3), flipY = g.chance(0.3), caps = random_caps(g) }
+  if c.scale9 then
+    c.w, c.h = math.max(c.w, sliced_least(c.caps, "width")), math.max(c.h, sliced_least(c.caps, "height"))
+  end
   if not c.scale9 and g.chance(0.6) then
     c.rect = { x = g.int(0, 20), y = g.int(0, 20) }
     c.rect.width, c.rect.height = g.int(8, 32 - c.rect.x), g.int(8, 32 - c.rect.y)
@@ -232,13 +279,14 @@ function KINDS.image_view(g, cx, cy)
     end,
     function() image:setFlippedX(c.flipX) end,
     function() image:setFlippedY(c.flipY) end,
+    function() if c.caps then image:setCapInsets(c.caps) end end,
   })
-  c.describe = ("image view %dx%d %s, rect %s, flips %s %s"):format(c.w, c.h,
-    c.scale9 and "sliced" or "stretched",
+  c.describe = ("image view %dx%d %s (caps %s), rect %s, flips %s %s"):format(c.w, c.h,
+    c.scale9 and "sliced" or "stretched", c.caps and t.describe(c.caps) or "none",
     c.rect and ("%d %d %d %d"):format(c.rect.x, c.rect.y, c.rect.width, c.rect.height) or "none",
     tostring(c.flipX), tostring(c.flipY))
   function c.layers()
-    local l = image_layer(NORMAL, cx, cy, c.w, c.h, c.scale9, c.w, c.h, false, c.flipX, c.flipY)
+    local l = image_layer(NORMAL, cx, cy, c.w, c.h, c.scale9, c.w, c.h, false, c.flipX, c.flipY, c.caps)
     if c.rect then
       local uv, r = l.uv, c.rect
       l.uv = function(dx, dt)
@@ -254,35 +302,53 @@ function KINDS.image_view(g, cx, cy)
     t.close(image:getVirtualRendererSize(), { width = natural[1], height = natural[2] },
       what .. ": renderer size")
     t.equal(image:isScale9Enabled(), c.scale9, what .. ": slicing")
+    t.close(image:getCapInsets(), c.caps or NO_CAPS, what .. ": cap insets")
   end
   return image, c
 end
 
 function KINDS.loading_bar(g, cx, cy)
   local c = { scale9 = g.chance(0.4), custom = g.chance(0.6), w = g.int(24, 110), h = g.int(16, 60),
-              direction = g.int(0, 1), percent = g.pick({ 0, 100, g.int(1, 99), g.int(1, 99), g.int(1, 99) }) }
-  local bar = g.chance(0.5) and ccui.LoadingBar:create(IMAGE[NORMAL], c.percent) or ccui.LoadingBar:create()
+              direction = g.int(0, 1), percent = g.pick({ 0, 100, g.int(1, 99), g.int(1, 99), g.int(1, 99) }),
+              caps = random_caps(g) }
+  if c.scale9 then c.h = math.max(c.h, sliced_least(c.caps, "height")) end
+  c.loaded = g.chance(0.5)
+  local bar = c.loaded and ccui.LoadingBar:create(IMAGE[NORMAL], c.percent) or ccui.LoadingBar:create()
   if not c.custom then c.w, c.h = 32, 32 end
   in_any_order(g, {
-    function() bar:loadTexture(IMAGE[NORMAL]) end,
+    function()
+      bar:loadTexture(IMAGE[NORMAL])
+      c.loaded = true
+    end,
     function() bar:setPercent(c.percent) end,
     function() bar:setDirection(c.direction) end,
-    function() bar:setScale9Enabled(c.scale9) end,
+    function()
+      -- Sliced, the bar stops adapting to its image: one loaded after that leaves its size as
+      -- it was (none).
+      bar:setScale9Enabled(c.scale9)
+      if c.scale9 and not c.custom and not c.loaded then c.w, c.h, c.slicedFirst = 0, 0, true end
+    end,
+    function() if c.caps then bar:setCapInsets(c.caps) end end,
     function()
       if not c.custom then return end
       bar:ignoreContentAdaptWithSize(false)
       bar:setContentSize({ width = c.w, height = c.h })
     end,
   })
-  c.describe = ("loading bar %dx%d %s, direction %d, percent %d"):format(c.w, c.h,
-    c.scale9 and "sliced" or "stretched", c.direction, c.percent)
+  c.describe = ("loading bar %dx%d %s (caps %s), direction %d, percent %d%s"):format(c.w, c.h,
+    c.scale9 and "sliced" or "stretched", c.caps and t.describe(c.caps) or "none", c.direction, c.percent,
+    c.slicedFirst and ", sliced before its image loads" or "")
   function c.layers()
+    if c.slicedFirst then return {} end
     local shown = c.w * c.percent / 100
-    if shown < 1 or (c.scale9 and shown < 24) then return nil end -- too narrow to tell
+    if shown < 1 or (c.scale9 and shown < sliced_least(c.caps, "width")) then return nil end -- too narrow to tell
     local right = c.direction == 1
     local x0 = right and cx + c.w / 2 - shown or cx - c.w / 2
     return { layer(NORMAL, x0 + shown / 2, cy, shown, c.h, function(dx, dt)
-      if c.scale9 then return sliced(dx, shown), sliced(dt, c.h) end
+      if c.scale9 then
+        local caps = c.caps or {}
+        return sliced(dx, shown, caps.x, caps.width), sliced(dt, c.h, caps.y, caps.height)
+      end
       -- The image's start cut to the percent, at the bar's scale; from the right, mirrored.
       if right then dx = shown - dx end
       return dx * 32 / c.w, dt * 32 / c.h
@@ -293,6 +359,7 @@ function KINDS.loading_bar(g, cx, cy)
     t.close(bar:getContentSize(), { width = c.w, height = c.h }, what .. ": size")
     t.close({ bar:getPercent(), bar:getDirection(), bar:isScale9Enabled() },
       { c.percent, c.direction, c.scale9 }, what .. ": percent, direction, slicing")
+    t.close(bar:getCapInsets(), c.caps or NO_CAPS, what .. ": cap insets")
   end
   return bar, c
 end
@@ -316,7 +383,10 @@ for k = 1, BATCHES do
     for i, slot in ipairs(SLOTS) do
       local seed = 4 * (k - 1) + i
       local g = seeded.generator(7700 + 7919 * seed)
-      local widget, c = KINDS[g.pick(KIND_NAMES)](g, slot[1], slot[2])
+      for _ = 1, 3 do g.int(0, 1) end -- neighbouring seeds start alike
+      -- Each kind in turn, on each slot in turn.
+      local kind = KIND_NAMES[(seed + k) % #KIND_NAMES + 1]
+      local widget, c = KINDS[kind](g, slot[1], slot[2])
       -- A clone looks as the widget it was made from, which then goes.
       local cloned = g.chance(0.3)
       if cloned then
@@ -339,7 +409,9 @@ for k = 1, BATCHES do
   steps[start + 5] = function()
     for i, slot in ipairs(SLOTS) do
       local p = placed[i]
-      check(p.c, shots[start + 4], slot[1], slot[2])
+      -- A failed case still goes, so that it spoils no later one.
+      local ok, err = pcall(check, p.c, shots[start + 4], slot[1], slot[2])
+      t.later(ok, tostring(err))
       if p.c.state == "pressed" then
         luarun.touch("cancelled", { { id = i, x = slot[1], y = winHeight - slot[2] } })
       end
