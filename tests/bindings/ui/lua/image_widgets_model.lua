@@ -1,5 +1,5 @@
 -- Buttons, check boxes, image views and loading bars drawn with seeded settings and states (run
--- with luarun --frames 130 on the GL context), compared pixel by pixel with a model of the images
+-- with luarun --frames 82 on the GL context), compared pixel by pixel with a model of the images
 -- each one shows: which image (normal, pressed or disabled; background, selected background, cross
 -- and their disabled images), where and at what scale (stretched or nine-sliced to the widget's
 -- size, grown by the zoom scale while pressed), which part of it (a texture rectangle, the
@@ -11,21 +11,32 @@
 local t = require("harness")
 local seeded = require("seeded")
 
-local SIZE = 256
+local SIZE = 384
 if not t.gl_view(SIZE, SIZE) then return end
 local director = cc.Director:getInstance()
 local scene = cc.Scene:create()
 director:runWithScene(scene)
 local holder = cc.Node:create() -- drawn before the reader
 scene:addChild(holder)
-local shots = t.read_frames(scene, SIZE, SIZE)
+-- The view read on the frames that are checked only (a read is a large table).
+local shots, shotFrames = {}, {}
+local reader = cc.GLNode:create()
+reader:registerScriptDrawHandler(function()
+  local frame = t.frame()
+  if shotFrames[frame] then shots[frame] = gl.readPixels(0, 0, SIZE, SIZE, 0x1908, 0x1401, SIZE * SIZE * 4) end
+end)
+scene:addChild(reader)
 local winHeight = director:getWinSize().height
 
 local IMAGE = {}
 for _, code in ipairs({ 40, 80, 120, 160, 200 }) do IMAGE[code] = ("fixtures/tint%d.png"):format(code) end
 local NORMAL, PRESSED, CROSS, DISABLED, CROSS_DISABLED = 40, 80, 120, 160, 200
 local HOLED = { [CROSS] = true, [CROSS_DISABLED] = true }
-local SLOTS = { { 64, 64 }, { 192, 64 }, { 64, 192 }, { 192, 192 } }
+local TITLE = { r = 0, g = 0, b = 255 }
+local SLOTS = {} -- nine widgets at a time, 128 pixels apart
+for row = 0, 2 do
+  for column = 0, 2 do SLOTS[#SLOTS + 1] = { 64 + 128 * column, 64 + 128 * row } end
+end
 
 local function clamp(v, lo, hi) return math.max(lo, math.min(hi, v)) end
 
@@ -120,7 +131,8 @@ function KINDS.button(g, cx, cy)
               custom = g.chance(0.6), w = g.int(24, 100), h = g.int(24, 100),
               zoom = g.pick({ 0, 0.1, 0.2, -0.1 }), action = g.chance(0.5),
               state = g.pick({ "normal", "pressed", "disabled", "dim" }),
-              flipX = g.chance(0.3), flipY = g.chance(0.3), caps = {}, oneCaps = g.chance(0.5) }
+              flipX = g.chance(0.3), flipY = g.chance(0.3), caps = {}, oneCaps = g.chance(0.5),
+              title = g.chance(0.5) and g.int(12, 20) }
   for _, which in ipairs({ "Normal", "Pressed", "Disabled" }) do c.caps[which] = random_caps(g) end
   if c.oneCaps then c.caps.Pressed, c.caps.Disabled = c.caps.Normal, c.caps.Normal end
   if c.scale9 then
@@ -147,6 +159,12 @@ function KINDS.button(g, cx, cy)
     function() b:setFlippedX(c.flipX) end,
     function() b:setFlippedY(c.flipY) end,
     function()
+      if not c.title then return end
+      b:setTitleText("HH")
+      b:setTitleColor(TITLE)
+      b:setTitleFontSize(c.title)
+    end,
+    function()
       if c.oneCaps then
         if c.caps.Normal then b:setCapInsets(c.caps.Normal) end
         return
@@ -155,10 +173,10 @@ function KINDS.button(g, cx, cy)
     end,
   })
   local function caps_text(caps) return caps and t.describe(caps) or "none" end
-  c.describe = ("button %dx%d %s (caps %s, %s, %s), pressed image %s, disabled image %s, zoom %g, action %s, flips %s %s"):format(
+  c.describe = ("button %dx%d %s (caps %s, %s, %s), pressed image %s, disabled image %s, zoom %g, action %s, flips %s %s, title %s"):format(
     c.w, c.h, c.scale9 and "sliced" or "stretched", caps_text(c.caps.Normal), caps_text(c.caps.Pressed),
     caps_text(c.caps.Disabled), tostring(c.pressedImage), tostring(c.disabledImage), c.zoom, tostring(c.action),
-    tostring(c.flipX), tostring(c.flipY))
+    tostring(c.flipX), tostring(c.flipY), tostring(c.title))
   function c.layers()
     local code, gray, zoom, which = NORMAL, false, 0, "Normal"
     if c.state == "pressed" then
@@ -172,6 +190,9 @@ function KINDS.button(g, cx, cy)
     end
     -- Sliced, the image is as large as the button and scaled by 1 + zoom; stretched, it is
     -- scaled by the button's size over its own, plus the zoom.
+    -- The title grows with the image: at once without a pressed image, by the pressed action
+    -- with one.
+    c.titleScale = 1 + zoom
     local w, h = c.w * (1 + zoom), c.h * (1 + zoom)
     if not c.scale9 then w, h = c.w + 32 * zoom, c.h + 32 * zoom end
     return { image_layer(code, cx, cy, w, h, c.scale9, c.w, c.h, gray, c.flipX, c.flipY, c.caps[which]) }
@@ -185,6 +206,22 @@ function KINDS.button(g, cx, cy)
     t.close({ b:getCapInsetsNormalRenderer(), b:getCapInsetsPressedRenderer(), b:getCapInsetsDisabledRenderer() },
       { c.caps.Normal or NO_CAPS, c.caps.Pressed or NO_CAPS, c.caps.Disabled or NO_CAPS }, what .. ": cap insets")
     t.close({ b:isFlippedX(), b:isFlippedY() }, { c.flipX, c.flipY }, what .. ": flips")
+  end
+  -- The title, drawn in its colour over the images, centred on the button at its scale.
+  function c.title_box(shot)
+    if not c.title then return end
+    local label = b:getTitleRenderer():getContentSize()
+    local tw, th = label.width * c.titleScale, label.height * c.titleScale
+    c.skip = function(x, y) return math.abs(x + 0.5 - cx) < tw / 2 + 2 and math.abs(y + 0.5 - cy) < th / 2 + 2 end
+    local box = t.pixel_box(shot, SIZE, function(r, gg, bb) return bb > 200 and r < 60 and gg < 60 end,
+      cx - 60, cy - 60, cx + 60, cy + 60)
+    if box == "none" then return "no title drawn" end
+    local bw, bh = box.x1 - box.x0 + 1, box.y1 - box.y0 + 1
+    local mx, my = (box.x0 + box.x1 + 1) / 2, (box.y0 + box.y1 + 1) / 2
+    if math.abs(mx - cx) > 1.5 or math.abs(my - cy) > 2 or bw > tw + 1 or bw < 0.75 * tw or bh > th + 1 then
+      return ("title drawn over %d..%d x %d..%d, the model a %.1f x %.1f label at %d,%d"):format(box.x0, box.x1,
+        box.y0, box.y1, tw, th, cx, cy)
+    end
   end
   return b, c
 end
@@ -310,7 +347,7 @@ end
 function KINDS.loading_bar(g, cx, cy)
   local c = { scale9 = g.chance(0.4), custom = g.chance(0.6), w = g.int(24, 110), h = g.int(16, 60),
               direction = g.int(0, 1), percent = g.pick({ 0, 100, g.int(1, 99), g.int(1, 99), g.int(1, 99) }),
-              caps = random_caps(g) }
+              caps = random_caps(g), flipX = g.chance(0.3), flipY = g.chance(0.3) }
   if c.scale9 then c.h = math.max(c.h, sliced_least(c.caps, "height")) end
   c.loaded = g.chance(0.5)
   local bar = c.loaded and ccui.LoadingBar:create(IMAGE[NORMAL], c.percent) or ccui.LoadingBar:create()
@@ -334,17 +371,23 @@ function KINDS.loading_bar(g, cx, cy)
       bar:ignoreContentAdaptWithSize(false)
       bar:setContentSize({ width = c.w, height = c.h })
     end,
+    function() bar:setFlippedX(c.flipX) end,
+    function() bar:setFlippedY(c.flipY) end,
   })
-  c.describe = ("loading bar %dx%d %s (caps %s), direction %d, percent %d%s"):format(c.w, c.h,
+  c.describe = ("loading bar %dx%d %s (caps %s), direction %d, percent %d, flips %s %s%s"):format(c.w, c.h,
     c.scale9 and "sliced" or "stretched", c.caps and t.describe(c.caps) or "none", c.direction, c.percent,
-    c.slicedFirst and ", sliced before its image loads" or "")
+    tostring(c.flipX), tostring(c.flipY), c.slicedFirst and ", sliced before its image loads" or "")
   function c.layers()
     if c.slicedFirst then return {} end
     local shown = c.w * c.percent / 100
     if shown < 1 or (c.scale9 and shown < sliced_least(c.caps, "width")) then return nil end -- too narrow to tell
     local right = c.direction == 1
     local x0 = right and cx + c.w / 2 - shown or cx - c.w / 2
+    -- A flip mirrors the whole of it in the bar's rectangle.
+    if c.flipX then x0 = 2 * cx - (x0 + shown) end
     return { layer(NORMAL, x0 + shown / 2, cy, shown, c.h, function(dx, dt)
+      if c.flipX then dx = shown - dx end
+      if c.flipY then dt = c.h - dt end
       if c.scale9 then
         local caps = c.caps or {}
         return sliced(dx, shown, caps.x, caps.width), sliced(dt, c.h, caps.y, caps.height)
@@ -370,18 +413,24 @@ local function check(c, shot, cx, cy)
   c.properties(c.what)
   local layers = c.layers()
   if not layers then return end
-  local bad, first = t.shot_differences(shot, SIZE, function(x, y) return model_pixel(layers, x, y) end,
+  local wrong = c.title_box and c.title_box(shot)
+  t.check(not wrong, ("%s: %s"):format(c.what, tostring(wrong)))
+  local bad, first = t.shot_differences(shot, SIZE, function(x, y)
+    if c.skip and c.skip(x, y) then return nil end
+    return model_pixel(layers, x, y)
+  end,
     cx - 63, cy - 63, cx + 63, cy + 63, 10)
   t.check(bad == 0, ("%s: %d pixels differ, first %s"):format(c.what, bad, tostring(first)))
 end
 
-local BATCHES, steps, placed = 20, {}, {}
+local BATCHES, steps, placed = 12, {}, {}
 for k = 1, BATCHES do
   local start = 6 * k
+  shotFrames[start + 4] = true
   steps[start] = function()
     placed = {}
     for i, slot in ipairs(SLOTS) do
-      local seed = 4 * (k - 1) + i
+      local seed = #SLOTS * (k - 1) + i
       local g = seeded.generator(7700 + 7919 * seed)
       for _ = 1, 3 do g.int(0, 1) end -- neighbouring seeds start alike
       -- Each kind in turn, on each slot in turn.
