@@ -6,7 +6,8 @@
 -- percent of a bar from its start side) and whether it is drawn in gray.
 -- Every image is a 32 x 32 gradient (red 8 u across, green 8 v down) whose blue is its own code,
 -- so a pixel tells which image shows and which point of it; the crosses are opaque only in their
--- middle 16 x 16, where the background shows around them.
+-- middle 16 x 16, where the background shows around them. The images come from their files or
+-- as frames of one sheet; some widgets are clones of the ones set up.
 
 local t = require("harness")
 local seeded = require("seeded")
@@ -30,6 +31,12 @@ local winHeight = director:getWinSize().height
 
 local IMAGE = {}
 for _, code in ipairs({ 40, 80, 120, 160, 200 }) do IMAGE[code] = ("fixtures/tint%d.png"):format(code) end
+-- The same images as frames "tint40" ... of one sheet (texture kind 1).
+cc.SpriteFrameCache:getInstance():addSpriteFrames("fixtures/tintsheet.plist")
+local function source(g)
+  if g.chance(0.35) then return 1, function(code) return ("tint%d"):format(code) end end
+  return 0, function(code) return IMAGE[code] end
+end
 local NORMAL, PRESSED, CROSS, DISABLED, CROSS_DISABLED = 40, 80, 120, 160, 200
 local HOLED = { [CROSS] = true, [CROSS_DISABLED] = true }
 local TITLE = { r = 0, g = 0, b = 255 }
@@ -140,8 +147,10 @@ function KINDS.button(g, cx, cy)
       c.w, c.h = math.max(c.w, sliced_least(caps, "width")), math.max(c.h, sliced_least(caps, "height"))
     end
   end
-  local b = ccui.Button:create(IMAGE[NORMAL], c.pressedImage and IMAGE[PRESSED] or "",
-                               c.disabledImage and IMAGE[DISABLED] or "")
+  local kind, file = source(g)
+  c.kind = kind
+  local b = ccui.Button:create(file(NORMAL), c.pressedImage and file(PRESSED) or "",
+                               c.disabledImage and file(DISABLED) or "", kind)
   if not c.custom then c.w, c.h = 32, 32 end
   in_any_order(g, {
     function() b:setScale9Enabled(c.scale9) end,
@@ -173,8 +182,8 @@ function KINDS.button(g, cx, cy)
     end,
   })
   local function caps_text(caps) return caps and t.describe(caps) or "none" end
-  c.describe = ("button %dx%d %s (caps %s, %s, %s), pressed image %s, disabled image %s, zoom %g, action %s, flips %s %s, title %s"):format(
-    c.w, c.h, c.scale9 and "sliced" or "stretched", caps_text(c.caps.Normal), caps_text(c.caps.Pressed),
+  c.describe = ("kind %d button %dx%d %s (caps %s, %s, %s), pressed image %s, disabled image %s, zoom %g, action %s, flips %s %s, title %s"):format(
+    c.kind, c.w, c.h, c.scale9 and "sliced" or "stretched", caps_text(c.caps.Normal), caps_text(c.caps.Pressed),
     caps_text(c.caps.Disabled), tostring(c.pressedImage), tostring(c.disabledImage), c.zoom, tostring(c.action),
     tostring(c.flipX), tostring(c.flipY), tostring(c.title))
   function c.layers()
@@ -230,22 +239,31 @@ function KINDS.check_box(g, cx, cy)
   local c = { selectedImage = g.chance(0.5), disabledImage = g.chance(0.6), disabledCross = g.chance(0.6),
               custom = g.chance(0.6), w = g.int(20, 100), h = g.int(20, 100), selected = g.chance(0.5),
               zoom = g.pick({ 0, 0.1, 0.25 }), state = g.pick({ "normal", "pressed", "disabled", "dim" }),
-              form = g.pick({ "create", "loadTextures", "one by one" }), flipX = g.chance(0.3), flipY = g.chance(0.3) }
-  local files = { IMAGE[NORMAL], c.selectedImage and IMAGE[PRESSED] or "", IMAGE[CROSS],
-                  c.disabledImage and IMAGE[DISABLED] or "", c.disabledCross and IMAGE[CROSS_DISABLED] or "" }
+              form = g.pick({ "create", "create a pair", "loadTextures", "one by one" }), flipX = g.chance(0.3), flipY = g.chance(0.3) }
+  local kind, file = source(g)
+  c.kind = kind
+  local files = { file(NORMAL), c.selectedImage and file(PRESSED) or "", file(CROSS),
+                  c.disabledImage and file(DISABLED) or "", c.disabledCross and file(CROSS_DISABLED) or "" }
   local box
-  if c.form == "create" then
+  if c.form == "create a pair" then
+    -- A background and a cross only.
+    c.selectedImage, c.disabledImage, c.disabledCross = false, false, false
+    box = kind == 0 and g.chance(0.5) and ccui.CheckBox:create(files[1], files[3])
+      or ccui.CheckBox:create(files[1], files[3], kind)
+  elseif c.form == "create" then
+    files[6] = kind
     box = ccui.CheckBox:create(unpack(files))
   else
     box = ccui.CheckBox:create()
     if c.form == "loadTextures" then
+      files[6] = kind
       box:loadTextures(unpack(files))
     else
       -- In a random order: what shows must not depend on it.
       local loads = { "loadTextureBackGround", "loadTextureBackGroundSelected", "loadTextureFrontCross",
                       "loadTextureBackGroundDisabled", "loadTextureFrontCrossDisabled" }
       local settings = {}
-      for k = 1, 5 do settings[k] = function() box[loads[k]](box, files[k]) end end
+      for k = 1, 5 do settings[k] = function() box[loads[k]](box, files[k], kind) end end
       in_any_order(g, settings)
     end
   end
@@ -265,8 +283,8 @@ function KINDS.check_box(g, cx, cy)
       if c.state == "dim" then box:setBright(false) end
     end,
   })
-  c.describe = ("check box %dx%d (%s), selected %s, selected image %s, disabled images %s %s, zoom %g, flips %s %s"):format(
-    c.w, c.h, c.form, tostring(c.selected), tostring(c.selectedImage), tostring(c.disabledImage),
+  c.describe = ("kind %d check box %dx%d (%s), selected %s, selected image %s, disabled images %s %s, zoom %g, flips %s %s"):format(
+    c.kind, c.w, c.h, c.form, tostring(c.selected), tostring(c.selectedImage), tostring(c.disabledImage),
     tostring(c.disabledCross), c.zoom, tostring(c.flipX), tostring(c.flipY))
   function c.layers()
     local back, cross, gray, zoom = NORMAL, CROSS, false, 0
@@ -298,12 +316,15 @@ function KINDS.image_view(g, cx, cy)
   if c.scale9 then
     c.w, c.h = math.max(c.w, sliced_least(c.caps, "width")), math.max(c.h, sliced_least(c.caps, "height"))
   end
-  if not c.scale9 and g.chance(0.6) then
+  local kind, file = source(g)
+  c.kind = kind
+  -- A texture rectangle is one of the texture's (here the file's, not the sheet's).
+  if not c.scale9 and kind == 0 and g.chance(0.6) then
     c.rect = { x = g.int(0, 20), y = g.int(0, 20) }
     c.rect.width, c.rect.height = g.int(8, 32 - c.rect.x), g.int(8, 32 - c.rect.y)
   end
-  local image = g.chance(0.5) and ccui.ImageView:create(IMAGE[NORMAL]) or ccui.ImageView:create()
-  image:loadTexture(IMAGE[NORMAL])
+  local image = g.chance(0.5) and ccui.ImageView:create(file(NORMAL), kind) or ccui.ImageView:create()
+  image:loadTexture(file(NORMAL), kind)
   image:setScale9Enabled(c.scale9)
   if c.rect then image:setTextureRect(c.rect) end
   local natural = c.rect and { c.rect.width, c.rect.height } or { 32, 32 }
@@ -318,7 +339,7 @@ function KINDS.image_view(g, cx, cy)
     function() image:setFlippedY(c.flipY) end,
     function() if c.caps then image:setCapInsets(c.caps) end end,
   })
-  c.describe = ("image view %dx%d %s (caps %s), rect %s, flips %s %s"):format(c.w, c.h,
+  c.describe = ("kind %d image view %dx%d %s (caps %s), rect %s, flips %s %s"):format(c.kind, c.w, c.h,
     c.scale9 and "sliced" or "stretched", c.caps and t.describe(c.caps) or "none",
     c.rect and ("%d %d %d %d"):format(c.rect.x, c.rect.y, c.rect.width, c.rect.height) or "none",
     tostring(c.flipX), tostring(c.flipY))
@@ -350,11 +371,20 @@ function KINDS.loading_bar(g, cx, cy)
               caps = random_caps(g), flipX = g.chance(0.3), flipY = g.chance(0.3) }
   if c.scale9 then c.h = math.max(c.h, sliced_least(c.caps, "height")) end
   c.loaded = g.chance(0.5)
-  local bar = c.loaded and ccui.LoadingBar:create(IMAGE[NORMAL], c.percent) or ccui.LoadingBar:create()
+  local kind, file = source(g)
+  c.kind = kind
+  local bar
+  if not c.loaded then
+    bar = ccui.LoadingBar:create()
+  elseif kind == 0 then
+    bar = ccui.LoadingBar:create(file(NORMAL), c.percent)
+  else
+    bar = ccui.LoadingBar:create(file(NORMAL), kind, c.percent)
+  end
   if not c.custom then c.w, c.h = 32, 32 end
   in_any_order(g, {
     function()
-      bar:loadTexture(IMAGE[NORMAL])
+      bar:loadTexture(file(NORMAL), kind)
       c.loaded = true
     end,
     function() bar:setPercent(c.percent) end,
@@ -374,7 +404,7 @@ function KINDS.loading_bar(g, cx, cy)
     function() bar:setFlippedX(c.flipX) end,
     function() bar:setFlippedY(c.flipY) end,
   })
-  c.describe = ("loading bar %dx%d %s (caps %s), direction %d, percent %d, flips %s %s%s"):format(c.w, c.h,
+  c.describe = ("kind %d loading bar %dx%d %s (caps %s), direction %d, percent %d, flips %s %s%s"):format(c.kind, c.w, c.h,
     c.scale9 and "sliced" or "stretched", c.caps and t.describe(c.caps) or "none", c.direction, c.percent,
     tostring(c.flipX), tostring(c.flipY), c.slicedFirst and ", sliced before its image loads" or "")
   function c.layers()
