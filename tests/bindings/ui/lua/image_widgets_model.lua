@@ -137,7 +137,7 @@ function KINDS.button(g, cx, cy)
   local c = { pressedImage = g.chance(0.5), disabledImage = g.chance(0.5), scale9 = g.chance(0.5),
               custom = g.chance(0.6), w = g.int(24, 100), h = g.int(24, 100),
               zoom = g.pick({ 0, 0.1, 0.2, -0.1 }), action = g.chance(0.5),
-              state = g.pick({ "normal", "pressed", "disabled", "dim" }),
+              state = g.pick({ "normal", "pressed", "disabled", "dim", "moved out", "moved back" }),
               flipX = g.chance(0.3), flipY = g.chance(0.3), caps = {}, oneCaps = g.chance(0.5),
               title = g.chance(0.5) and g.int(12, 20) }
   for _, which in ipairs({ "Normal", "Pressed", "Disabled" }) do c.caps[which] = random_caps(g) end
@@ -188,13 +188,13 @@ function KINDS.button(g, cx, cy)
     tostring(c.flipX), tostring(c.flipY), tostring(c.title))
   function c.layers()
     local code, gray, zoom, which = NORMAL, false, 0, "Normal"
-    if c.state == "pressed" then
+    if c.state == "pressed" or c.state == "moved back" then
       if c.pressedImage then
         code, zoom, which = PRESSED, c.action and c.zoom or 0, "Pressed"
       else
         zoom = c.zoom
       end
-    elseif c.state ~= "normal" then
+    elseif c.state == "disabled" or c.state == "dim" then
       if c.disabledImage then code, which = DISABLED, "Disabled" else gray = true end
     end
     -- Sliced, the image is as large as the button and scaled by 1 + zoom; stretched, it is
@@ -238,7 +238,8 @@ end
 function KINDS.check_box(g, cx, cy)
   local c = { selectedImage = g.chance(0.5), disabledImage = g.chance(0.6), disabledCross = g.chance(0.6),
               custom = g.chance(0.6), w = g.int(20, 100), h = g.int(20, 100), selected = g.chance(0.5),
-              zoom = g.pick({ 0, 0.1, 0.25 }), state = g.pick({ "normal", "pressed", "disabled", "dim" }),
+              zoom = g.pick({ 0, 0.1, 0.25 }),
+              state = g.pick({ "normal", "pressed", "disabled", "dim", "moved out", "moved back" }),
               form = g.pick({ "create", "create a pair", "loadTextures", "one by one" }), flipX = g.chance(0.3), flipY = g.chance(0.3) }
   local kind, file = source(g)
   c.kind = kind
@@ -288,9 +289,9 @@ function KINDS.check_box(g, cx, cy)
     tostring(c.disabledCross), c.zoom, tostring(c.flipX), tostring(c.flipY))
   function c.layers()
     local back, cross, gray, zoom = NORMAL, CROSS, false, 0
-    if c.state == "pressed" then
+    if c.state == "pressed" or c.state == "moved back" then
       if c.selectedImage then back = PRESSED else zoom = c.zoom end
-    elseif c.state ~= "normal" then
+    elseif c.state == "disabled" or c.state == "dim" then
       if c.disabledImage and c.disabledCross then
         back, cross = DISABLED, CROSS_DISABLED
       else
@@ -453,6 +454,7 @@ local function check(c, shot, cx, cy)
   t.check(bad == 0, ("%s: %d pixels differ, first %s"):format(c.what, bad, tostring(first)))
 end
 
+local TOUCHED = { pressed = true, ["moved out"] = true, ["moved back"] = true }
 local BATCHES, steps, placed = 12, {}, {}
 for k = 1, BATCHES do
   local start = 6 * k
@@ -478,8 +480,13 @@ for k = 1, BATCHES do
         tostring(c.state or "normal"))
       widget:setPosition(slot[1], slot[2])
       holder:addChild(widget)
-      if c.state == "pressed" then
-        luarun.touch("began", { { id = i, x = slot[1], y = winHeight - slot[2] } })
+      -- A touch held on it presses it; moved off it, the widget looks as before; moved back,
+      -- pressed again.
+      if TOUCHED[c.state] then
+        local x, y = slot[1], winHeight - slot[2]
+        luarun.touch("began", { { id = i, x = x, y = y } })
+        if c.state ~= "pressed" then luarun.touch("moved", { { id = i, x = x + 60, y = y } }) end
+        if c.state == "moved back" then luarun.touch("moved", { { id = i, x = x, y = y } }) end
       end
       placed[i] = { widget = widget, c = c }
     end
@@ -491,7 +498,7 @@ for k = 1, BATCHES do
       -- A failed case still goes, so that it spoils no later one.
       local ok, err = pcall(check, p.c, shots[start + 4], slot[1], slot[2])
       t.later(ok, tostring(err))
-      if p.c.state == "pressed" then
+      if TOUCHED[p.c.state] then
         luarun.touch("cancelled", { { id = i, x = slot[1], y = winHeight - slot[2] } })
       end
       p.widget:removeFromParent()
