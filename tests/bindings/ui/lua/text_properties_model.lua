@@ -4,7 +4,7 @@
 -- true-type label) and sizes, colours (a missing alpha reads 0), alignments and text areas; a
 -- button's title centred on it and giving a button without an image its size; a field's maximal
 -- length cutting its text, its password style of one character and what its label shows. Clones
--- made at random steps answer as their originals.
+-- made at random steps answer as their originals. Atlas labels are as wide as their items.
 
 local t = require("harness")
 local seeded = require("seeded")
@@ -192,13 +192,43 @@ KINDS.field = {
   end,
 }
 
-local ORDER = { "text", "button", "field" }
+-- An atlas label over a 32 x 32 image of items from "0": as wide as its items, one item high.
+local function atlas_text(g, m)
+  local glyphs = math.floor(32 / m.iw) * math.floor(32 / m.ih)
+  local out = {}
+  for i = 1, g.int(0, 6) do out[i] = string.char(48 + g.int(0, glyphs - 1)) end
+  return table.concat(out)
+end
+KINDS.atlas = {
+  make = function(g)
+    local m = { iw = g.pick({ 4, 8, 16 }), ih = g.pick({ 4, 8, 16 }) }
+    m.text = atlas_text(g, m)
+    return ccui.TextAtlas:create(m.text, "fixtures/tint40.png", m.iw, m.ih, "0"), m
+  end,
+  steps = {
+    function(g, w, m) m.text = atlas_text(g, m) w:setString(m.text) end,
+    function(g, w, m)
+      m.iw, m.ih = g.pick({ 4, 8, 16 }), g.pick({ 4, 8, 16 })
+      m.text = atlas_text(g, m)
+      w:setProperty(m.text, "fixtures/tint40.png", m.iw, m.ih, "0")
+    end,
+  },
+  observe = function(w) return { text = w:getString(), length = w:getStringLength() } end,
+  want = function(m) return { text = m.text, length = #m.text } end,
+  relate = function(w, what, m)
+    if m.text == "" then return end
+    t.close(w:getContentSize(), { width = #m.text * m.iw, height = m.ih }, what .. ": size")
+    t.close(w:getVirtualRendererSize(), { width = #m.text * m.iw, height = m.ih }, what .. ": renderer size")
+  end,
+}
+
+local ORDER = { "text", "button", "field", "atlas" }
 
 t.run({
   { "label widgets, button titles and text fields keep what their setters give", function()
       for seed = 1, 150 do
         local g = seeded.generator(31 * seed + 5)
-        local name = ORDER[seed % 3 + 1]
+        local name = ORDER[seed % #ORDER + 1]
         local kind = KINDS[name]
         local w, m = kind.make(g)
         local log = {}
@@ -214,6 +244,7 @@ t.run({
             local copy = w:clone()
             t.equal(tolua.type(copy), tolua.type(w), what .. ": the clone's type")
             t.close(kind.observe(copy), want, what .. ": the clone")
+            kind.relate(copy, what .. ": the clone", m)
           end
         end
       end
