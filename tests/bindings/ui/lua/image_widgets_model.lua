@@ -137,7 +137,7 @@ function KINDS.button(g, cx, cy)
   local c = { pressedImage = g.chance(0.5), disabledImage = g.chance(0.5), scale9 = g.chance(0.5),
               custom = g.chance(0.6), w = g.int(24, 100), h = g.int(24, 100),
               zoom = g.pick({ 0, 0.1, 0.2, -0.1 }), action = g.chance(0.5),
-              state = g.pick({ "normal", "pressed", "disabled", "dim", "moved out", "moved back" }),
+              state = g.pick({ "normal", "pressed", "disabled", "dim", "moved out", "moved back", "enabled again" }),
               flipX = g.chance(0.3), flipY = g.chance(0.3), caps = {}, oneCaps = g.chance(0.5),
               title = g.chance(0.5) and g.int(12, 20) }
   for _, which in ipairs({ "Normal", "Pressed", "Disabled" }) do c.caps[which] = random_caps(g) end
@@ -163,6 +163,8 @@ function KINDS.button(g, cx, cy)
     function() b:setPressedActionEnabled(c.action) end,
     function()
       if c.state == "disabled" then b:setEnabled(false) end
+      -- Enabled again, it looks as it did before.
+      if c.state == "enabled again" then b:setEnabled(false):setEnabled(true) end
       if c.state == "dim" then b:setBright(false) end
     end,
     function() b:setFlippedX(c.flipX) end,
@@ -239,7 +241,7 @@ function KINDS.check_box(g, cx, cy)
   local c = { selectedImage = g.chance(0.5), disabledImage = g.chance(0.6), disabledCross = g.chance(0.6),
               custom = g.chance(0.6), w = g.int(20, 100), h = g.int(20, 100), selected = g.chance(0.5),
               zoom = g.pick({ 0, 0.1, 0.25 }),
-              state = g.pick({ "normal", "pressed", "disabled", "dim", "moved out", "moved back" }),
+              state = g.pick({ "normal", "pressed", "disabled", "dim", "moved out", "moved back", "enabled again" }),
               form = g.pick({ "create", "create a pair", "loadTextures", "one by one" }), flipX = g.chance(0.3), flipY = g.chance(0.3) }
   local kind, file = source(g)
   c.kind = kind
@@ -281,6 +283,7 @@ function KINDS.check_box(g, cx, cy)
     function() box:setFlippedY(c.flipY) end,
     function()
       if c.state == "disabled" then box:setEnabled(false) end
+      if c.state == "enabled again" then box:setEnabled(false):setEnabled(true) end
       if c.state == "dim" then box:setBright(false) end
     end,
   })
