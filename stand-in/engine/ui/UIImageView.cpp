@@ -27,6 +27,7 @@ void ImageView::loadTexture(const std::string& file, TextureResType texType) {
     if (file.empty() || !_imageRenderer) return;
     _textureFile = file;
     _imageTexType = texType;
+    _textureRectSet = false;
     _imageTextureSize = loadRendererTexture(_imageRenderer, file, texType);
     updateContentSizeWithTextureSize(_imageTextureSize);
 }
@@ -34,6 +35,8 @@ void ImageView::loadTexture(const std::string& file, TextureResType texType) {
 void ImageView::setTextureRect(const Rect& rect) {
     if (_scale9Enabled || !_imageRenderer || !_imageRenderer->getSprite()) return;
     _imageRenderer->updateWithSprite(_imageRenderer->getSprite(), rect, false, _capInsets);
+    _textureRect = rect;
+    _textureRectSet = true;
     _imageTextureSize = _imageRenderer->getOriginalSize();
     updateContentSizeWithTextureSize(_imageTextureSize);
 }
@@ -56,6 +59,7 @@ void ImageView::copySpecialProperties(Widget* model) {
     _prevIgnoreSize = image->_prevIgnoreSize;
     setScale9Enabled(image->_scale9Enabled);
     loadTexture(image->_textureFile, image->_imageTexType);
+    if (image->_textureRectSet) setTextureRect(image->_textureRect);
     setCapInsets(image->_capInsets);
 }
 

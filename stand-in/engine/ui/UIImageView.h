@@ -35,6 +35,9 @@ protected:
     TextureResType _imageTexType = TextureResType::LOCAL;
     Size _imageTextureSize;
     Rect _capInsets;
+    // The part of the texture shown since the last load, kept so that a clone shows it too.
+    Rect _textureRect;
+    bool _textureRectSet = false;
 };
 
 }  // namespace cocos2d::ui

@@ -510,6 +510,9 @@ void Widget::copyProperties(Widget* model) {
     // a page view's pages are fitted to it).
     ProtectedNode::setContentSize(model->getContentSize());
     copySpecialProperties(model);
+    // A disabled look is decided by the images the copy has just taken (a disabled image, or
+    // its normal one in gray).
+    if (!model->isBright()) setBright(false);
     ProtectedNode::setContentSize(model->getContentSize());
     ProtectedNode::setPosition(model->getPosition().x, model->getPosition().y);
     setAnchorPoint(model->getAnchorPoint());
