@@ -166,13 +166,14 @@ for _, c in ipairs(classes) do
 end
 t.run(cases)
 
--- The game's "Ref" is the one type "cc.Ref": its functions, registered after the core's, are the
--- ones every engine object reaches, and the extension start-up (which declares "cc.Ref" again)
--- leaves them in place.
+-- The game's "Ref" is the one type "cc.Ref": its functions, registered by the game's units after
+-- the core's, are the ones every engine object reaches (their errors name the game's bindings),
+-- and the extension start-up (which declares "cc.Ref" again) leaves them in place.
 local n = cc.Node:create()
 t.check(rawequal(cc.Ref, Ref) or rawequal(getmetatable(cc.Ref), getmetatable(Ref)), "one cc.Ref")
 for _, f in ipairs({ "retain", "release", "getReferenceCount", "autorelease" }) do
   t.check(rawequal(n[f], Ref[f]), "a node reaches Ref's " .. f)
+  t.fails("'lua_astar_Ref_" .. f .. "'", cc.Ref[f], {})
 end
 t.equal(n:getReferenceCount(), 1, "a new node's count")
 n:retain()
