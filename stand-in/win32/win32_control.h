@@ -34,6 +34,14 @@ void setAdapters(const std::vector<Adapter>& adapters);
 // output.
 void setMessageBoxAnswer(int answer);
 UINT lastMessageBoxStyle();
+// What the last message box was shown with: its caption and text as given (no text: empty) and
+// its style.
+struct MessageBoxShown {
+    std::u16string caption;
+    std::u16string text;
+    UINT style = 0;
+};
+MessageBoxShown lastMessageBox();
 
 // What the next file or folder dialog answers: the text the user's choice leaves in the dialog's
 // buffer (for several files: the folder, a zero, each name and a zero, then one more zero), or,

@@ -78,6 +78,7 @@ struct State {
     // 0: no one answers, so a box takes its safe choice.
     int messageBoxAnswer = 0;
     UINT lastMessageBoxStyle = 0;
+    win32_standin::MessageBoxShown lastMessageBox;
     std::u16string lastCommandLine;
     win32_standin::DialogAnswer dialogAnswer;
     bool dialogAnswerSet = false;
@@ -980,6 +981,8 @@ const char* buttonName(int answer) {
 int MessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
     State& s = state();
     s.lastMessageBoxStyle = type;
+    s.lastMessageBox = {caption ? std::u16string(caption) : u"", text ? std::u16string(text) : u"",
+                        type};
     if (s.messageBoxAnswer) {
         return s.messageBoxAnswer;
     }
@@ -1280,6 +1283,7 @@ void setDialogAnswer(const DialogAnswer& answer) {
 }
 DialogShown lastDialog() { return state().dialogShown; }
 UINT lastMessageBoxStyle() { return state().lastMessageBoxStyle; }
+MessageBoxShown lastMessageBox() { return state().lastMessageBox; }
 
 void setArguments(int argc, char** argv) {
     g_arguments.clear();

@@ -691,6 +691,81 @@ TEST_F(HttpRequest, NetworkServiceStartsRequestsAndAnswersItsFixedValues) {
     EXPECT_EQ(run("assert(done == 'completed' and n:getResponseString():find('^POST\\n'))"), "");
 }
 
+// The network service's one-call request, seeded: whatever its listener argument and method
+// number, the script gets one request, already in progress; a function hears its events (the
+// request's own box on the final one), any other value gives no listener and the request runs
+// all the same; the method truncated toward zero is POST when it is 1 (an empty body) and GET
+// for any other value, or for a value that is no number.
+const char* const kServiceModel = R"(
+local methods = {
+  {1, 'POST'}, {1.5, 'POST'}, {1.999, 'POST'}, {'1', 'POST'}, {'1.75', 'POST'},
+  {0, 'GET'}, {2, 'GET'}, {-1, 'GET'}, {0.999, 'GET'}, {-0.5, 'GET'}, {-1.5, 'GET'},
+  {2 ^ 32 + 1, 'GET'}, {1e300, 'GET'}, {'x', 'GET'}, {true, 'GET'}, {{}, 'GET'}, {nil, 'GET'},
+}
+local others = {false, 5, 'listener', {}}
+function serviceRun(seed, url)
+  local function rnd(n) seed = (seed * 1103515245 + 12345) % 2147483648 return math.floor(seed / 65536) % n + 1 end
+  local runs = {}
+  for i = 1, 8 do
+    local m = methods[rnd(#methods)]
+    local r = {method = m[2], events = {}, what = ('request %d, method %s'):format(i, tostring(m[1]))}
+    local listener = others[rnd(#others)]
+    if rnd(3) > 1 then listener = function(e) r.events[#r.events + 1] = e.name r.last = e end end
+    r.listens = type(listener) == 'function'
+    local function pack(...) return {n = select('#', ...), ...} end
+    local results
+    if m[1] == nil and rnd(2) == 1 then
+      results = pack(cc.Network:createHTTPRequest(listener, url))
+      r.what = r.what .. ' (absent)'
+    else
+      results = pack(cc.Network:createHTTPRequest(listener, url, m[1]))
+    end
+    assert(results.n == 1, r.what .. ': results ' .. results.n)
+    r.req = results[1]
+    assert(tolua.type(r.req) == 'HTTPRequest', r.what .. ': ' .. tolua.type(r.req))
+    assert(r.req:getState() == cc.kCCHTTPRequestStateInProgress, r.what .. ': state ' .. r.req:getState())
+    runs[i] = r
+  end
+  return runs
+end
+function serviceDone(runs)
+  for _, r in ipairs(runs) do
+    if r.req:getState() == cc.kCCHTTPRequestStateInProgress then return false end
+    if r.listens and r.events[#r.events] ~= 'completed' then return false end
+  end
+  return true
+end
+function serviceCheck(runs)
+  for _, r in ipairs(runs) do
+    assert(r.req:getState() == cc.kCCHTTPRequestStateCompleted, r.what .. ': state ' .. r.req:getState())
+    local b = r.req:getResponseData()
+    assert(b:sub(1, #r.method + 1) == r.method .. '\n', r.what .. ': sent ' .. b:sub(1, 5))
+    if r.method == 'POST' then
+      assert(b:find('Content-Length: 0\r\n', 1, true) and b:sub(-4) == '\r\n\r\n', r.what .. ': body')
+    end
+    if r.listens then
+      for j = 1, #r.events - 1 do assert(r.events[j] == 'progress', r.what .. ': ' .. r.events[j]) end
+      assert(rawequal(r.last.request, r.req), r.what .. ': the final event names its request')
+    else
+      assert(#r.events == 0, r.what)
+    end
+  end
+end
+)";
+
+TEST_F(HttpRequest, NetworkServiceModel) {
+    ASSERT_EQ(run(kServiceModel), "");
+    for (int seed = 1; seed <= 4; ++seed) {
+        ASSERT_EQ(
+            run("svc = serviceRun(" + std::to_string(seed) + ", '" + server.url("/echo") + "')"),
+            "")
+            << "seed " << seed;
+        ASSERT_TRUE(waitFor("serviceDone(svc)")) << "seed " << seed;
+        settle();
+        EXPECT_EQ(run("serviceCheck(svc)"), "") << "seed " << seed;
+    }
+}
+
 // A request still running when the director ends (the program's end) is cancelled, waited for
 // and freed with its listener, unheard: nothing of it is left once the host is down, and the end
 // does not wait out a server that never answers.

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "base/Director.h"
 #include "extensions/helper/HelperFunc.h"
@@ -42,6 +44,191 @@ TEST_F(NativeServices, AlertReportsTheChosenButton) {
     win32_standin::setMessageBoxAnswer(IDOK);
     EXPECT_EQ(run("cc.Native:showAlert(42) cc.Native:showAlert()"), "")
         << "no listener: the box alone";
+}
+
+// A seeded model of the alert: createAlert stores a title and a message (a text argument reads as
+// its C text: a string up to its first zero byte, a number as its text, anything else as empty),
+// every showAlert shows the stored pair as UTF-16 with OK and Cancel, and the listener hears the
+// button chosen. Other Native calls leave the pair alone.
+namespace alert_model {
+
+struct Generator {
+    unsigned state;
+    unsigned next(unsigned n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % n;
+    }
+};
+
+std::string utf8(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+std::u16string utf16(const std::u32string& text) {
+    std::u16string out;
+    for (char32_t c : text) {
+        if (c < 0x10000) {
+            out += static_cast<char16_t>(c);
+        } else {
+            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+    }
+    return out;
+}
+
+// A Lua string literal of the bytes.
+std::string literal(const std::string& bytes) {
+    std::string out = "\"";
+    for (unsigned char b : bytes) out += "\\" + std::to_string(b);
+    return out + "\"";
+}
+
+// One argument: its Lua source and the text it reads as (as code points).
+struct Argument {
+    std::string source;
+    std::u32string text;
+};
+
+Argument argument(Generator& g) {
+    switch (g.next(8)) {
+        case 0:
+            return {"nil", U""};
+        case 1:
+            return {"{}", U""};
+        case 2:
+            return {"true", U""};
+        case 3: {
+            static const struct {
+                const char* source;
+                const char32_t* text;
+            } numbers[] = {
+                {"12", U"12"}, {"2.5", U"2.5"}, {"-0.125", U"-0.125"}, {"1e20", U"1e+20"}};
+            const auto& n = numbers[g.next(4)];
+            return {n.source, n.text};
+        }
+        default: {
+            // Code points of one, two, three and four UTF-8 bytes; at times a zero byte, which
+            // ends the text the box sees.
+            std::u32string text;
+            std::string bytes;
+            const unsigned length = g.next(12);
+            bool cut = false;
+            for (unsigned i = 0; i < length; ++i) {
+                char32_t c = 0;
+                switch (g.next(5)) {
+                    case 0:
+                        c = 0xA0 + g.next(0x800 - 0xA0);
+                        break;
+                    case 1:
+                        c = 0x800 + g.next(0xD800 - 0x800);
+                        break;
+                    case 2:
+                        c = 0x10000 + g.next(0x100000);
+                        break;
+                    default:
+                        c = g.next(40) == 0 ? 0 : 0x20 + g.next(0x5F);
+                }
+                bytes += utf8(c);
+                if (c == 0) cut = true;
+                if (!cut) text += c;
+            }
+            return {literal(bytes), text};
+        }
+    }
+}
+
+}  // namespace alert_model
+
+TEST_F(NativeServices, AlertModel) {
+    using namespace alert_model;
+    const std::u16string sentinel = u"not shown";
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+        Generator g{seed};
+        // The pair is unknown at the start of a seed (an earlier test may have set it): each seed
+        // begins with a createAlert.
+        std::u32string title, message;
+        bool known = false;
+        for (int step = 0; step < 20; ++step) {
+            const std::string trace =
+                "seed " + std::to_string(seed) + ", step " + std::to_string(step);
+            SCOPED_TRACE(trace);
+            const unsigned op = known ? g.next(5) : 0;
+            if (op <= 1) {
+                const unsigned count = g.next(4);
+                std::vector<Argument> args;
+                for (unsigned i = 0; i < count; ++i) args.push_back(argument(g));
+                std::string call = "cc.Native:createAlert(";
+                for (unsigned i = 0; i < count; ++i) call += (i ? ", " : "") + args[i].source;
+                ASSERT_EQ(run(call + ")"), "") << call;
+                title = count > 0 ? args[0].text : U"";
+                message = count > 1 ? args[1].text : U"";
+                known = true;
+            } else if (op <= 3) {
+                // Mark the record, so a box not shown is seen.
+                win32_standin::setMessageBoxAnswer(IDOK);
+                MessageBoxW(nullptr, sentinel.c_str(), sentinel.c_str(), 0);
+                static const int answers[] = {IDOK, IDCANCEL, 0};  // 0: no one answers
+                const int answer = answers[g.next(3)];
+                win32_standin::setMessageBoxAnswer(answer);
+                const int buttonIndex = answer == IDOK ? 1 : 2;
+                if (g.next(3) == 0) {
+                    ASSERT_EQ(run("cc.Native:showAlert(" + argument(g).source + ")"), "");
+                } else {
+                    ASSERT_EQ(run("events = {} cc.Native:showAlert(function(e) events[#events + 1] "
+                                  "= e end) assert(#events == 1 and events[1].action == "
+                                  "'clicked' and events[1].buttonIndex == " +
+                                  std::to_string(buttonIndex) +
+                                  ", tostring(events[1] and events[1].buttonIndex))"),
+                              "");
+                }
+                const win32_standin::MessageBoxShown shown = win32_standin::lastMessageBox();
+                EXPECT_TRUE(shown.caption == utf16(title)) << "the title";
+                EXPECT_TRUE(shown.text == utf16(message)) << "the message";
+                EXPECT_EQ(shown.style, static_cast<UINT>(MB_OKCANCEL));
+            } else {
+                static const char* const others[] = {"cc.Native:addAlertButton(%s)",
+                                                     "cc.Native:getInputText(%s, %s)",
+                                                     "cc.Native:cancelAlert(%s)"};
+                std::string call = others[g.next(3)];
+                for (std::size_t at; (at = call.find("%s")) != std::string::npos;)
+                    call.replace(at, 2, argument(g).source);
+                ASSERT_EQ(run(call), "") << call;
+            }
+        }
+    }
+    win32_standin::setMessageBoxAnswer(0);
+}
+
+// Before any createAlert, the box shows an empty title and message. The back end lives for the
+// whole process, so a fresh one is asked in a child process.
+TEST_F(NativeServices, AlertBeforeAnyCreateIsEmpty) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            win32_standin::setMessageBoxAnswer(IDOK);
+            MessageBoxW(nullptr, u"not shown", u"not shown", 0);
+            const bool ran = run("cc.Native:showAlert()").empty();
+            const win32_standin::MessageBoxShown shown = win32_standin::lastMessageBox();
+            std::_Exit(ran && shown.caption.empty() && shown.text.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(NativeServices, FixedAnswersAndDoNothingServices) {

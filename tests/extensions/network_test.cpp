@@ -25,12 +25,19 @@ TEST_F(NetworkModule, EntryPreloadsEveryLuaSocketModule) {
         -- The TCP echo on 127.0.0.1 runs in the started host: lua/socket.lua.
     )"),
               "");
+    EXPECT_EQ(eval("local r = debug.getregistry() return type(r['cc.WebSocket']) .. "
+                   "type(r['cc.XMLHttpRequest']) .. type(cc.WebSocket) .. type(cc.XMLHttpRequest)"),
+              "tabletabletabletable");
 }
 
 TEST_F(NetworkModule, NothingWhenGlobalsTableIsNotNamed) {
     ASSERT_EQ(run("_G = nil"), "");
     lua_cocos2dx_network_register_module(L);
     EXPECT_EQ(eval("return tostring(package.preload['socket.core'])"), "nil");
+    EXPECT_EQ(eval("local r = debug.getregistry() return type(r['cc.WebSocket']) .. "
+                   "type(r['cc.XMLHttpRequest']) .. type(cc)"),
+              "nilnilnil")
+        << "no class is registered";
 }
 
 TEST_F(NetworkModule, ModuleThatDoesNotCompileStopsWithItsName) {

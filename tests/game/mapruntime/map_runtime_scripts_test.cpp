@@ -204,4 +204,47 @@ TEST_F(MapRuntimeScripts, WriteLogPrintsTheHeaderLineAndTheMessage) {
               "plendarovik write a log from lua\nhello\nplendarovik write a log from lua\n\n");
 }
 
+// Seeded messages against a model of the log: each call writes the header line, then the message
+// as the string reader reads it (a string with every byte, zero bytes included; a number as its
+// text; nil as nothing), then a line end. A call that raises writes nothing.
+TEST_F(MapRuntimeScripts, WriteLogModel) {
+    const std::string header = "plendarovik write a log from lua\n";
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        unsigned state = seed;
+        auto next = [&](unsigned n) {
+            state = state * 1103515245u + 12345u;
+            return (state >> 16) % n;
+        };
+        std::string code, expected;
+        for (int call = 0; call < 12; ++call) {
+            switch (next(6)) {
+                case 0:
+                    code += "LogToAndroid:WriteLog(nil)\n";
+                    expected += header + "\n";
+                    break;
+                case 1:
+                    code += "LogToAndroid:WriteLog(-2.5)\n";
+                    expected += header + "-2.5\n";
+                    break;
+                case 2:  // refused: nothing written
+                    code += "assert(not pcall(LogToAndroid.WriteLog, LogToAndroid, true))\n";
+                    break;
+                default: {
+                    std::string literal = "\"", message;
+                    for (unsigned i = 0, n = next(40); i < n; ++i) {
+                        const unsigned byte = next(8) == 0 ? next(3) * 10 : next(256);
+                        literal += "\\" + std::to_string(byte);
+                        message += static_cast<char>(byte);
+                    }
+                    code += "LogToAndroid:WriteLog(" + literal + "\")\n";
+                    expected += header + message + "\n";
+                }
+            }
+        }
+        ::testing::internal::CaptureStdout();
+        run(code, false);
+        EXPECT_TRUE(::testing::internal::GetCapturedStdout() == expected) << "seed " << seed;
+    }
+}
+
 }  // namespace
