@@ -789,6 +789,8 @@ void ParticleBatchNode::addChild(Node* child, int zOrder, const std::string& nam
 }
 
 void ParticleBatchNode::reorderChild(Node* child, int zOrder) {
+    // An emitter reordered to the z it has keeps its place (and its quads) among its equals.
+    if (!child || child->getParent() != this || child->getLocalZOrder() == zOrder) return;
     Node::reorderChild(child, zOrder);
     updateAllAtlasIndexes();
 }

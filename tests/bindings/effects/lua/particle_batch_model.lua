@@ -1,7 +1,7 @@
 -- A particle batch holding several emitters against a model: seeded random sequences of adding
 -- (addChild, insertChild), reordering, resizing, removing (by node, by index, all) and emitters
 -- leaving by themselves. After each step the batch's children stand in z order (ties by arrival,
--- a reordered emitter arriving anew), each emitter's atlas index is the sum of the current totals
+-- an emitter reordered to another z arriving anew), each emitter's atlas index is the sum of the current totals
 -- before it (a resized emitter moves the ones after it), and an emitter answers the batch only
 -- while it is in it.
 
@@ -43,9 +43,11 @@ for seed = 1, 30 do
       trace[#trace + 1] = "add " .. entry.z
     elseif roll < 0.65 then
       local entry = inside[math.random(#inside)]
-      entry.z = math.random(-2, 2)
-      batch:reorderChild(entry.node, entry.z)
-      arrive(entry)
+      local z = math.random(-2, 2)
+      batch:reorderChild(entry.node, z)
+      -- a reorder to the z an emitter has is none: it keeps its place among its equals
+      if z ~= entry.z then arrive(entry) end
+      entry.z = z
       trace[#trace + 1] = "reorder " .. entry.z
     elseif roll < 0.75 then
       local entry = inside[math.random(#inside)]

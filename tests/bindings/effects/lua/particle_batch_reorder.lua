@@ -21,6 +21,18 @@ batch:addChild(b, 1)
 batch:addChild(c, 2)
 scene:addChild(batch)
 
+-- A reorder to the z an emitter already has is no reorder: it keeps its place among its equals.
+do
+  local first, second = emitter(3, 6, { r = 1, g = 0, b = 0, a = 1 }), emitter(2, 16, { r = 0, g = 1, b = 0, a = 1 })
+  local equals = cc.ParticleBatchNode:createWithTexture(first:getTexture(), 5)
+  equals:addChild(first, 0)
+  equals:addChild(second, 0)
+  equals:reorderChild(first, 0)
+  first:setLocalZOrder(0)
+  t.close({ first:getAtlasIndex(), second:getAtlasIndex() }, { 0, 3 }, "the atlas indexes after reorders to the same z")
+  t.equal(equals:getChildren()[1], first, "the first emitter stays first")
+end
+
 local shots = t.read_frames(scene, 32, 32)
 local function at(shot, x)
   local i = (16 * 32 + x) * 4
