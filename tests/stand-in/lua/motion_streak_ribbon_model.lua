@@ -1,14 +1,16 @@
 -- Motion streak ribbons against a pixel model over seeded frames (luarun --frames 64): every
--- pixel of each ribbon is compared with a small rasteriser of its triangle strip. Each row's
--- streak is led right by random steps (standing still too) with a random fade time, minimum
--- segment, stroke and fast mode, and now and then recoloured (later points keep the new colour),
--- tinted (the whole ribbon), reset (led back to its start), stopped (neither grows nor fades
--- until it is placed again) or given an opacity (which a streak does not take). The model keeps
--- the streak's points: a point is added where the streak is at least the minimum segment from the
--- last point and more than the minimum segment times the square root of two from the one before
--- it; each fades by the frame's time over the fade time and goes when none is left; its alpha is
--- the byte of what is left. Along a straight ribbon the strip's colour and alpha run linearly
--- from point to point, a stroke wide, and the blend puts colour times alpha on black.
+-- pixel is compared with a small rasteriser of the streaks' triangle strips. Each row's streak is
+-- led right by random steps, bending up and down a little (standing still too), with a random
+-- fade time, minimum segment, stroke and fast mode, and now and then recoloured (later points
+-- keep the new colour), tinted (the whole ribbon), reset (led back to its start), stopped (neither
+-- grows nor fades until it is placed again), switched in or out of fast mode, or given an opacity
+-- (which a streak does not take). The model keeps the streak's points: a point is added where the
+-- streak is at least the minimum segment from the last point and more than the minimum segment
+-- times the square root of two from the one before it; each fades by the frame's time over the
+-- fade time (in single precision) and goes when none is left; its alpha is the byte of what is
+-- left. Each point has a pair of strip vertices a half stroke to either side: in fast mode laid
+-- once when the point is added, otherwise laid anew every frame (see `lay`). Colour and alpha run
+-- linearly over each triangle, and the blend puts colour times alpha over what is there.
 -- One more streak is led off its row near its older point (no point is added there), and one
 -- textured with two colours shows where the texture's middle falls: the texture runs from 0 at
 -- the oldest point by one over the number of points a point.
