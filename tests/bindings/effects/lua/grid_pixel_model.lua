@@ -644,7 +644,84 @@ run_case(kinds[1])
 after(function() nodeGrid:runAction(cc.StopGrid:create()) end)
 expect_plain("after StopGrid")
 
+-- The shaking effects, whose offsets come from the engine's generator: under the 2-D projection
+-- with a range of 1 every vertex or corner moves by -1 or 0 a side, so that each pixel inside
+-- shows the picture within a pixel or so of its own place; a shattered grid keeps the picture of
+-- its first step, a shaky one changes it. Between tiles shaken apart the background shows.
+local function near_place(shot, what, tiled)
+  local bad, first = 0, nil
+  for y = 3, H - 4 do
+    for x = 3, W - 4 do
+      local k = (y * W + x) * 4
+      local gap = tiled and shot[k + 1] == BG[1] and shot[k + 2] == BG[2] and shot[k + 3] == BG[3]
+      for c, along in ipairs({ "x", "y" }) do
+        local lo, hi = 255, 0
+        for d = -2, 2 do
+          local v = along == "x" and plain[(y * W + x + d) * 4 + c] or plain[((y + d) * W + x) * 4 + c]
+          lo, hi = math.min(lo, v), math.max(hi, v)
+        end
+        if not gap and (shot[k + c] < lo - 3 or shot[k + c] > hi + 3) then
+          bad = bad + 1
+          first = first or string.format("(%d, %d) channel %d shows %d, near %d to %d", x, y, c, shot[k + c], lo, hi)
+        end
+      end
+    end
+  end
+  if bad > 0 then fail(string.format("%s: %d pixels far from their place, first %s", what, bad, first)) end
+end
+local function run_shaky(name, make, tiled, still)
+  local effect, last, changed
+  after(function()
+    effect = make({ width = whole(1, 6), height = whole(1, 5) }, 1, whole(0, 1) == 1)
+    effect:retain()
+    if running then running.effect:release() end
+    running = { effect = effect }
+    nodeGrid:stopAllActions() -- the last shaking would go on shaking the new grid
+    nodeGrid:runAction(effect)
+  end)
+  for n = 1, 5 do
+    after(function()
+      local what = name .. " frame " .. n
+      pending[#pending + 1] = { frame = t.frame(), check = function(shot)
+        near_place(shot, what, tiled)
+        if n > 2 then
+          local same = true
+          for i = 1, W * H * 4 do
+            if shot[i] ~= last[i] then same = false break end
+          end
+          if still and not same then fail(what .. ": a shattered grid moved again") end
+          changed = changed or not same
+          if n == 5 and not still and not changed then fail(name .. ": a shaky grid never moved") end
+        end
+        last = shot
+      end }
+    end)
+  end
+end
+run_shaky("Shaky3D", function(size, range, z) return cc.Shaky3D:create(10, size, range, z) end)
+run_shaky("ShakyTiles3D", function(size, range, z) return cc.ShakyTiles3D:create(10, size, range, z) end, true)
+run_shaky("ShatteredTiles3D", function(size, range, z) return cc.ShatteredTiles3D:create(10, size, range, z) end, true, true)
+
 assert(#plan + 6 <= 800, "the steps fit the frames given: " .. #plan)
+-- Compares the shots of the frames before this one with their models, oldest first.
+local function settle()
+  local left = {}
+  for _, job in ipairs(pending) do
+    local shot = shots[job.frame]
+    if shot and job.frame < t.frame() then
+      if job.check then
+        job.check(shot)
+      else
+        pixels_compared = pixels_compared + compare(shot, job.want(shot), job.what)
+      end
+      shots[job.frame] = nil
+    else
+      left[#left + 1] = job
+    end
+  end
+  pending = left
+end
+
 t.at_frames((function()
   local steps = {}
   local first = 3
@@ -657,33 +734,17 @@ t.at_frames((function()
   end
   for k, f in ipairs(plan) do
     steps[first + k] = function()
-      -- Compare the shots of earlier frames with their models.
-      for n = #pending, 1, -1 do
-        local job = pending[n]
-        local shot = shots[job.frame]
-        if shot and job.frame < t.frame() then
-          pixels_compared = pixels_compared + compare(shot, job.want(shot), job.what)
-          table.remove(pending, n)
-          shots[job.frame] = nil
-        end
-      end
+      settle()
       if f then f() end
     end
   end
+  steps[first + #plan + 1] = settle
   steps[first + #plan + 2] = function()
+    settle()
     check(#pending == 0, "every frame was compared")
+    check(pixels_compared > W * H * 300, "pixels compared: " .. pixels_compared)
     if running then running.effect:release() end
-    check(pixels_compared > W * H * 50, "pixels compared: " .. pixels_compared)
     t.done()
-  end
-  steps[first + #plan + 1] = function()
-    for n = #pending, 1, -1 do
-      local job = pending[n]
-      if shots[job.frame] then
-        pixels_compared = pixels_compared + compare(shots[job.frame], job.want(shots[job.frame]), job.what)
-        table.remove(pending, n)
-      end
-    end
   end
   return steps
 end)())
