@@ -584,6 +584,26 @@ local function after(f) plan[#plan + 1] = f or false end
 
 -- Runs a case for its frames and two past its end, the model taken each frame (the action is
 -- stepped from the frame after it starts).
+-- Now and then, while the effect has steps to come, its settings change between frames: the
+-- next frame draws by the new values.
+local function change_settings(case)
+  local p, e = case.p, case.effect
+  if math.random() > 0.35 or e:getElapsed() >= e:getDuration() - 1e-3 then return end
+  if p.rate then
+    p.amp, p.rate = p.amp * uniform(-1, 1), uniform(0, 1.4)
+    e:setAmplitude(p.amp)
+    e:setAmplitudeRate(p.rate)
+  end
+  if p.centre then
+    p.centre = { x = uniform(0, W), y = uniform(0, H) }
+    e:setPosition(p.centre)
+  end
+  if p.lens then
+    p.lens = uniform(0.1, 0.7)
+    e:setLensEffect(p.lens)
+  end
+end
+
 local function run_case(kind, reuse, flipped)
   local case
   after(function() case = start_case(kind, reuse, flipped) end)
@@ -591,6 +611,7 @@ local function run_case(kind, reuse, flipped)
     after(function()
       local want, what = model_frame(case)
       pending[#pending + 1] = { frame = t.frame(), want = want, what = what }
+      change_settings(case)
     end)
   end
 end
