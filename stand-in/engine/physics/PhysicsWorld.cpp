@@ -385,15 +385,14 @@ void PhysicsWorld::rayCast(PhysicsRayCastCallbackFunc func, const Vec2& start, c
     if (!func || !finite(start) || !finite(end) || start == end) return;
     struct Hit {
         PhysicsShape* shape;
-        cpVect point, normal;
+        cpVect normal;
         cpFloat alpha;
     };
     std::vector<Hit> hits;
     cpSpaceSegmentQuery(
         _cpSpace, cpv_of(start), cpv_of(end), 0.0, CP_SHAPE_FILTER_ALL,
-        [](cpShape* s, cpVect point, cpVect normal, cpFloat alpha, void* out) {
-            static_cast<std::vector<Hit>*>(out)->push_back(
-                {PhysicsShape::of(s), point, normal, alpha});
+        [](cpShape* s, cpVect, cpVect normal, cpFloat alpha, void* out) {
+            static_cast<std::vector<Hit>*>(out)->push_back({PhysicsShape::of(s), normal, alpha});
         },
         &hits);
     Vector<PhysicsShape*> kept;
@@ -403,7 +402,9 @@ void PhysicsWorld::rayCast(PhysicsRayCastCallbackFunc func, const Vec2& start, c
         info.shape = h.shape;
         info.start = start;
         info.end = end;
-        info.contact = vec2_of(h.point);
+        // Where along the ray it hit: Chipmunk answers a ray that starts inside a shape with
+        // the fraction 0 but the ray's far end as its point.
+        info.contact = start + (end - start) * static_cast<float>(h.alpha);
         info.normal = vec2_of(h.normal);
         info.fraction = static_cast<float>(h.alpha);
         info.data = data;
