@@ -251,10 +251,21 @@ void PhysicsWorld::shapeRemoved(PhysicsShape* shape) {
 
 // ---- joints
 
+bool PhysicsWorld::bodiesInSpace(PhysicsJoint* joint) const {
+    return cpBodyGetSpace(joint->getBodyA()->getCPBody()) == _cpSpace &&
+           cpBodyGetSpace(joint->getBodyB()->getCPBody()) == _cpSpace;
+}
+
+bool PhysicsWorld::betweenStillBodies(PhysicsJoint* joint) {
+    return cpBodyGetType(joint->getBodyA()->getCPBody()) != CP_BODY_TYPE_DYNAMIC &&
+           cpBodyGetType(joint->getBodyB()->getCPBody()) != CP_BODY_TYPE_DYNAMIC;
+}
+
 void PhysicsWorld::placeJoint(PhysicsJoint* joint, bool inSpace) {
-    // A constraint takes part only while both of its bodies are in the space.
-    inSpace = inSpace && cpBodyGetSpace(joint->getBodyA()->getCPBody()) == _cpSpace &&
-              cpBodyGetSpace(joint->getBodyB()->getCPBody()) == _cpSpace;
+    // A constraint takes part only while both of its bodies are in the space, and one of them
+    // is dynamic: the solver has nothing to move between two still bodies (and stops the
+    // program on such a pair).
+    inSpace = inSpace && bodiesInSpace(joint) && !betweenStillBodies(joint);
     for (cpConstraint* c : joint->cpConstraints()) {
         const bool there = cpConstraintGetSpace(c) != nullptr;
         if (inSpace && !there) cpSpaceAddConstraint(_cpSpace, c);
