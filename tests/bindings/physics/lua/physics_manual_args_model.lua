@@ -1,6 +1,6 @@
 -- The hand-written physics entries under seeded argument lists of every count and kind, against
--- their rules: a wrong count raises the entry's own text; a point, rect or kind that does not
--- read answers nothing and calls nothing; a query that reads runs once per hit and answers the
+-- their rules: a wrong count raises the entry's own text; a point, rect, point list or kind that
+-- does not read answers nothing and calls nothing; a query that reads runs once per hit and answers the
 -- world; every query's handler is let go when the call ends, whether it ran or not; a contact
 -- handler registered again lets the one before go. Objects of the wrong kind are refused with
 -- an error. PHYSICS_SEED=n replays a run (luarun --frames 6).
@@ -201,6 +201,84 @@ local function contact_handlers()
   t.check(kept.first == nil and kept.second ~= nil, where("a kind registered again lets the first function go"))
 end
 
+-- The point-list functions (class functions): counts from their first to their last argument,
+-- else their bare name's count text; every reader of the count must read, else no result (and no
+-- error). A list reads when every element is a table ({} and a table of no elements read as no
+-- points); material, offset and centre read from any table, border and mass from numbers and
+-- numeric texts.
+local square = { { x = 0, y = 0 }, { x = 4, y = 0 }, { x = 4, y = 4 }, { x = 0, y = 4 } }
+local listValues = {
+  { "a square", square, points = 4, table = true },
+  { "an empty table", {}, points = 0, table = true },
+  { "a point", { x = 3, y = 1 }, points = 0, table = true },
+  { "a list of numbers", { 1, 2 }, table = true },
+  { "a number", 5, number = true },
+  { "a numeric text", "7", number = true },
+  { "a text", "x" },
+  { "nil", nil },
+  { "true", true },
+  { "a node", node },
+}
+local function reads(value, as)
+  if as == "points" then return value.points ~= nil end
+  if as == "number" then return value.number == true end
+  return value.table == true
+end
+local lists = {
+  { cc.PhysicsBody, "createPolygon", { "points", "table", "table" }, 1, "cc.PhysicsBody", 3 },
+  { cc.PhysicsBody, "createEdgeChain", { "points", "table", "number" }, 1, "cc.PhysicsBody", 2 },
+  { cc.PhysicsBody, "createEdgePolygon", { "points", "table", "number" }, 1, "cc.PhysicsBody", 2 },
+  { cc.PhysicsShape, "recenterPoints", { "points", "table" }, 1, "points" },
+  { cc.PhysicsShape, "getPolyonCenter", { "points" }, 1, "point" },
+  { cc.PhysicsShapePolygon, "create", { "points", "table", "table" }, 1, "cc.PhysicsShapePolygon", 3 },
+  { cc.PhysicsShapePolygon, "calculateArea", { "points" }, 1, "number" },
+  { cc.PhysicsShapePolygon, "calculateMoment", { "number", "points" }, 2, "number" },
+  { cc.PhysicsShapeEdgePolygon, "create", { "points", "table", "number" }, 1, "cc.PhysicsShapeEdgePolygon", 2 },
+  { cc.PhysicsShapeEdgeChain, "create", { "points", "table", "number" }, 1, "cc.PhysicsShapeEdgeChain", 2 },
+}
+local function point_lists()
+  for n = 1, 500 do
+    local f = g.pick(lists)
+    local class, name, forms, least, result, fewest = f[1], f[2], f[3], f[4], f[5], f[6]
+    local count = g.chance(0.8) and g.int(least, #forms) or g.int(0, 4)
+    local picks, args = {}, {}
+    for i = 1, count do
+      picks[i] = (forms[i] == "points" and g.chance(0.6)) and listValues[1] or g.pick(listValues)
+      args[i] = picks[i][2]
+    end
+    local names = {}
+    for i, v in ipairs(picks) do names[i] = v[1] end
+    local what = string.format("%s of %s (%s)", name, tolua.type(class), table.concat(names, ", "))
+    local results = pack(pcall(class[name], class, unpack(args, 1, count)))
+    if count < least or count > #forms then
+      t.check(not results[1] and results[2] == string.format("%s has wrong number of arguments: %d, was expecting %d\n ",
+        name, count, least + 1), where(what .. " raises its count text: " .. tostring(results[2])))
+    else
+      t.check(results[1], where(what .. " raises nothing: " .. tostring(results[2])))
+      local ok, points = true, nil
+      for i = 1, count do
+        ok = ok and reads(picks[i], forms[i])
+        if forms[i] == "points" then points = picks[i].points end
+      end
+      if not ok then
+        t.check(results.n == 1, where(what .. " answers nothing: " .. (results.n - 1)))
+      else
+        local r = results[2]
+        t.check(results.n == 2, where(what .. " answers one value"))
+        if result == "points" then
+          t.check(type(r) == "table" and #r == points, where(what .. " answers the moved points"))
+        elseif result == "point" then
+          t.check(type(r) == "table" and type(r.x) == "number", where(what .. " answers a point"))
+        elseif result == "number" then
+          t.check(type(r) == "number", where(what .. " answers a number"))
+        elseif points >= fewest then
+          t.check(tolua.type(r) == result, where(what .. " makes a " .. result .. ": " .. tolua.type(r)))
+        end
+      end
+    end
+  end
+end
+
 -- Entries called on objects of another kind are refused, never reach the engine.
 local function wrong_objects()
   local shape = ball:getFirstShape()
@@ -224,6 +302,7 @@ t.at_frames({
   [3] = function()
     queries()
     getters()
+    point_lists()
     contact_handlers()
     wrong_objects()
     t.done()
