@@ -1,10 +1,11 @@
 -- What a world's debug drawing shows, pixel by pixel, against a rasteriser of its rules over
--- seeded scenes of every shape kind (luarun --frames 14): a solid shape is filled in red at 0.3
+-- seeded scenes of every shape kind (luarun --frames 62): a solid shape is filled in red at 0.3
 -- (fills over fills build up) inside a red outline one pixel each side of it, mitred at its
 -- corners; a circle is drawn as a 24-sided polygon with a red radius towards the body's turn;
 -- an edge is a red band of its border each side (1 where it has none) with round ends; joints
--- draw a green line between their anchors, over the shapes. The drawing follows bodies moved and
--- turned by their nodes and goes with the bits of the mask. PHYSICS_SEED=n replays a run.
+-- draw a green line between their anchors, over the shapes; contact points are marked by a red
+-- line along the contact's normal. The drawing follows bodies moved and turned by their nodes
+-- and goes with the bits of the mask. PHYSICS_SEED=n replays a run.
 
 local t = require("harness")
 local seeded = require("seeded")
@@ -269,7 +270,7 @@ local function compare(what, list)
   t.check(compared > W * H * 0.8, where(what .. ": too few pixels compared: " .. compared))
 end
 
-local joints = {}
+local joints, touching = {}, nil
 t.at_frames({
   [2] = function() world:setDebugDrawMask(cc.PhysicsWorld.DEBUGDRAW_SHAPE) end,
   -- At a frame's update the surface holds the frame before.
@@ -304,6 +305,48 @@ t.at_frames({
   end,
   [13] = function()
     compare("shapes and joints", things(true, joints))
+    t.check(world:getDebugDrawMask() == cc.PhysicsWorld.DEBUGDRAW_ALL, where("the mask reads back"))
+    -- Contacts alone: a box comes to rest on a floor; each contact point is marked by a red
+    -- line 2 along the normal each side, and nothing else is drawn.
+    for _, item in ipairs(items) do
+      if not item.gone then item.node:removeFromParent() end
+      item.gone = true
+    end
+    world:setGravity({ x = 0, y = -300 })
+    local floor = cc.PhysicsBody:createEdgeSegment({ x = -60, y = 0 }, { x = 60, y = 0 }, M, 1)
+    floor:setContactTestBitmask(-1)
+    t.body_node(scene, floor, 80, 20)
+    local box = cc.PhysicsBody:createBox({ width = 24, height = 16 }, { density = 1, restitution = 0, friction = 1 })
+    box:setContactTestBitmask(-1)
+    t.body_node(scene, box, 80, 31)
+    local listener = cc.EventListenerPhysicsContact:create()
+    listener:registerScriptHandler(function() return true end, 53)
+    listener:registerScriptHandler(function(contact)
+      touching = contact:getContactData()
+      return true
+    end, 54)
+    director:getEventDispatcher():addEventListenerWithSceneGraphPriority(listener, scene)
+    world:setDebugDrawMask(cc.PhysicsWorld.DEBUGDRAW_CONTACT)
+  end,
+  [60] = function()
+    t.check(touching and #touching.points >= 1, where("the box rests on the floor"))
+    local marks = {}
+    for _, c in ipairs(touching.points) do
+      local n = touching.normal
+      marks[#marks + 1] = { a = add(c, mul(n, -2)), b = add(c, mul(n, 2)), c = c }
+    end
+    local shot = gl.readPixels(0, 0, W, H, 0x1908, 0x1401, W * H * 4)
+    local bad, first = t.shot_differences(shot, W, function(x, y)
+      local p = { x = x + 0.5, y = y + 0.5 }
+      local near = math.huge
+      for _, m in ipairs(marks) do
+        if segment_distance(p, m.a, m.b) < 0.5 then return { 255, 0, 0 } end
+        near = math.min(near, len(sub(p, m.c)))
+      end
+      if near > 4 then return { 0, 0, 0 } end
+    end, 0, 0, W, H, 4)
+    t.check(bad == 0, where(string.format("the contact points %s: %d pixels differ, first %s", t.describe(touching),
+      bad, tostring(first))))
     t.done()
   end,
 })
