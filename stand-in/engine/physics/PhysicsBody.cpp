@@ -331,6 +331,8 @@ void PhysicsBody::setDynamic(bool dynamic) {
             applyMass();
             applyMoment();
         }
+        // Its joints to still bodies take part while it is dynamic.
+        if (_world) _world->bodyEnableChanged(this);
     };
     if (_world)
         _world->whenUnlocked(this, change);

@@ -7,6 +7,7 @@
 #include "2d/DrawNode.h"
 #include "2d/Scene.h"
 #include "physics/PhysicsHelper.h"
+#include "physics/PhysicsJoint.h"
 #include "physics/PhysicsWorld.h"
 
 namespace cocos2d {
@@ -101,8 +102,23 @@ void PhysicsWorld::debugDraw() {
         {1.0f, 0.0f, 0.0f, 1.0f},  // contact points
         _debugDraw,
     };
+    // Joints between two still bodies are kept out of the space, yet drawn: they join it for
+    // the drawing only.
+    std::vector<cpConstraint*> still;
+    if (_debugDrawMask & DEBUGDRAW_JOINT) {
+        for (PhysicsJoint* joint : _joints) {
+            if (!joint->isEnabled() || !bodiesInSpace(joint) || !betweenStillBodies(joint))
+                continue;
+            for (cpConstraint* c : joint->cpConstraints()) {
+                if (cpConstraintGetSpace(c)) continue;
+                cpSpaceAddConstraint(_cpSpace, c);
+                still.push_back(c);
+            }
+        }
+    }
     _debugDraw->clear();
     cpSpaceDebugDraw(_cpSpace, &options);
+    for (cpConstraint* c : still) cpSpaceRemoveConstraint(_cpSpace, c);
 }
 
 }  // namespace cocos2d

@@ -251,10 +251,21 @@ void PhysicsWorld::shapeRemoved(PhysicsShape* shape) {
 
 // ---- joints
 
+bool PhysicsWorld::bodiesInSpace(PhysicsJoint* joint) const {
+    return cpBodyGetSpace(joint->getBodyA()->getCPBody()) == _cpSpace &&
+           cpBodyGetSpace(joint->getBodyB()->getCPBody()) == _cpSpace;
+}
+
+bool PhysicsWorld::betweenStillBodies(PhysicsJoint* joint) {
+    return cpBodyGetType(joint->getBodyA()->getCPBody()) != CP_BODY_TYPE_DYNAMIC &&
+           cpBodyGetType(joint->getBodyB()->getCPBody()) != CP_BODY_TYPE_DYNAMIC;
+}
+
 void PhysicsWorld::placeJoint(PhysicsJoint* joint, bool inSpace) {
-    // A constraint takes part only while both of its bodies are in the space.
-    inSpace = inSpace && cpBodyGetSpace(joint->getBodyA()->getCPBody()) == _cpSpace &&
-              cpBodyGetSpace(joint->getBodyB()->getCPBody()) == _cpSpace;
+    // A constraint takes part only while both of its bodies are in the space, and one of them
+    // is dynamic: the solver has nothing to move between two still bodies (and stops the
+    // program on such a pair).
+    inSpace = inSpace && bodiesInSpace(joint) && !betweenStillBodies(joint);
     for (cpConstraint* c : joint->cpConstraints()) {
         const bool there = cpConstraintGetSpace(c) != nullptr;
         if (inSpace && !there) cpSpaceAddConstraint(_cpSpace, c);
@@ -385,15 +396,14 @@ void PhysicsWorld::rayCast(PhysicsRayCastCallbackFunc func, const Vec2& start, c
     if (!func || !finite(start) || !finite(end) || start == end) return;
     struct Hit {
         PhysicsShape* shape;
-        cpVect point, normal;
+        cpVect normal;
         cpFloat alpha;
     };
     std::vector<Hit> hits;
     cpSpaceSegmentQuery(
         _cpSpace, cpv_of(start), cpv_of(end), 0.0, CP_SHAPE_FILTER_ALL,
-        [](cpShape* s, cpVect point, cpVect normal, cpFloat alpha, void* out) {
-            static_cast<std::vector<Hit>*>(out)->push_back(
-                {PhysicsShape::of(s), point, normal, alpha});
+        [](cpShape* s, cpVect, cpVect normal, cpFloat alpha, void* out) {
+            static_cast<std::vector<Hit>*>(out)->push_back({PhysicsShape::of(s), normal, alpha});
         },
         &hits);
     Vector<PhysicsShape*> kept;
@@ -403,7 +413,9 @@ void PhysicsWorld::rayCast(PhysicsRayCastCallbackFunc func, const Vec2& start, c
         info.shape = h.shape;
         info.start = start;
         info.end = end;
-        info.contact = vec2_of(h.point);
+        // Where along the ray it hit: Chipmunk answers a ray that starts inside a shape with
+        // the fraction 0 but the ray's far end as its point.
+        info.contact = start + (end - start) * static_cast<float>(h.alpha);
         info.normal = vec2_of(h.normal);
         info.fraction = static_cast<float>(h.alpha);
         info.data = data;

@@ -114,6 +114,9 @@ private:
     void runDeferred();
     void placeBody(PhysicsBody* body, bool inSpace);
     void placeJoint(PhysicsJoint* joint, bool inSpace);
+    bool bodiesInSpace(PhysicsJoint* joint) const;
+    // Neither body is dynamic: the joint stays out of the space (the solver cannot take it).
+    static bool betweenStillBodies(PhysicsJoint* joint);
     struct JointChange {
         bool add;
         bool destroy;
