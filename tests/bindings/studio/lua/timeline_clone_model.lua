@@ -9,7 +9,7 @@
 --   * against a clone of the timeline (cc.Action:clone) run on a second tree built alike: its
 --     tracks and frames, copied value for value under their kinds' types, must give the second
 --     tree the same values, frame events and inner timelines at every step, and the clone starts
---     without the first one's frame-event function.
+--     without the first one's frame-event and last-frame functions.
 -- A second group drives lone tracks (Timeline:gotoFrame) and Frame:apply by hand against the
 -- model of the tween between two key frames. A failure names its seed.
 local t = require("harness")
@@ -473,6 +473,17 @@ local function run_seed(seed)
     end
     compare(string.format("operation %d (%d)", n, op))
   end
+  -- Nor does a copy take the first one's last-frame function.
+  local lasts = 0
+  original:setLastFrameCallFunc(function() lasts = lasts + 1 end)
+  local again = original:clone():setTimeSpeed(1)
+  again:gotoFrameAndPlay(0, false)
+  again:step(INTERVAL * (d.duration + 2))
+  t.check(lasts == 0 and not again:isPlaying(), "seed " .. seed .. ": a copy played to its end "
+          .. "calls the first timeline's last-frame function")
+  original:setTimeSpeed(1):gotoFrameAndPlay(0, false)
+  original:step(INTERVAL * (d.duration + 2))
+  t.equal(lasts, 1, "seed " .. seed .. ": the first timeline played to its end")
   rootA:stopAllActions()
   rootB:stopAllActions()
   rootA:release()
