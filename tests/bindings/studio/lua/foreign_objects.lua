@@ -20,7 +20,8 @@ local registry = debug.getregistry()
 local function methods(class)
   local out = {}
   for name, f in pairs(registry["ccs." .. class]) do
-    if type(name) == "string" and type(f) == "function" and name:match("^%a") and not static[name] then
+    if type(name) == "string" and type(f) == "function" and name:match("^%a")
+       and not static[name] then
       out[#out + 1] = name
     end
   end

@@ -52,7 +52,9 @@ local KINDS = {
   PositionFrame = { { x = "number", y = "number" },
     function(f, j) return { f:getX(), f:getY() }, { number(j.x, 0), number(j.y, 0) } end },
   ScaleFrame = { { x = "number", y = "number" },
-    function(f, j) return { f:getScaleX(), f:getScaleY() }, { number(j.x, 1), number(j.y, 1) } end },
+    function(f, j)
+      return { f:getScaleX(), f:getScaleY() }, { number(j.x, 1), number(j.y, 1) }
+    end },
   SkewFrame = { { x = "number", y = "number" },
     function(f, j) return { f:getSkewX(), f:getSkewY() }, { number(j.x, 0), number(j.y, 0) } end },
   RotationSkewFrame = { { x = "number", y = "number" },

@@ -112,7 +112,8 @@ local kinds = {
     -- type (two it does not know among them), start, end, single frame, name or false
     make = function(g)
       local name = g.chance(0.5) and g.pick({ "a", "b", ALL, "missing" }) or false
-      return { g.pick({ 0, 1, 2, 0, 1, 2, 3, -1 }), g.int(-2, 30), g.int(0, 33), g.int(0, 30), name }
+      return { g.pick({ 0, 1, 2, 0, 1, 2, 3, -1 }), g.int(-2, 30), g.int(0, 33), g.int(0, 30),
+               name }
     end,
     set = function(f, v)
       f:setInnerActionType(v[1]):setStartFrameIndex(v[2]):setEndFrameIndex(v[3])

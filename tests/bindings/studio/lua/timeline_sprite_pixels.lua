@@ -125,8 +125,8 @@ t.at_frames({
         local bad, first = t.shot_differences(shot.pixels, W, function(x, y)
           return model_pixel(s, shot.frame, x, y)
         end, s.x - 40, 0, s.x + 40, H, 3)
-        t.check(bad == 0, string.format("seed %d, draw %d at frame %d, sprite %d: %d pixels differ, "
-                .. "first %s", SEED, n, shot.frame, i, bad, tostring(first)))
+        t.check(bad == 0, string.format("seed %d, draw %d at frame %d, sprite %d: %d pixels "
+                .. "differ, first %s", SEED, n, shot.frame, i, bad, tostring(first)))
       end
     end
     t.check(seen[0] and seen[DURATION], "the timeline looped")
