@@ -1,10 +1,10 @@
 -- What a timeline draws (run with --frames 45): four sprites, each with seeded random texture,
--- colour, opacity and visibility tracks of one looping timeline played by the director, read back
--- from the window every frame and compared with a model: the image or sprite frame of the texture
--- key frame at or before the frame played, drawn at its size about the sprite's position (an
--- image that cannot be loaded draws nothing), tinted by the colour and faded by the opacity
--- tweened between their key frames, nothing while hidden. A failure names the seed, the frame
--- and the sprite.
+-- colour, opacity, visibility and position tracks of one looping timeline played by the director,
+-- read back from the window every frame and compared with a model: the image or sprite frame of
+-- the texture key frame at or before the frame played, drawn at its size about the position
+-- tweened between its key frames (an image that cannot be loaded draws nothing), tinted by the
+-- colour and faded by the opacity tweened likewise, nothing while hidden. Pixels within a pixel
+-- of an edge are left out. A failure names the seed, the frame and the sprite.
 local t = require("harness")
 local seeded = require("seeded")
 
@@ -44,6 +44,9 @@ local tracks = {
     set = function(f, v) f:setAlpha(v[1]) end },
   { kind = "VisibleFrame", value = function(g) return g.chance(0.7) end,
     set = function(f, v) f:setVisible(v) end },
+  -- Offsets from the sprite's place.
+  { kind = "PositionFrame", value = function(g) return { g.int(-8, 8), g.int(-8, 8) } end,
+    set = function(f, v) f:setPosition({ x = v.base[1] + v[1], y = v.base[2] + v[2] }) end },
 }
 
 local scene = cc.Scene:create()
@@ -64,6 +67,7 @@ for i = 1, 4 do
     local track = ccs.Timeline:create():setActionTag(i)
     for j, index in ipairs(indices(g)) do
       list[j] = { index = index, value = tr.value(g), tween = g.chance(0.75) }
+      if type(list[j].value) == "table" then list[j].value.base = { 80 * i - 40, 32 } end
       local frame = ccs[tr.kind]:create():setFrameIndex(index):setTween(list[j].tween)
       tr.set(frame, list[j].value)
       track:addFrame(frame)
@@ -94,8 +98,15 @@ end
 local function model_pixel(s, frame, x, y)
   local image = IMAGES[key_at(s.keys[1], frame).value]
   if not key_at(s.keys[4], frame).value then return { 0, 0, 0 } end
-  local x0, y0 = s.x - image.w / 2, s.y - image.h / 2
-  if x < x0 or x >= x0 + image.w or y < y0 or y >= y0 + image.h then return { 0, 0, 0 } end
+  local x0 = s.x + tweened(s.keys[5], frame, 1) - image.w / 2
+  local y0 = s.y + tweened(s.keys[5], frame, 2) - image.h / 2
+  -- Pixel centres near an edge may fall either way.
+  local cx, cy = x + 0.5, y + 0.5
+  local function near(a, b) return math.abs(a - b) < 1 end
+  if near(cx, x0) or near(cx, x0 + image.w) or near(cy, y0) or near(cy, y0 + image.h) then
+    if image.w > 0 then return nil end
+  end
+  if cx < x0 or cx >= x0 + image.w or cy < y0 or cy >= y0 + image.h then return { 0, 0, 0 } end
   local alpha = tweened(s.keys[3], frame, 1) / 255
   local out = {}
   for c = 1, 3 do out[c] = image.rgb[c] * tweened(s.keys[2], frame, c) / 255 * alpha end
