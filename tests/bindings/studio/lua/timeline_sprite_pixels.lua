@@ -94,23 +94,27 @@ local function tweened(keys, frame, c)
   return k.value[c] + (nxt.value[c] - k.value[c]) * p
 end
 
--- The colour the model draws at (x, y) for sprite s at the frame.
-local function model_pixel(s, frame, x, y)
+-- The colour the model draws at (x, y) for sprite s at the frame, as a function of (x, y).
+local BLACK = { 0, 0, 0 }
+local function near(a, b) return math.abs(a - b) < 1 end
+local function model_pixels(s, frame)
   local image = IMAGES[key_at(s.keys[1], frame).value]
-  if not key_at(s.keys[4], frame).value then return { 0, 0, 0 } end
+  if not key_at(s.keys[4], frame).value or image.w == 0 then
+    return function() return BLACK end
+  end
   local x0 = s.x + tweened(s.keys[5], frame, 1) - image.w / 2
   local y0 = s.y + tweened(s.keys[5], frame, 2) - image.h / 2
-  -- Pixel centres near an edge may fall either way.
-  local cx, cy = x + 0.5, y + 0.5
-  local function near(a, b) return math.abs(a - b) < 1 end
-  if near(cx, x0) or near(cx, x0 + image.w) or near(cy, y0) or near(cy, y0 + image.h) then
-    if image.w > 0 then return nil end
-  end
-  if cx < x0 or cx >= x0 + image.w or cy < y0 or cy >= y0 + image.h then return { 0, 0, 0 } end
+  local x1, y1 = x0 + image.w, y0 + image.h
   local alpha = tweened(s.keys[3], frame, 1) / 255
-  local out = {}
-  for c = 1, 3 do out[c] = image.rgb[c] * tweened(s.keys[2], frame, c) / 255 * alpha end
-  return out
+  local rgb = {}
+  for c = 1, 3 do rgb[c] = image.rgb[c] * tweened(s.keys[2], frame, c) / 255 * alpha end
+  return function(x, y)
+    local cx, cy = x + 0.5, y + 0.5
+    -- Pixel centres near an edge may fall either way.
+    if near(cx, x0) or near(cx, x1) or near(cy, y0) or near(cy, y1) then return nil end
+    if cx < x0 or cx >= x1 or cy < y0 or cy >= y1 then return BLACK end
+    return rgb
+  end
 end
 
 -- Each draw reads the window with the frame the timeline shows.
@@ -133,9 +137,8 @@ t.at_frames({
     for n, shot in ipairs(shots) do
       seen[shot.frame] = true
       for i, s in ipairs(sprites) do
-        local bad, first = t.shot_differences(shot.pixels, W, function(x, y)
-          return model_pixel(s, shot.frame, x, y)
-        end, s.x - 40, 0, s.x + 40, H, 3)
+        local bad, first = t.shot_differences(shot.pixels, W, model_pixels(s, shot.frame),
+                                              s.x - 40, 0, s.x + 40, H, 3)
         t.check(bad == 0, string.format("seed %d, draw %d at frame %d, sprite %d: %d pixels "
                 .. "differ, first %s", SEED, n, shot.frame, i, bad, tostring(first)))
       end
