@@ -4,6 +4,7 @@
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
 #include "base/Log.h"
+#include "base/NumberTruncation.h"
 #include "editor/timeline/ActionTimeline.h"
 #include "editor/timeline/Timeline.h"
 
@@ -22,6 +23,14 @@ T* makeTimelineFrame() {
 
 // The value a tween reaches from `from` over `between` at percent of the way.
 float tweenedValue(float from, float between, float percent) { return from + between * percent; }
+
+// The same for a byte: the value cut toward zero keeps its low 8 bits, so a part of the way
+// beyond either end (Frame:apply(3) from a script) wraps as a byte does; a value past the int
+// range or not a number gives 0.
+uint8_t tweenedByte(int from, int between, float percent) {
+    const float value = static_cast<float>(from) + static_cast<float>(between) * percent;
+    return cocos2d::lowBits8(cocos2d::truncateToInt32(value));
+}
 
 }  // namespace
 
@@ -274,6 +283,8 @@ void InnerActionFrame::onEnter(Frame*, int) {
         inner->gotoFrameAndPause(_singleFrameIndex);
         return;
     }
+    // A type of no play (a script may store any number) leaves the inner timeline as it is.
+    if (_innerActionType != LoopAction && _innerActionType != NoLoopAction) return;
     int start = _startFrameIndex;
     int end = _endFrameIndex;
     if (_enterWithName) {
@@ -329,9 +340,9 @@ void ColorFrame::onEnter(Frame* nextFrame, int) {
 void ColorFrame::onApply(float percent) {
     if (!_node || (_betweenRed == 0 && _betweenGreen == 0 && _betweenBlue == 0)) return;
     cocos2d::Color3B color;
-    color.r = static_cast<uint8_t>(_color.r + _betweenRed * percent);
-    color.g = static_cast<uint8_t>(_color.g + _betweenGreen * percent);
-    color.b = static_cast<uint8_t>(_color.b + _betweenBlue * percent);
+    color.r = tweenedByte(_color.r, _betweenRed, percent);
+    color.g = tweenedByte(_color.g, _betweenGreen, percent);
+    color.b = tweenedByte(_color.b, _betweenBlue, percent);
     _node->setColor(color);
 }
 
@@ -355,8 +366,7 @@ void AlphaFrame::onEnter(Frame* nextFrame, int) {
 }
 
 void AlphaFrame::onApply(float percent) {
-    if (_node && _betweenAlpha != 0)
-        _node->setOpacity(static_cast<uint8_t>(_alpha + _betweenAlpha * percent));
+    if (_node && _betweenAlpha != 0) _node->setOpacity(tweenedByte(_alpha, _betweenAlpha, percent));
 }
 
 Frame* AlphaFrame::clone() {
