@@ -841,9 +841,17 @@ private:
 };
 
 // The node's pixels match what the model draws for the same operations, in the same place,
-// pixel for pixel outside the rims of edges and the ends of strokes.
-TEST_F(NVGDrawNodeTest, PixelsMatchTheModelOverSeededShapes) {
-    for (unsigned seed = 1; seed <= 150; ++seed) {
+// pixel for pixel outside the rims of edges and the ends of strokes, over the seeds given, drawn
+// into a target with a depth and stencil buffer of the format (0: none).
+struct Readback : GLReadbackTest {
+    using GLReadbackTest::at;
+    using GLReadbackTest::drawnInView;
+};
+
+void expectPixelsMatchTheModel(unsigned seeds, unsigned int depthStencilFormat) {
+    SCOPED_TRACE(depthStencilFormat ? "a target with a stencil buffer"
+                                    : "a target without a stencil buffer");
+    for (unsigned seed = 1; seed <= seeds; ++seed) {
         ModelRun run(seed);
         auto* node = NVGDrawNode::create();
         ModelNode model;
@@ -859,7 +867,7 @@ TEST_F(NVGDrawNodeTest, PixelsMatchTheModelOverSeededShapes) {
             place += "\n  parent";
             world = world.in(run.place(root, &place));
         }
-        Image* image = drawnInView(root);
+        Image* image = Readback::drawnInView(root, depthStencilFormat);
         ASSERT_NE(image, nullptr);
         const Outline outline = outlineOf(model, world);
         int wrong = 0;
@@ -868,7 +876,7 @@ TEST_F(NVGDrawNodeTest, PixelsMatchTheModelOverSeededShapes) {
             for (int x = 0; x < 64; ++x) {
                 const std::optional<Pixel> want = expectedPixel(model, outline, x, y);
                 if (!want) continue;
-                const Pixel got = at(image, x, y);
+                const Pixel got = Readback::at(image, x, y);
                 bool same = true;
                 for (int k = 0; k < 4; ++k) same = same && std::abs(got[k] - (*want)[k]) <= 3;
                 if (same) continue;
@@ -885,6 +893,17 @@ TEST_F(NVGDrawNodeTest, PixelsMatchTheModelOverSeededShapes) {
         EXPECT_EQ(wrong, 0) << "seed " << seed << ":" << steps << place << first;
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
     }
+}
+
+TEST_F(NVGDrawNodeTest, PixelsMatchTheModelOverSeededShapes) {
+    expectPixelsMatchTheModel(150, FramebufferTarget::kDepthStencil);
+}
+
+// A render texture is made without a stencil buffer unless asked for one: fills and strokes keep
+// to their shapes there too (without one to count in, a fill painted its whole bounds and a ring
+// came out a filled square).
+TEST_F(NVGDrawNodeTest, PixelsMatchTheModelInATargetWithoutAStencilBuffer) {
+    expectPixelsMatchTheModel(60, 0);
 }
 
 // Shapes of degenerate values draw nothing in view and leave the context as they found it: a
@@ -940,28 +959,29 @@ TEST_F(NVGDrawNodeTest, DegenerateShapesDrawNothingAndLeaveTheContextSound) {
     probe.fill = red;
     probe.stroke.a = -1;
     const Outline outline = outlineOf(probe, Affine());
-    for (const auto& c : cases) {
-        auto* root = Node::create();
-        auto* degenerate = NVGDrawNode::create();
-        c.shape(degenerate);
-        root->addChild(degenerate);
-        auto* after = NVGDrawNode::create();
-        after->drawSolidPolygon(probe.points.data(), 3, red);
-        after->setLineColor(Color4F(0, 0, 0, -1));
-        root->addChild(after);
-        Image* image = drawnInView(root);
-        ASSERT_NE(image, nullptr);
-        int wrong = 0;
-        for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 64; ++x) {
-                const std::optional<Pixel> want = expectedPixel(probe, outline, x, y);
-                if (!want) continue;
-                const Pixel got = at(image, x, y);
-                for (int k = 0; k < 4; ++k) wrong += std::abs(got[k] - (*want)[k]) > 3;
-            }
-        image->release();
-        EXPECT_EQ(wrong, 0) << c.what;
-    }
+    for (const auto& c : cases)
+        for (const unsigned int depthStencil : {FramebufferTarget::kDepthStencil, 0u}) {
+            auto* root = Node::create();
+            auto* degenerate = NVGDrawNode::create();
+            c.shape(degenerate);
+            root->addChild(degenerate);
+            auto* after = NVGDrawNode::create();
+            after->drawSolidPolygon(probe.points.data(), 3, red);
+            after->setLineColor(Color4F(0, 0, 0, -1));
+            root->addChild(after);
+            Image* image = drawnInView(root, depthStencil);
+            ASSERT_NE(image, nullptr);
+            int wrong = 0;
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x) {
+                    const std::optional<Pixel> want = expectedPixel(probe, outline, x, y);
+                    if (!want) continue;
+                    const Pixel got = at(image, x, y);
+                    for (int k = 0; k < 4; ++k) wrong += std::abs(got[k] - (*want)[k]) > 3;
+                }
+            image->release();
+            EXPECT_EQ(wrong, 0) << c.what << (depthStencil ? "" : ", without a stencil buffer");
+        }
 }
 
 // ---- from scripts
