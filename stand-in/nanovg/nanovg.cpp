@@ -381,6 +381,13 @@ void NVGcontext::coverByStencil(const std::vector<Vertex>& shape, const std::vec
         glStencilFunc(GL_EQUAL, static_cast<GLint>(mark), mark);
         glStencilOp(GL_KEEP, GL_ZERO, GL_ZERO);
         drawTriangles(buffer, cover);
+    } else {
+        // 0. Under the cover the count starts at 0: bits an earlier draw left set (a clipping
+        // node leaves its layer's bit where its stencil was) are no winding.
+        glStencilMask(count);
+        glStencilFunc(GL_ALWAYS, 0, 0);
+        glStencilOp(GL_ZERO, GL_ZERO, GL_ZERO);
+        drawTriangles(buffer, cover);
     }
     // 1. The winding number of every pixel (up for triangles facing one way, down for the
     // other), or a count of 1 wherever a triangle touches.
@@ -407,7 +414,7 @@ void NVGcontext::coverByStencil(const std::vector<Vertex>& shape, const std::vec
     glStencilFunc(GL_LESS, static_cast<GLint>(mark | kept), mark | count);
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     drawTriangles(buffer, cover);
-    long drawn = static_cast<long>(shape.size() + fringe.size() + cover.size());
+    long drawn = static_cast<long>(shape.size() + fringe.size() + (clipped ? 1 : 2) * cover.size());
     if (clipped) {
         // 4. The clip's value back where the mark is, the bits the draw sets where they were
         // kept, then the mark and the kept bit cleared.

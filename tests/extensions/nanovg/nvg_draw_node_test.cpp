@@ -221,6 +221,52 @@ TEST_F(NVGDrawNodeTest, FillsInsideAClipKeepToItAndLeaveItInForce) {
     }
 }
 
+// A clipping node leaves its stencil bit set where its stencil was; a fill or a stroke drawn after
+// it, outside any clip, keeps to its own shape there: the corners of a dot's bounds stay empty,
+// a rectangle of reversed winding is filled, the inside of a ring is not.
+TEST_F(NVGDrawNodeTest, ShapesAfterAClipKeepToTheirShapes) {
+    const Pixel red{255, 0, 0, 255}, none{0, 0, 0, 0};
+    const struct {
+        const char* what;
+        std::function<void(NVGDrawNode*)> shape;
+        std::vector<std::pair<Vec2, Pixel>> probes;  // x, y from the bottom
+    } cases[] = {
+        {"a dot",
+         [](NVGDrawNode* n) { n->drawDot(Vec2(32, 32), 12, kRed); },
+         {{{32, 32}, red}, {{22, 22}, none}, {{42, 42}, none}}},
+        {"a rectangle drawn right to left",
+         [](NVGDrawNode* n) { n->drawSolidRect(Vec2(40, 10), Vec2(20, 30), kRed); },
+         {{{30, 20}, red}, {{30, 40}, none}}},
+        {"a ring",
+         [](NVGDrawNode* n) {
+             n->drawCircle(Vec2(32, 32), 16, kRed);
+             n->setLineWidth(2);
+         },
+         {{{48, 32}, red}, {{32, 32}, none}, {{20, 20}, none}}},
+    };
+    for (const auto& c : cases) {
+        auto* root = Node::create();
+        auto* stencil = DrawNode::create();
+        stencil->drawSolidRect(Vec2(0, 0), Vec2(64, 64), Color4F(1, 1, 1, 1));
+        auto* clip = ClippingNode::create(stencil);
+        clip->addChild(DrawNode::create());
+        root->addChild(clip);
+        auto* after = NVGDrawNode::create();
+        c.shape(after);
+        if (after->getFillColor().a >= 0) after->setLineColor(Color4F(0, 0, 0, -1));  // no outline
+        root->addChild(after);
+        for (int frame = 0; frame < 2; ++frame) {
+            Image* image = drawnInView(root);
+            ASSERT_NE(image, nullptr);
+            for (const auto& [p, want] : c.probes)
+                expectNear(at(image, static_cast<int>(p.x), 63 - static_cast<int>(p.y)), want,
+                           std::string(c.what) + " at " + std::to_string(p.x) + "," +
+                               std::to_string(p.y) + ", frame " + std::to_string(frame));
+            image->release();
+        }
+    }
+}
+
 // A fill drawn as a clip's stencil marks the clip where it covers, without painting, and keeps
 // the marks drawn before it under its bounds: here a draw node's square inside the fill's bounds,
 // beside its triangle. A green child shows inside the clip (outside it when inverted).

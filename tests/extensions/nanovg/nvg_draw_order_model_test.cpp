@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "2d/ClippingNode.h"
 #include "2d/ClippingRectangleNode.h"
 #include "2d/DrawNode.h"
 #include "2d/Sprite.h"
@@ -54,7 +55,9 @@ struct Box {
     }
 };
 
-enum class Kind { Container, Sprite, DrawNode, Vector, Clip };
+// Clip: a clipping rectangle (a scissor box); Stencil: a clipping node whose stencil is a draw
+// node's rectangle.
+enum class Kind { Container, Sprite, DrawNode, Vector, Clip, Stencil };
 
 // One node of the scene as the model keeps it.
 struct Item {
@@ -69,14 +72,16 @@ struct Item {
     Vec2 position;
     float scale = 1;  // containers only
     // Sprites: a w x h box anchored at its middle; draw nodes and vector nodes: a rectangle from
-    // a to b in their own space; a clip: its region from a of size b.
+    // a to b in their own space; a clip: its region from a of size b; a stencil: its rectangle
+    // from a to b.
     Vec2 a, b;
-    Colour colour{};       // sprite texture, draw node, vector fill
-    Colour stroke{};       // vector stroke
-    bool filled = false;   // vector
-    bool stroked = false;  // vector
-    float lineWidth = 0;   // vector
-    int opacity = 255;     // a sprite's own; set on vector nodes too, where it changes nothing
+    bool inverted = false;  // a stencil's
+    Colour colour{};        // sprite texture, draw node, vector fill
+    Colour stroke{};        // vector stroke
+    bool filled = false;    // vector
+    bool stroked = false;   // vector
+    float lineWidth = 0;    // vector
+    int opacity = 255;      // a sprite's own; set on vector nodes too, where it changes nothing
 };
 
 // x' = sx x + tx, y' = sy y + ty: the transforms of these scenes scale and move only.
@@ -90,12 +95,20 @@ struct Place {
     }
 };
 
+// One command of a render queue; a group (a clipping node's) holds a queue of its own, sorted
+// apart, run where the group sorts.
 struct Command {
-    enum What { Paint, ClipOn, ClipOff } what;
+    enum What { Paint, ClipOn, ClipOff, Group } what;
     float globalZ;
     int item;
     Place world;
+    std::vector<Command> group;
 };
+
+void sortQueue(std::vector<Command>* queue) {
+    std::stable_sort(queue->begin(), queue->end(),
+                     [](const Command& x, const Command& y) { return x.globalZ < y.globalZ; });
+}
 
 constexpr int kSize = 64;
 
@@ -117,7 +130,8 @@ Texture2D* solidTexture(const Colour& c, int size) {
 
 class Scene {
 public:
-    explicit Scene(unsigned seed) : _random(seed) {}
+    // Clipping nodes need a stencil buffer in the target.
+    Scene(unsigned seed, bool stencil) : _random(seed), _stencil(stencil) {}
 
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(_random); }
     int between(int lo, int hi) { return lo + pick(hi - lo + 1); }
@@ -149,15 +163,18 @@ public:
     void build(std::string* log) {
         _root = Node::create();
         const int count = between(4, 11);
-        bool clip = false;
+        bool clip = false, stencil = false;
         for (int i = 0; i < count; ++i) {
-            Kind kind = oneOf({Kind::Container, Kind::Sprite, Kind::Sprite, Kind::DrawNode,
-                               Kind::Vector, Kind::Vector, Kind::Vector, Kind::Clip});
+            Kind kind =
+                oneOf({Kind::Container, Kind::Sprite, Kind::Sprite, Kind::DrawNode, Kind::Vector,
+                       Kind::Vector, Kind::Vector, Kind::Clip, Kind::Stencil});
+            if (kind == Kind::Stencil && (stencil || !_stencil)) kind = Kind::Vector;
             if (kind == Kind::Clip && clip) kind = Kind::Vector;
-            // A clip hangs from the root, unscaled; anything else from any earlier node.
-            const int parent =
-                kind == Kind::Clip ? -1 : pick(static_cast<int>(_items.size()) + 1) - 1;
+            // Clips hang from the root, unscaled; anything else from any earlier node.
+            const bool root = kind == Kind::Clip || kind == Kind::Stencil;
+            const int parent = root ? -1 : pick(static_cast<int>(_items.size()) + 1) - 1;
             clip = clip || kind == Kind::Clip;
+            stencil = stencil || kind == Kind::Stencil;
             add(kind, parent, log);
         }
     }
@@ -209,8 +226,7 @@ public:
     std::vector<Command> commands() const {
         std::vector<Command> out;
         for (const int child : sorted(_rootChildren)) visit(child, Place(), &out);
-        std::stable_sort(out.begin(), out.end(),
-                         [](const Command& x, const Command& y) { return x.globalZ < y.globalZ; });
+        sortQueue(&out);
         return out;
     }
 
@@ -221,8 +237,27 @@ public:
         Colour d{0, 0, 0, 0};
         int layers = 0;
         std::optional<Box> scissor;
+        run(commands, px, py, true, &d, &layers, &scissor);
+        return {d, layers};
+    }
+
+private:
+    // Paints the queue's commands at (px, py), world units from the bottom left; a stencil clip
+    // around them lets them through or not.
+    void run(const std::vector<Command>& commands, double px, double py, bool through, Colour* out,
+             int* layersOut, std::optional<Box>* scissorState) const {
+        Colour& d = *out;
+        int& layers = *layersOut;
+        std::optional<Box>& scissor = *scissorState;
         for (const Command& c : commands) {
             const Item& it = _items[static_cast<std::size_t>(c.item)];
+            if (c.what == Command::Group) {
+                const Vec2 p = c.world.apply(it.a), q = c.world.apply(it.b);
+                const bool inside = Box::spanning(p.x, p.y, q.x, q.y).contains(px, py);
+                run(c.group, px, py, through && inside != it.inverted, out, layersOut,
+                    scissorState);
+                continue;
+            }
             if (c.what == Command::ClipOn) {
                 const Vec2 o = c.world.apply(it.a);
                 scissor = Box::spanning(o.x, o.y, o.x + it.b.x, o.y + it.b.y);
@@ -232,7 +267,7 @@ public:
                 scissor.reset();
                 continue;
             }
-            if (scissor && !scissor->contains(px, py)) continue;
+            if (!through || (scissor && !scissor->contains(px, py))) continue;
             switch (it.kind) {
                 case Kind::Sprite: {
                     const Vec2 p = c.world.apply(Vec2(0, 0)), q = c.world.apply(it.a);
@@ -273,10 +308,8 @@ public:
                     break;
             }
         }
-        return {d, layers};
     }
 
-private:
     static Color4F color(const Colour& c) {
         return Color4F(static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]),
                        static_cast<float>(c[3]));
@@ -314,7 +347,15 @@ private:
             local.ty -= it.a.y / 2;
         }
         const Place world = parent.then(local);
-        if (it.kind == Kind::Clip) out->push_back({Command::ClipOn, it.globalZ, i, world});
+        if (it.kind == Kind::Stencil) {
+            // One group at the node's global Z: its children sort among themselves in it.
+            Command group{Command::Group, it.globalZ, i, world, {}};
+            for (const int child : sorted(it.children)) visit(child, world, &group.group);
+            sortQueue(&group.group);
+            out->push_back(std::move(group));
+            return;
+        }
+        if (it.kind == Kind::Clip) out->push_back({Command::ClipOn, it.globalZ, i, world, {}});
         const std::vector<int> children = sorted(it.children);
         std::size_t next = 0;
         for (;
@@ -322,9 +363,9 @@ private:
              ++next)
             visit(children[next], world, out);
         if (it.kind == Kind::Sprite || it.kind == Kind::DrawNode || it.kind == Kind::Vector)
-            out->push_back({Command::Paint, it.globalZ, i, world});
+            out->push_back({Command::Paint, it.globalZ, i, world, {}});
         for (; next < children.size(); ++next) visit(children[next], world, out);
-        if (it.kind == Kind::Clip) out->push_back({Command::ClipOff, it.globalZ, i, world});
+        if (it.kind == Kind::Clip) out->push_back({Command::ClipOff, it.globalZ, i, world, {}});
     }
 
     void add(Kind kind, int parent, std::string* log) {
@@ -412,6 +453,22 @@ private:
                               static_cast<double>(it.lineWidth), it.opacity);
                 break;
             }
+            case Kind::Stencil: {
+                it.a =
+                    Vec2(static_cast<float>(between(-8, 30)), static_cast<float>(between(-8, 30)));
+                it.b = it.a + Vec2(extent(), extent());
+                it.inverted = pick(3) == 0;
+                auto* shape = DrawNode::create();
+                shape->drawSolidRect(it.a, it.b, Color4F(1, 1, 1, 1));
+                auto* clipping = ClippingNode::create(shape);
+                clipping->setInverted(it.inverted);
+                it.host = clipping;
+                std::snprintf(text, sizeof text, "clipping node, stencil (%g,%g)-(%g,%g)%s",
+                              static_cast<double>(it.a.x), static_cast<double>(it.a.y),
+                              static_cast<double>(it.b.x), static_cast<double>(it.b.y),
+                              it.inverted ? " inverted" : "");
+                break;
+            }
             case Kind::Clip: {
                 it.a = Vec2(static_cast<float>(between(0, 24)), static_cast<float>(between(0, 24)));
                 it.b = Vec2(static_cast<float>(between(4, 40)), static_cast<float>(between(4, 40)));
@@ -447,6 +504,7 @@ private:
     }
 
     std::mt19937 _random;
+    bool _stencil;
     Node* _root = nullptr;
     std::vector<Item> _items;
     std::vector<int> _rootChildren;
@@ -462,9 +520,9 @@ using NVGDrawOrderModelTest = GLReadbackTest;
 // made by default.
 TEST_F(NVGDrawOrderModelTest, ScenesOfSpritesDrawNodesAndVectorNodesPaintInTheEnginesOrder) {
     for (unsigned seed = 1; seed <= 100; ++seed) {
-        Scene scene(seed);
-        std::string log = seed % 2 ? " (no stencil buffer)" : "";
         const unsigned int depthStencil = seed % 2 ? 0 : FramebufferTarget::kDepthStencil;
+        Scene scene(seed, depthStencil != 0);
+        std::string log = seed % 2 ? " (no stencil buffer)" : "";
         scene.build(&log);
         for (int frame = 0; frame < 3; ++frame) {
             if (frame > 0) scene.change(&log);
