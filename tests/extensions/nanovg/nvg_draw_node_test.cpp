@@ -242,7 +242,7 @@ TEST_F(NVGDrawNodeTest, ShapesAfterAClipKeepToTheirShapes) {
              n->drawCircle(Vec2(32, 32), 16, kRed);
              n->setLineWidth(2);
          },
-         {{{48, 32}, red}, {{32, 32}, none}, {{20, 20}, none}}},
+         {{{48, 32}, red}, {{32, 32}, none}, {{25, 25}, none}}},
     };
     for (const auto& c : cases) {
         auto* root = Node::create();
