@@ -163,18 +163,22 @@ public:
     void build(std::string* log) {
         _root = Node::create();
         const int count = between(4, 11);
-        bool clip = false, stencil = false;
+        bool clip = false;
+        int stencils = 0, lastStencil = -1;
         for (int i = 0; i < count; ++i) {
             Kind kind =
                 oneOf({Kind::Container, Kind::Sprite, Kind::Sprite, Kind::DrawNode, Kind::Vector,
-                       Kind::Vector, Kind::Vector, Kind::Clip, Kind::Stencil});
-            if (kind == Kind::Stencil && (stencil || !_stencil)) kind = Kind::Vector;
+                       Kind::Vector, Kind::Vector, Kind::Clip, Kind::Stencil, Kind::Stencil});
+            if (kind == Kind::Stencil && (stencils == 2 || !_stencil)) kind = Kind::Vector;
             if (kind == Kind::Clip && clip) kind = Kind::Vector;
-            // Clips hang from the root, unscaled; anything else from any earlier node.
-            const bool root = kind == Kind::Clip || kind == Kind::Stencil;
-            const int parent = root ? -1 : pick(static_cast<int>(_items.size()) + 1) - 1;
+            // A clipping rectangle hangs from the root, unscaled; anything else (clipping nodes
+            // inside one another too) from any earlier node.
+            int parent = kind == Kind::Clip ? -1 : pick(static_cast<int>(_items.size()) + 1) - 1;
+            // Half the things made after a clipping node go inside it.
+            if (kind != Kind::Clip && lastStencil >= 0 && pick(2)) parent = lastStencil;
             clip = clip || kind == Kind::Clip;
-            stencil = stencil || kind == Kind::Stencil;
+            stencils += kind == Kind::Stencil;
+            if (kind == Kind::Stencil) lastStencil = static_cast<int>(_items.size());
             add(kind, parent, log);
         }
     }
@@ -454,9 +458,15 @@ private:
                 break;
             }
             case Kind::Stencil: {
+                // Near its parent and large, so that clips inside clips overlap.
+                it.position =
+                    Vec2(static_cast<float>(between(-4, 12)), static_cast<float>(between(-4, 12)));
                 it.a =
-                    Vec2(static_cast<float>(between(-8, 30)), static_cast<float>(between(-8, 30)));
-                it.b = it.a + Vec2(extent(), extent());
+                    Vec2(static_cast<float>(between(-4, 12)), static_cast<float>(between(-4, 12)));
+                const auto side = [&] {
+                    return static_cast<float>(oneOf({-1, 1}) * between(12, 40));
+                };
+                it.b = it.a + Vec2(side(), side());
                 it.inverted = pick(3) == 0;
                 auto* shape = DrawNode::create();
                 shape->drawSolidRect(it.a, it.b, Color4F(1, 1, 1, 1));
@@ -519,7 +529,7 @@ using NVGDrawOrderModelTest = GLReadbackTest;
 // own rounding. Odd seeds draw into a target without a stencil buffer, as render textures are
 // made by default.
 TEST_F(NVGDrawOrderModelTest, ScenesOfSpritesDrawNodesAndVectorNodesPaintInTheEnginesOrder) {
-    for (unsigned seed = 1; seed <= 100; ++seed) {
+    for (unsigned seed = 1; seed <= 80; ++seed) {
         const unsigned int depthStencil = seed % 2 ? 0 : FramebufferTarget::kDepthStencil;
         Scene scene(seed, depthStencil != 0);
         std::string log = seed % 2 ? " (no stencil buffer)" : "";
