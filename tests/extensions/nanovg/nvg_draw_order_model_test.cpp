@@ -1,19 +1,24 @@
 // Vector-drawing nodes among the engine's other drawing: seeded scenes of sprites, draw nodes,
-// vector-drawing nodes and a clipping rectangle, drawn over a few frames and compared pixel for
-// pixel with a painter's model of the frame.
+// vector-drawing nodes, a clipping rectangle and clipping nodes (inside one another too), drawn
+// over a few frames with changes between them and compared pixel for pixel with a painter's
+// model of the frame. Odd seeds draw into a target without a stencil buffer (and so without
+// clipping nodes), as a render texture is made by default.
 //
 // The model walks the tree as the engine visits it (children by local Z order, then order of
 // arrival; those below 0 before the node's own draw), queues one command per drawing node under
 // its global Z order (a clipping rectangle queues a command before and after its visit under its
-// own), sorts them stably by global Z order and paints them in turn into a cleared RGBA target:
+// own; a clipping node queues one group under its own, in which its children's commands sort
+// among themselves), sorts each queue stably by global Z order and paints the commands in turn
+// into a cleared RGBA target:
 // - a sprite of a texture of straight alpha blends by source alpha on all four channels, its
 //   opacity as the vertex alpha;
 // - a draw node paints its opaque rectangle;
 // - a vector-drawing node fills its rectangle and then strokes its outline, premultiplied over
 //   what is there: its rectangle's origin goes through the node's transform, its size and the
 //   stroke width do not; a stroke of even width on whole-unit edges covers whole pixels, its
-//   corners square (a mitre at a right angle);
-// - the clipping rectangle keeps every draw between its two commands to its box.
+//   corners square (a mitre at a right angle); the node's own opacity changes nothing;
+// - the clipping rectangle keeps every draw between its two commands to its box, a clipping
+//   node the draws of its group to its stencil's rectangle (outside it when inverted).
 // Every shape has whole-unit edges and every transform moves whole units, so each pixel is either
 // in a shape or out of it; the only slack is the rounding of each blend to 8 bits, one unit per
 // layer at most.
