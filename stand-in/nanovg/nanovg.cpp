@@ -92,6 +92,9 @@ struct NVGcontext {
     // outside them), over the bounds given; the stencil is left as it was.
     void coverByStencil(const std::vector<Vertex>& shape, const std::vector<Vertex>& fringe,
                         Rule rule, const Point& min, const Point& max, NVGcolor color);
+    // Without a stencil buffer to count in: paints the colour once on every pixel whose centre
+    // the shape's triangles mark by the rule, as spans of whole rows worked out here.
+    void coverBySpans(const std::vector<Vertex>& shape, Rule rule, NVGcolor color);
     void release();
 };
 
@@ -333,6 +336,14 @@ void NVGcontext::coverByStencil(const std::vector<Vertex>& shape, const std::vec
                                 Rule rule, const Point& min, const Point& max, NVGcolor color) {
     const std::vector<Vertex> cover = {{min.x, min.y, 1}, {max.x, min.y, 1}, {max.x, max.y, 1},
                                        {min.x, min.y, 1}, {max.x, max.y, 1}, {min.x, max.y, 1}};
+    GLint bits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &bits);
+    if (bits <= 0) {
+        // A target without a stencil buffer (a render texture made without one) has nothing to
+        // count in: the cover would paint the whole bounds.
+        coverBySpans(shape, rule, color);
+        return;
+    }
     const SavedState saved;
     // Inside a clip the fill keeps to it and leaves the clip's stencil bits as they were: under
     // the cover, the top stencil bit marks the pixels inside the clip and the bits below it
@@ -340,8 +351,6 @@ void NVGcontext::coverByStencil(const std::vector<Vertex>& shape, const std::vec
     // back and the mark cleared. Where the fill draws a clip's stencil (its stencil bit set
     // where it passes), the bit below the mark keeps that bit under the cover while the count
     // runs, and takes it where the fill covers. Outside any clip the whole stencil counts.
-    GLint bits = 0;
-    glGetIntegerv(GL_STENCIL_BITS, &bits);
     const GLuint all = bits > 0 && bits < 32 ? (1u << bits) - 1 : 0xffu;
     const GLuint top = bits > 2 && bits < 32 ? 1u << (bits - 1) : 0;
     const GLuint clipMask = saved.stencilValueMask() & all;
@@ -372,6 +381,13 @@ void NVGcontext::coverByStencil(const std::vector<Vertex>& shape, const std::vec
         glStencilFunc(GL_EQUAL, static_cast<GLint>(mark), mark);
         glStencilOp(GL_KEEP, GL_ZERO, GL_ZERO);
         drawTriangles(buffer, cover);
+    } else {
+        // 0. Under the cover the count starts at 0: bits an earlier draw left set (a clipping
+        // node leaves its layer's bit where its stencil was) are no winding.
+        glStencilMask(count);
+        glStencilFunc(GL_ALWAYS, 0, 0);
+        glStencilOp(GL_ZERO, GL_ZERO, GL_ZERO);
+        drawTriangles(buffer, cover);
     }
     // 1. The winding number of every pixel (up for triangles facing one way, down for the
     // other), or a count of 1 wherever a triangle touches.
@@ -398,7 +414,7 @@ void NVGcontext::coverByStencil(const std::vector<Vertex>& shape, const std::vec
     glStencilFunc(GL_LESS, static_cast<GLint>(mark | kept), mark | count);
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     drawTriangles(buffer, cover);
-    long drawn = static_cast<long>(shape.size() + fringe.size() + cover.size());
+    long drawn = static_cast<long>(shape.size() + fringe.size() + (clipped ? 1 : 2) * cover.size());
     if (clipped) {
         // 4. The clip's value back where the mark is, the bits the draw sets where they were
         // kept, then the mark and the kept bit cleared.
@@ -420,6 +436,80 @@ void NVGcontext::coverByStencil(const std::vector<Vertex>& shape, const std::vec
         drawn += static_cast<long>(4 * cover.size());
     }
     triangles += drawn / 3;
+}
+
+void NVGcontext::coverBySpans(const std::vector<Vertex>& shape, Rule rule, NVGcolor color) {
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const int rows = viewport[3];
+    if (rows <= 0 || viewport[2] <= 0) return;
+    // Path y of a point a fraction f of the viewport's height up from its bottom.
+    const auto pathY = [&](double f) { return static_cast<float>(height * (1 - f)); };
+    float minY = 0, maxY = 0;
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        minY = i ? std::min(minY, shape[i].y) : shape[i].y;
+        maxY = i ? std::max(maxY, shape[i].y) : shape[i].y;
+    }
+    // Rows from the bottom whose centres may lie in the shape's bounds.
+    const double lowest = std::floor((1 - maxY / height) * rows - 0.5);
+    const double highest = std::ceil((1 - minY / height) * rows - 0.5);
+    const int first = static_cast<int>(std::max(0.0, lowest));
+    const int last = static_cast<int>(std::min(static_cast<double>(rows - 1), highest));
+    std::vector<Vertex> spans;
+    // Where a triangle's run across a row starts or ends, and its step of the count there.
+    std::vector<std::pair<float, int>> events;
+    for (int row = first; row <= last; ++row) {
+        const float y = pathY((row + 0.5) / rows);
+        events.clear();
+        for (std::size_t t = 0; t + 2 < shape.size(); t += 3) {
+            const Vertex* v = &shape[t];
+            const float area =
+                (v[1].x - v[0].x) * (v[2].y - v[0].y) - (v[2].x - v[0].x) * (v[1].y - v[0].y);
+            if (!(area != 0) || !std::isfinite(area)) continue;
+            float xs[2];
+            int crossings = 0;
+            for (int e = 0; e < 3 && crossings < 2; ++e) {
+                const Vertex &a = v[e], &b = v[(e + 1) % 3];
+                if ((a.y <= y) == (b.y <= y)) continue;
+                xs[crossings++] = a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
+            }
+            if (crossings < 2) continue;
+            // Triangles facing one way count up, the other way down (the nonzero rule); any
+            // triangle marks what it touches (the stroke's rule).
+            const int step = rule == Rule::Touched || area > 0 ? 1 : -1;
+            events.push_back({std::min(xs[0], xs[1]), step});
+            events.push_back({std::max(xs[0], xs[1]), -step});
+        }
+        std::sort(events.begin(), events.end(),
+                  [](const auto& p, const auto& q) { return p.first < q.first; });
+        const float top = pathY(static_cast<double>(row + 1) / rows);
+        const float bottom = pathY(static_cast<double>(row) / rows);
+        int count = 0;
+        float from = 0;
+        for (const auto& [x, step] : events) {
+            const int before = count;
+            count += step;
+            if (before == 0 && count != 0) from = x;
+            if (before != 0 && count == 0 && x > from)
+                spans.insert(spans.end(), {{from, top, 1},
+                                           {x, top, 1},
+                                           {x, bottom, 1},
+                                           {from, top, 1},
+                                           {x, bottom, 1},
+                                           {from, bottom, 1}});
+        }
+    }
+    if (spans.empty()) return;
+    const SavedState saved;
+    glUseProgram(program);
+    glUniform2f(viewLocation, width, height);
+    glUniform4f(colorLocation, unit(color.r), unit(color.g), unit(color.b), unit(color.a));
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_STENCIL_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    drawTriangles(buffer, spans);
+    triangles += static_cast<long>(spans.size() / 3);
 }
 
 void NVGcontext::release() {

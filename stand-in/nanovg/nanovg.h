@@ -3,14 +3,15 @@
 // make, under the kit's names. A context records every call (name and arguments, in order) and
 // renders its paths into the framebuffer bound when a fill or stroke runs, in the frame's
 // coordinates (origin top left, y down): fills exactly by the nonzero winding rule (stencil, then
-// cover; the framebuffer needs a stencil buffer) with their edges antialiased over half a pixel
-// outside them, strokes as a quad per segment of the stroke width, through the stencil too, so
-// a pixel the stroke touches is painted once however often its quads overlap; a sub-path
-// through a point that is no finite number draws nothing. Inside a clipping node (a
-// stencil test of equality in force) fills and strokes keep to the clip, and a fill leaves the
-// clip's stencil bits as it found them, using the top bit (and, drawn as a clip's stencil, the
-// one below) for itself; they write colour only where the draw they are part of does. Colours
-// are taken with components from 0 to 1; larger ones count as 1.
+// cover) with their edges antialiased over half a pixel outside them, strokes as a quad per
+// segment of the stroke width, through the stencil too, so a pixel the stroke touches is painted
+// once however often its quads overlap; a sub-path through a point that is no finite number draws
+// nothing. Inside a clipping node (a stencil test of equality in force) fills and strokes keep to
+// the clip, and a fill leaves the clip's stencil bits as it found them, using the top bit (and,
+// drawn as a clip's stencil, the one below) for itself; they write colour only where the draw they
+// are part of does. Into a framebuffer without a stencil buffer (a render texture made without one)
+// they paint the same pixels once each, by whole-row spans worked out on the CPU, without the
+// fills' fringe. Colours are taken with components from 0 to 1; larger ones count as 1.
 
 #include <string>
 #include <vector>

@@ -72,11 +72,13 @@ protected:
         return pixel;
     }
 
-    // The node, placed as it is, drawn into a cleared target of the view's size (64 x 64); its
-    // image (top row first), owned by the caller, or null without a target.
-    static cocos2d::Image* drawnInView(cocos2d::Node* node) {
-        auto* target =
-            cocos2d::RenderTexture::create(64, 64, 2, cocos2d::FramebufferTarget::kDepthStencil);
+    // The node, placed as it is, drawn into a cleared target of the view's size (64 x 64), with a
+    // depth and stencil buffer unless told otherwise (0: none, as a render texture is made by
+    // default); its image (top row first), owned by the caller, or null without a target.
+    static cocos2d::Image* drawnInView(
+        cocos2d::Node* node,
+        unsigned int depthStencilFormat = cocos2d::FramebufferTarget::kDepthStencil) {
+        auto* target = cocos2d::RenderTexture::create(64, 64, 2, depthStencilFormat);
         if (!target) return nullptr;
         target->beginWithClear(0, 0, 0, 0);
         node->visit();

@@ -221,6 +221,52 @@ TEST_F(NVGDrawNodeTest, FillsInsideAClipKeepToItAndLeaveItInForce) {
     }
 }
 
+// A clipping node leaves its stencil bit set where its stencil was; a fill or a stroke drawn after
+// it, outside any clip, keeps to its own shape there: the corners of a dot's bounds stay empty,
+// a rectangle of reversed winding is filled, the inside of a ring is not.
+TEST_F(NVGDrawNodeTest, ShapesAfterAClipKeepToTheirShapes) {
+    const Pixel red{255, 0, 0, 255}, none{0, 0, 0, 0};
+    const struct {
+        const char* what;
+        std::function<void(NVGDrawNode*)> shape;
+        std::vector<std::pair<Vec2, Pixel>> probes;  // x, y from the bottom
+    } cases[] = {
+        {"a dot",
+         [](NVGDrawNode* n) { n->drawDot(Vec2(32, 32), 12, kRed); },
+         {{{32, 32}, red}, {{22, 22}, none}, {{42, 42}, none}}},
+        {"a rectangle drawn right to left",
+         [](NVGDrawNode* n) { n->drawSolidRect(Vec2(40, 10), Vec2(20, 30), kRed); },
+         {{{30, 20}, red}, {{30, 40}, none}}},
+        {"a ring",
+         [](NVGDrawNode* n) {
+             n->drawCircle(Vec2(32, 32), 16, kRed);
+             n->setLineWidth(2);
+         },
+         {{{48, 32}, red}, {{32, 32}, none}, {{25, 25}, none}}},
+    };
+    for (const auto& c : cases) {
+        auto* root = Node::create();
+        auto* stencil = DrawNode::create();
+        stencil->drawSolidRect(Vec2(0, 0), Vec2(64, 64), Color4F(1, 1, 1, 1));
+        auto* clip = ClippingNode::create(stencil);
+        clip->addChild(DrawNode::create());
+        root->addChild(clip);
+        auto* after = NVGDrawNode::create();
+        c.shape(after);
+        if (after->getFillColor().a >= 0) after->setLineColor(Color4F(0, 0, 0, -1));  // no outline
+        root->addChild(after);
+        for (int frame = 0; frame < 2; ++frame) {
+            Image* image = drawnInView(root);
+            ASSERT_NE(image, nullptr);
+            for (const auto& [p, want] : c.probes)
+                expectNear(at(image, static_cast<int>(p.x), 63 - static_cast<int>(p.y)), want,
+                           std::string(c.what) + " at " + std::to_string(p.x) + "," +
+                               std::to_string(p.y) + ", frame " + std::to_string(frame));
+            image->release();
+        }
+    }
+}
+
 // A fill drawn as a clip's stencil marks the clip where it covers, without painting, and keeps
 // the marks drawn before it under its bounds: here a draw node's square inside the fill's bounds,
 // beside its triangle. A green child shows inside the clip (outside it when inverted).
@@ -841,9 +887,17 @@ private:
 };
 
 // The node's pixels match what the model draws for the same operations, in the same place,
-// pixel for pixel outside the rims of edges and the ends of strokes.
-TEST_F(NVGDrawNodeTest, PixelsMatchTheModelOverSeededShapes) {
-    for (unsigned seed = 1; seed <= 150; ++seed) {
+// pixel for pixel outside the rims of edges and the ends of strokes, over the seeds given, drawn
+// into a target with a depth and stencil buffer of the format (0: none).
+struct Readback : GLReadbackTest {
+    using GLReadbackTest::at;
+    using GLReadbackTest::drawnInView;
+};
+
+void expectPixelsMatchTheModel(unsigned seeds, unsigned int depthStencilFormat) {
+    SCOPED_TRACE(depthStencilFormat ? "a target with a stencil buffer"
+                                    : "a target without a stencil buffer");
+    for (unsigned seed = 1; seed <= seeds; ++seed) {
         ModelRun run(seed);
         auto* node = NVGDrawNode::create();
         ModelNode model;
@@ -859,7 +913,7 @@ TEST_F(NVGDrawNodeTest, PixelsMatchTheModelOverSeededShapes) {
             place += "\n  parent";
             world = world.in(run.place(root, &place));
         }
-        Image* image = drawnInView(root);
+        Image* image = Readback::drawnInView(root, depthStencilFormat);
         ASSERT_NE(image, nullptr);
         const Outline outline = outlineOf(model, world);
         int wrong = 0;
@@ -868,7 +922,7 @@ TEST_F(NVGDrawNodeTest, PixelsMatchTheModelOverSeededShapes) {
             for (int x = 0; x < 64; ++x) {
                 const std::optional<Pixel> want = expectedPixel(model, outline, x, y);
                 if (!want) continue;
-                const Pixel got = at(image, x, y);
+                const Pixel got = Readback::at(image, x, y);
                 bool same = true;
                 for (int k = 0; k < 4; ++k) same = same && std::abs(got[k] - (*want)[k]) <= 3;
                 if (same) continue;
@@ -885,6 +939,17 @@ TEST_F(NVGDrawNodeTest, PixelsMatchTheModelOverSeededShapes) {
         EXPECT_EQ(wrong, 0) << "seed " << seed << ":" << steps << place << first;
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
     }
+}
+
+TEST_F(NVGDrawNodeTest, PixelsMatchTheModelOverSeededShapes) {
+    expectPixelsMatchTheModel(150, FramebufferTarget::kDepthStencil);
+}
+
+// A render texture is made without a stencil buffer unless asked for one: fills and strokes keep
+// to their shapes there too (without one to count in, a fill painted its whole bounds and a ring
+// came out a filled square).
+TEST_F(NVGDrawNodeTest, PixelsMatchTheModelInATargetWithoutAStencilBuffer) {
+    expectPixelsMatchTheModel(60, 0);
 }
 
 // Shapes of degenerate values draw nothing in view and leave the context as they found it: a
@@ -940,28 +1005,29 @@ TEST_F(NVGDrawNodeTest, DegenerateShapesDrawNothingAndLeaveTheContextSound) {
     probe.fill = red;
     probe.stroke.a = -1;
     const Outline outline = outlineOf(probe, Affine());
-    for (const auto& c : cases) {
-        auto* root = Node::create();
-        auto* degenerate = NVGDrawNode::create();
-        c.shape(degenerate);
-        root->addChild(degenerate);
-        auto* after = NVGDrawNode::create();
-        after->drawSolidPolygon(probe.points.data(), 3, red);
-        after->setLineColor(Color4F(0, 0, 0, -1));
-        root->addChild(after);
-        Image* image = drawnInView(root);
-        ASSERT_NE(image, nullptr);
-        int wrong = 0;
-        for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 64; ++x) {
-                const std::optional<Pixel> want = expectedPixel(probe, outline, x, y);
-                if (!want) continue;
-                const Pixel got = at(image, x, y);
-                for (int k = 0; k < 4; ++k) wrong += std::abs(got[k] - (*want)[k]) > 3;
-            }
-        image->release();
-        EXPECT_EQ(wrong, 0) << c.what;
-    }
+    for (const auto& c : cases)
+        for (const unsigned int depthStencil : {FramebufferTarget::kDepthStencil, 0u}) {
+            auto* root = Node::create();
+            auto* degenerate = NVGDrawNode::create();
+            c.shape(degenerate);
+            root->addChild(degenerate);
+            auto* after = NVGDrawNode::create();
+            after->drawSolidPolygon(probe.points.data(), 3, red);
+            after->setLineColor(Color4F(0, 0, 0, -1));
+            root->addChild(after);
+            Image* image = drawnInView(root, depthStencil);
+            ASSERT_NE(image, nullptr);
+            int wrong = 0;
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x) {
+                    const std::optional<Pixel> want = expectedPixel(probe, outline, x, y);
+                    if (!want) continue;
+                    const Pixel got = at(image, x, y);
+                    for (int k = 0; k < 4; ++k) wrong += std::abs(got[k] - (*want)[k]) > 3;
+                }
+            image->release();
+            EXPECT_EQ(wrong, 0) << c.what << (depthStencil ? "" : ", without a stencil buffer");
+        }
 }
 
 // ---- from scripts
