@@ -156,7 +156,6 @@ Waves3D* Waves3D::create(float duration, const Size& gridSize, unsigned int wave
     return makeEffect<Waves3D>([&](Waves3D* e) {
         e->_waves = waves;
         e->_amplitude = amplitude;
-        e->_amplitudeRate = 1.0f;
         return e->initWithDuration(duration, gridSize);
     });
 }
@@ -308,7 +307,6 @@ Ripple3D* Ripple3D::create(float duration, const Size& gridSize, const Vec2& pos
         e->_radius = radius;
         e->_waves = waves;
         e->_amplitude = amplitude;
-        e->_amplitudeRate = 1.0f;
         return e->initWithDuration(duration, gridSize);
     });
 }
@@ -358,7 +356,6 @@ Liquid* Liquid::create(float duration, const Size& gridSize, unsigned int waves,
     return makeEffect<Liquid>([&](Liquid* e) {
         e->_waves = waves;
         e->_amplitude = amplitude;
-        e->_amplitudeRate = 1.0f;
         return e->initWithDuration(duration, gridSize);
     });
 }
@@ -381,7 +378,6 @@ Waves* Waves::create(float duration, const Size& gridSize, unsigned int waves, f
     return makeEffect<Waves>([&](Waves* e) {
         e->_waves = waves;
         e->_amplitude = amplitude;
-        e->_amplitudeRate = 1.0f;
         e->_horizontal = horizontal;
         e->_vertical = vertical;
         return e->initWithDuration(duration, gridSize);
@@ -410,7 +406,6 @@ Twirl* Twirl::create(float duration, const Size& gridSize, const Vec2& position,
         e->_position = position;
         e->_twirls = twirls;
         e->_amplitude = amplitude;
-        e->_amplitudeRate = 1.0f;
         return e->initWithDuration(duration, gridSize);
     });
 }
@@ -709,7 +704,6 @@ WavesTiles3D* WavesTiles3D::create(float duration, const Size& gridSize, unsigne
     return makeEffect<WavesTiles3D>([&](WavesTiles3D* e) {
         e->_waves = waves;
         e->_amplitude = amplitude;
-        e->_amplitudeRate = 1.0f;
         return e->initWithDuration(duration, gridSize);
     });
 }
@@ -732,7 +726,6 @@ JumpTiles3D* JumpTiles3D::create(float duration, const Size& gridSize, unsigned 
     return makeEffect<JumpTiles3D>([&](JumpTiles3D* e) {
         e->_jumps = jumps;
         e->_amplitude = amplitude;
-        e->_amplitudeRate = 1.0f;
         return e->initWithDuration(duration, gridSize);
     });
 }
