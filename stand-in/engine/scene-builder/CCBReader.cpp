@@ -176,13 +176,17 @@ void readControlButton(cocos2d::extension::ControlButton* button, const CCBJson&
         for (const CCBJson& look : states->GetArray()) {
             const int state = ccbInt(ccbNumber(look, "state", 1));
             if (state != 1 && state != 2 && state != 4 && state != 8) continue;
-            if (ccbMember(look, "title")) button->setTitleForState(ccbText(look, "title"), state);
-            if (ccbMember(look, "titleTTF"))
+            // (a value of the wrong kind reads as left out)
+            const CCBJson* title = ccbMember(look, "title");
+            if (title && title->IsString()) button->setTitleForState(ccbText(look, "title"), state);
+            const CCBJson* ttf = ccbMember(look, "titleTTF");
+            if (ttf && ttf->IsString())
                 button->setTitleTTFForState(ccbText(look, "titleTTF"), state);
-            if (ccbMember(look, "titleTTFSize"))
+            const CCBJson* ttfSize = ccbMember(look, "titleTTFSize");
+            if (ttfSize && ttfSize->IsNumber())
                 button->setTitleTTFSizeForState(
                     static_cast<float>(ccbNumber(look, "titleTTFSize", 12)), state);
-            if (ccbMember(look, "titleColor"))
+            if (ccbList(look, "titleColor"))
                 button->setTitleColorForState(
                     cocos2d::Color3B(ccbByte(look, "titleColor", 0), ccbByte(look, "titleColor", 1),
                                      ccbByte(look, "titleColor", 2)),

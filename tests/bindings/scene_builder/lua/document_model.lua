@@ -85,7 +85,11 @@ local function read(node, kind)
     s.pw, s.ph = node:getPreferredSize().width, node:getPreferredSize().height
     s.lx, s.ly = node:getLabelAnchorPoint().x, node:getLabelAnchorPoint().y
     s.mh, s.mv = node:getHorizontalOrigin(), node:getVerticalMargin()
-    for _, state in ipairs({ 1, 2, 4, 8 }) do s["title" .. state] = node:getTitleForState(state) end
+    for _, state in ipairs({ 1, 2, 4, 8 }) do
+      local c = node:getTitleColorForState(state)
+      s["title" .. state] = node:getTitleForState(state)
+      s["titleColor" .. state] = string.format("%d,%d,%d", c.r, c.g, c.b)
+    end
   end
   return s
 end
@@ -184,19 +188,28 @@ local function model_values(kind, doc, scale)
   elseif kind == "MenuItem" or kind == "MenuItemImage" then
     if type(doc.enabled) == "boolean" then s.enabled = doc.enabled end
   elseif kind == "ControlButton" then
+    -- Each state's title and title colour: its own when the document gives one, else the
+    -- normal state's.
+    local own = {}
     for _, look in ipairs(list(doc.states) or {}) do
       local state = type(look) == "table" and type(look.state) == "number" and int(look.state) or 1
-      if type(look) == "table" and look.title ~= nil and (state == 1 or state == 2 or state == 4 or state == 8) then
-        s["title" .. state] = type(look.title) == "string" and look.title or ""
+      if type(look) == "table" and (state == 1 or state == 2 or state == 4 or state == 8) then
+        if type(look.title) == "string" then
+          s["title" .. state] = look.title
+          own["title" .. state] = true
+        end
+        if list(look.titleColor) then
+          local c = look.titleColor
+          s["titleColor" .. state] = string.format("%d,%d,%d", byte(item(c, 1, 255)), byte(item(c, 2, 255)),
+                                                   byte(item(c, 3, 255)))
+          own["titleColor" .. state] = true
+        end
       end
     end
-    -- (a state without a title of its own shows the normal one)
     for _, state in ipairs({ 2, 4, 8 }) do
-      local own = false
-      for _, look in ipairs(list(doc.states) or {}) do
-        if type(look) == "table" and look.title ~= nil and type(look.state) == "number" and int(look.state) == state then own = true end
+      for _, key in ipairs({ "title", "titleColor" }) do
+        if not own[key .. state] then s[key .. state] = s[key .. 1] end
       end
-      if not own then s["title" .. state] = s.title1 end
     end
     if type(doc.enabled) == "boolean" then s.enabled = doc.enabled end
     if type(doc.zoomOnTouchDown) == "boolean" then s.zoom = doc.zoomOnTouchDown end
@@ -287,7 +300,8 @@ local function generate(g, seed)
         local states = {}
         for i = 1, g.int(0, 3) do
           states[i] = g.pick({ { state = g.pick({ 1, 2, 4, 8, 3, 1.5 }), title = g.pick({ "Go", "Wait", 5 }) },
-                               { title = "T" .. i }, 5, { state = 2 } })
+                               { state = g.pick({ 1, 2, 4, 8 }), titleColor = g.pick({ colour(3), colour(2), "c" }) },
+                               { title = "T" .. i, titleColor = colour(3) }, 5, { state = 2 } })
         end
         return states
       end },
@@ -528,7 +542,8 @@ local function run_seed(seed)
     elseif damage == "after" then
       text = text .. g.pick({ " trailing", "}", "[1]", "\n{\"root\":5}" })
     elseif damage == "not a document" then
-      text = g.pick({ "[" .. text .. "]", "5", "{}", '{"root": 5}', '{"root": [1]}', "" })
+      text = g.pick({ "[" .. text .. "]", "5", "{}", '{"root": 5}', '{"root": [1]}', "",
+                      string.rep("[", 600) .. string.rep("]", 600) })
     end
     write(file, text)
     local scale = g.pick({ 1, 1, 2, 0.5 })
