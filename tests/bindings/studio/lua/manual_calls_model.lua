@@ -1,7 +1,8 @@
 -- Seeded random calls of the hand-written editor-runtime functions (any count, any kinds of
 -- argument, another object as self) against a model of their answers and error texts: the bone
 -- flag's accessors, the armature and timeline handler setters, the timeline cache's getter, the
--- custom reader's create and the asynchronous load's argument rules. Then, over frames (run with
+-- custom reader's create and the asynchronous load's argument rules; seeded animation ranges of a
+-- timeline in tables of every form against a map of ranges. Then, over frames (run with
 -- --frames 20), armatures whose movement and frame handlers were set by seeded sequences of
 -- functions and other values: each notice reaches only the function set last, with the armature
 -- or the bone first, and none comes after a value that is no function. CALLS_SEED=N runs one seed.
@@ -137,6 +138,78 @@ t.run {
   { "answers and errors of seeded calls", function()
       local only = tonumber(os.getenv("CALLS_SEED"))
       for seed = only or 1, only or 80 do run_calls(seed) end
+    end },
+}
+
+-- ---- animation ranges
+
+-- Seeded adds, removals and reads of a timeline's animation ranges, the range tables in every
+-- form (fields of other kinds, numeric texts, fractions, numbers past the int range, fields
+-- found through a metatable), against a map of ranges by name: a name that is no text or number
+-- reads as "", an index that is no number or numeric text as 0, numbers truncated toward zero
+-- (0 past the int range); a second range of a name is not added; an unknown name reads as the
+-- empty range.
+local function range_model(seed)
+  local g = seeded.generator(5000 + seed)
+  local tl = ccs.ActionTimeline:create()
+  local ranges = {}
+  local names = { "run", "walk", "", 5, 2.5, true, {} }
+  local indices = { 0, 7, -3, 3.9, -3.9, "12", " 8 ", "x", 2 ^ 31, -2 ^ 31 - 1, 2147483647.5, true, {} }
+  local function name_of(v)
+    if type(v) == "number" then return tostring(v) end
+    return type(v) == "string" and v or ""
+  end
+  local function index_of(v)
+    local d = (type(v) == "number" or type(v) == "string") and tonumber(v) or nil
+    if not d then return 0 end
+    d = d < 0 and math.ceil(d) or math.floor(d)
+    return (d >= -2 ^ 31 and d < 2 ^ 31) and d or 0
+  end
+  for step = 1, 40 do
+    local where = string.format("seed %d step %d", seed, step)
+    local op = g.int(1, 10)
+    if op <= 5 then
+      local fields = {}
+      if g.chance(0.8) then fields.name = g.pick(names) end
+      if g.chance(0.8) then fields.startIndex = g.pick(indices) end
+      if g.chance(0.8) then fields.endIndex = g.pick(indices) end
+      local value = g.chance(0.3) and setmetatable({}, { __index = fields }) or fields
+      if g.chance(0.1) then value = g.pick({ 5, "run", false }) end
+      local ok, err = pcall(tl.addAnimationInfo, tl, value)
+      if type(value) ~= "table" then
+        t.check(not ok and tostring(err):find(
+          "invalid arguments in function 'lua_cocos2dx_studio_ActionTimeline_addAnimationInfo'", 1, true),
+          where .. ": a range of no table: " .. tostring(err))
+      else
+        t.check(ok, where .. ": " .. tostring(err))
+        local name = name_of(fields.name)
+        if not ranges[name] then
+          ranges[name] = { name = name, startIndex = index_of(fields.startIndex), endIndex = index_of(fields.endIndex) }
+        end
+      end
+    elseif op <= 6 then
+      local name = g.pick(names)
+      if type(name) == "string" or type(name) == "number" then
+        tl:removeAnimationInfo(name)
+        ranges[name_of(name)] = nil
+      end
+    else
+      local name = g.pick({ "run", "walk", "", 5, 2.5, "none" })
+      local want = ranges[name_of(name)]
+      t.equal(tl:IsAnimationInfoExists(name), want ~= nil, where .. ": exists " .. name_of(name))
+      local got = tl:getAnimationInfo(name)
+      t.close(got, want or { name = "", startIndex = 0, endIndex = 0 }, where .. ": range " .. name_of(name))
+      local fields = 0
+      for _ in pairs(got) do fields = fields + 1 end
+      t.equal(fields, 3, where .. ": three fields")
+    end
+  end
+end
+
+t.run {
+  { "animation ranges", function()
+      local only = tonumber(os.getenv("CALLS_SEED"))
+      for seed = only or 1, only or 40 do range_model(seed) end
     end },
 }
 
