@@ -3,7 +3,8 @@
 -- left out with what they hold, the nesting bound), every node's values of each class over the
 -- class's defaults (values of the wrong kind read as left out, short lists, numbers held to the
 -- int and byte ranges, the resolution scale), the outlets and callbacks the document names on its
--- owner and on its controller, its sequences and key-frame callbacks, and documents that are cut
+-- owner and on its controller (the owner's callbacks then bound through the proxy and run by their
+-- items and controls), its sequences and key-frame callbacks, and documents that are cut
 -- short, damaged or followed by other text: a document that does not read answers nil and leaves
 -- what the reader lists of the last one. DOC_SEED=N runs one seed (DOC_DUMP=1 prints it).
 local t = require("harness")
@@ -27,6 +28,7 @@ local proxy = cc.CCBProxy:create()
 proxy:retain()
 local WIN = cc.Director:getInstance():getWinSize()
 local UNSET = {}  -- a member left out of the document
+local bind_owner_callbacks
 
 -- An object whose members keep the order they were set in (json_text writes pairs order, which
 -- for the reader does not matter).
@@ -339,7 +341,8 @@ local function generate(g, seed)
       doc.outlet = g.pick({ "out_" .. m.name, "out_" .. m.name, "", 5 })
       doc.outletTarget = g.pick({ 1, 2, 1, 2, 0, 3, "1", 1.5, UNSET })
     end
-    if g.chance(0.3) then
+    local takes_callbacks = m.kind == "MenuItem" or m.kind == "MenuItemImage" or m.kind == "ControlButton"
+    if g.chance(takes_callbacks and 0.8 or 0.3) then
       doc.selector = g.pick({ "on_" .. m.name, "on_" .. m.name, "", 5 })
       doc.selectorTarget = g.pick({ 1, 2, 1, 2, 0, 9, UNSET })
       doc.controlEvents = g.pick({ g.int(0, 511), 2.5, -3, 1e12, "x", UNSET })
@@ -526,6 +529,50 @@ local function check_sequences(seed, manager, d)
   t.equal(manager:getRunningSequenceName(), running, where .. "running sequence")
 end
 
+-- Whether bit i is set in the int m (two's complement).
+local function has_bit(m, i)
+  if m < 0 then m = m + 2 ^ 32 end
+  return math.floor(m / 2 ^ i) % 2 == 1
+end
+
+-- The owner's callbacks bound as a script binds them: each callback node gets a function through
+-- the proxy with the control events the reader lists for it. Every item is then activated and
+-- every control sent each event: a menu item's function runs with its tag and the item when the
+-- item is enabled, a control's with the control and the events for each listed event bit, other
+-- nodes take none.
+function bind_owner_callbacks(seed, round, reader)
+  local nodes, events = reader:getOwnerCallbackNodes(), reader:getOwnerCallbackControlEvents()
+  local calls, want = {}, {}
+  for i, node in ipairs(nodes) do
+    proxy:setCallback(node, function(a, b) calls[#calls + 1] = { i, a, b } end, events[i])
+  end
+  for i, node in ipairs(nodes) do
+    local kind = tolua.type(node)
+    if kind == "cc.MenuItem" or kind == "cc.MenuItemImage" then
+      node:activate()
+      -- (the last function bound to a node is the one that runs)
+      local bound
+      for j, other in ipairs(nodes) do if rawequal(other, node) then bound = j end end
+      if node:isEnabled() then want[#want + 1] = { bound, node:getTag(), node } end
+    elseif kind == "cc.ControlButton" then
+      for bit = 0, 8 do
+        node:sendActionsForControlEvents(2 ^ bit)
+        for j = #nodes, 1, -1 do
+          if rawequal(nodes[j], node) and has_bit(events[j], bit) then
+            want[#want + 1] = { j, node, 2 ^ bit }
+            break
+          end
+        end
+      end
+    end
+  end
+  local same = #calls == #want
+  for k = 1, #want do
+    same = same and calls[k][1] == want[k][1] and rawequal(calls[k][2], want[k][2]) and rawequal(calls[k][3], want[k][3])
+  end
+  t.check(same, string.format("seed %d round %d: %d owner callback call(s), model %d", seed, round, #calls, #want))
+end
+
 local function run_seed(seed)
   local g = seeded.generator(seed)
   local reader = g.chance(0.5) and proxy:createCCBReader() or cc.CCBReader:new()
@@ -581,6 +628,7 @@ local function run_seed(seed)
       t.check(container.width == want.width and container.height == want.height, where .. ": container size")
       t.check(rawequal(manager:getRootNode(), root), where .. ": the manager's root")
       last = { lists = lists, manager = manager }
+      bind_owner_callbacks(seed, round, reader)
     end
     os.remove(folder .. "/" .. file)
   end
