@@ -90,6 +90,12 @@ void CCBProxy::setCallback(cocos2d::Node* node, int handle, int controlEvents) {
     const bool control = dynamic_cast<cocos2d::extension::Control*>(node) != nullptr;
     for (int bit = 0; control && bit <= 8; ++bit) {
         if (!(controlEvents & (1 << bit))) continue;
+        // No function: the kind's earlier handler goes, as a registration replaces it.
+        if (handle <= 0) {
+            handlers->unregisterScriptHandler(
+                node, cocos2d::ScriptHandlerKind::HANDLER_CONTROL_BIT_0 + bit);
+            continue;
+        }
         // One id per kind: replacing or dropping one kind releases only its own id.
         const int id = first ? handle : (engine ? engine->copyHandler(handle) : -1);
         if (id <= 0) continue;
@@ -160,12 +166,10 @@ int proxy_getNodeTypeName(lua_State* L) {
     return 1;
 }
 
-// The control-event mask: a number truncated to an int (1 when absent; 0 for other values and
-// numbers outside the int range).
+// The control-event mask: a number (or numeric text) truncated to an int; 1 when the argument is
+// left out, 0 for nil, for other values and for numbers outside the int range.
 int control_events_at(lua_State* L, int index) {
-    if (lua_isnoneornil(L, index)) return 1;
-    if (!lua_isnumber(L, index)) return 0;
-    const double events = lua_tonumber(L, index);
+    const double events = tolua_arg_double(L, index, 1);
     if (!(events > -2147483649.0 && events < 2147483648.0)) return 0;
     return static_cast<int>(events);
 }

@@ -49,7 +49,8 @@ public:
     // A menu item gets the handler for its activation; a control gets a handler for each event bit
     // 0 to 8 set in controlEvents. The first kind takes the handler id itself and every further
     // kind a copy of it, so each kind owns the id it holds. The proxy owns the handle it is given:
-    // when no kind takes it (another node, no node, no event bit) it is released.
+    // when no kind takes it (another node, no node, no event bit) it is released. Handle 0 (no
+    // function) takes the earlier handler of each kind named away, as a registration would.
     void setCallback(cocos2d::Node* node, int handle, int controlEvents = 0);
 };
 

@@ -55,6 +55,13 @@ double ccbNumber(const CCBJson& object, const char* key, double fallback) {
     return v && v->IsNumber() ? v->GetDouble() : fallback;
 }
 
+// The list at a member, or null when the member is left out or is no list (which reads as left
+// out).
+const CCBJson* ccbList(const CCBJson& object, const char* key) {
+    const CCBJson* v = ccbMember(object, key);
+    return v && v->IsArray() ? v : nullptr;
+}
+
 // A [a, b, ...] list of numbers, missing entries as fallback.
 double ccbListItem(const CCBJson& object, const char* key, unsigned index, double fallback) {
     const CCBJson* v = ccbMember(object, key);
@@ -98,11 +105,22 @@ cocos2d::Node* makeDocumentNode(const std::string& kind, const CCBJson& json,
          [](const CCBJson&) -> cocos2d::Node* { return cocos2d::LayerGradient::create(); }},
         {"Sprite",
          [&folder](const CCBJson& j) -> cocos2d::Node* {
+             // An image that is not there leaves the sprite empty; the node, its children, its
+             // outlet and its callback are still read.
              const std::string frame = ccbText(j, "spriteFrame");
-             if (!frame.empty()) return cocos2d::Sprite::createWithSpriteFrameName(frame);
              const std::string file = ccbText(j, "file");
-             return file.empty() ? cocos2d::Sprite::create()
-                                 : cocos2d::Sprite::create(besideDocument(folder, file));
+             cocos2d::Sprite* sprite = nullptr;
+             if (!frame.empty()) {
+                 sprite = cocos2d::Sprite::createWithSpriteFrameName(frame);
+             } else if (!file.empty()) {
+                 sprite = cocos2d::Sprite::create(besideDocument(folder, file));
+             } else {
+                 return cocos2d::Sprite::create();
+             }
+             if (sprite) return sprite;
+             cocos2d::log("CCBReader: no image '%s' for a sprite",
+                          frame.empty() ? file.c_str() : frame.c_str());
+             return cocos2d::Sprite::create();
          }},
         {"Label",
          [](const CCBJson& j) -> cocos2d::Node* {
@@ -158,13 +176,17 @@ void readControlButton(cocos2d::extension::ControlButton* button, const CCBJson&
         for (const CCBJson& look : states->GetArray()) {
             const int state = ccbInt(ccbNumber(look, "state", 1));
             if (state != 1 && state != 2 && state != 4 && state != 8) continue;
-            if (ccbMember(look, "title")) button->setTitleForState(ccbText(look, "title"), state);
-            if (ccbMember(look, "titleTTF"))
+            // (a value of the wrong kind reads as left out)
+            const CCBJson* title = ccbMember(look, "title");
+            if (title && title->IsString()) button->setTitleForState(ccbText(look, "title"), state);
+            const CCBJson* ttf = ccbMember(look, "titleTTF");
+            if (ttf && ttf->IsString())
                 button->setTitleTTFForState(ccbText(look, "titleTTF"), state);
-            if (ccbMember(look, "titleTTFSize"))
+            const CCBJson* ttfSize = ccbMember(look, "titleTTFSize");
+            if (ttfSize && ttfSize->IsNumber())
                 button->setTitleTTFSizeForState(
                     static_cast<float>(ccbNumber(look, "titleTTFSize", 12)), state);
-            if (ccbMember(look, "titleColor"))
+            if (ccbList(look, "titleColor"))
                 button->setTitleColorForState(
                     cocos2d::Color3B(ccbByte(look, "titleColor", 0), ccbByte(look, "titleColor", 1),
                                      ccbByte(look, "titleColor", 2)),
@@ -182,15 +204,15 @@ void readControlButton(cocos2d::extension::ControlButton* button, const CCBJson&
     button->setZoomOnTouchDown(ccbBoolean(json, "zoomOnTouchDown", button->getZoomOnTouchDown()));
     button->setAdjustBackgroundImage(
         ccbBoolean(json, "adjustBackgroundImage", button->doesAdjustBackgroundImage()));
-    if (ccbMember(json, "preferredSize"))
+    if (ccbList(json, "preferredSize"))
         button->setPreferredSize(
             cocos2d::Size(static_cast<float>(ccbListItem(json, "preferredSize", 0, 0)),
                           static_cast<float>(ccbListItem(json, "preferredSize", 1, 0))));
-    if (ccbMember(json, "labelAnchorPoint"))
+    if (ccbList(json, "labelAnchorPoint"))
         button->setLabelAnchorPoint(
             cocos2d::Vec2(static_cast<float>(ccbListItem(json, "labelAnchorPoint", 0, 0.5)),
                           static_cast<float>(ccbListItem(json, "labelAnchorPoint", 1, 0.5))));
-    if (ccbMember(json, "margins"))
+    if (ccbList(json, "margins"))
         button->setMargins(ccbInt(ccbListItem(json, "margins", 0, button->getHorizontalOrigin())),
                            ccbInt(ccbListItem(json, "margins", 1, button->getVerticalMargin())));
 }
@@ -205,7 +227,7 @@ void readNodeValues(cocos2d::Node* node, const CCBJson& json, const std::string&
                                                      : value->IsNumber() || value->IsArray());
         if (fits) CCBAnimationManager::setNodeProperty(node, name, keyframeValue(*value));
     }
-    if (ccbMember(json, "anchorPoint")) {
+    if (ccbList(json, "anchorPoint")) {
         node->setAnchorPoint(
             cocos2d::Vec2(static_cast<float>(ccbListItem(json, "anchorPoint", 0, 0)),
                           static_cast<float>(ccbListItem(json, "anchorPoint", 1, 0))));
@@ -216,7 +238,7 @@ void readNodeValues(cocos2d::Node* node, const CCBJson& json, const std::string&
     if (auto* sprite = dynamic_cast<cocos2d::Sprite*>(node)) {
         sprite->setFlippedX(ccbBoolean(json, "flipX", sprite->isFlippedX()));
         sprite->setFlippedY(ccbBoolean(json, "flipY", sprite->isFlippedY()));
-        if (ccbMember(json, "blendFunc")) {
+        if (ccbList(json, "blendFunc")) {
             const cocos2d::BlendFunc now = sprite->getBlendFunc();
             const auto factor = [&](unsigned index, cocos2d::GLenum current) {
                 const double value = ccbListItem(json, "blendFunc", index, current);
@@ -226,7 +248,7 @@ void readNodeValues(cocos2d::Node* node, const CCBJson& json, const std::string&
         }
     } else if (auto* label = dynamic_cast<cocos2d::Label*>(node)) {
         if (ccbMember(json, "fontName")) label->setSystemFontName(ccbText(json, "fontName"));
-        if (ccbMember(json, "dimensions"))
+        if (ccbList(json, "dimensions"))
             label->setDimensions(static_cast<float>(ccbListItem(json, "dimensions", 0, 0)),
                                  static_cast<float>(ccbListItem(json, "dimensions", 1, 0)));
         const double h = ccbNumber(json, "horizontalAlignment", -1);
@@ -235,19 +257,19 @@ void readNodeValues(cocos2d::Node* node, const CCBJson& json, const std::string&
         const double v = ccbNumber(json, "verticalAlignment", -1);
         if (v >= 0 && v <= 2) label->setVerticalAlignment(static_cast<cocos2d::TextVAlignment>(v));
     } else if (auto* gradient = dynamic_cast<cocos2d::LayerGradient*>(node)) {
-        if (ccbMember(json, "startColor")) {
+        if (ccbList(json, "startColor")) {
             gradient->setStartColor(cocos2d::Color3B(ccbByte(json, "startColor", 0),
                                                      ccbByte(json, "startColor", 1),
                                                      ccbByte(json, "startColor", 2)));
             gradient->setStartOpacity(ccbByte(json, "startColor", 3));
         }
-        if (ccbMember(json, "endColor")) {
+        if (ccbList(json, "endColor")) {
             gradient->setEndColor(cocos2d::Color3B(ccbByte(json, "endColor", 0),
                                                    ccbByte(json, "endColor", 1),
                                                    ccbByte(json, "endColor", 2)));
             gradient->setEndOpacity(ccbByte(json, "endColor", 3));
         }
-        if (ccbMember(json, "vector"))
+        if (ccbList(json, "vector"))
             gradient->setVector(
                 cocos2d::Vec2(static_cast<float>(ccbListItem(json, "vector", 0, 0)),
                               static_cast<float>(ccbListItem(json, "vector", 1, -1))));
@@ -482,6 +504,8 @@ cocos2d::Node* CCBReader::readNodeGraphFromData(const std::string& content, coco
     cocos2d::Vector<CCBSequence*> sequences;
     if (const CCBJson* list = ccbMember(doc, "sequences"); list && list->IsArray()) {
         for (const CCBJson& json : list->GetArray()) {
+            // An entry that is no object is no sequence (and a callback no callback).
+            if (!json.IsObject()) continue;
             auto* seq = new (std::nothrow) CCBSequence();
             if (!seq) continue;
             seq->autorelease();
@@ -494,6 +518,7 @@ cocos2d::Node* CCBReader::readNodeGraphFromData(const std::string& content, coco
                 if (channel) {
                     channel->autorelease();
                     for (const CCBJson& call : calls->GetArray()) {
+                        if (!call.IsObject()) continue;
                         auto* keyframe = new (std::nothrow) CCBKeyframe();
                         if (!keyframe) continue;
                         keyframe->autorelease();
@@ -550,12 +575,12 @@ cocos2d::Node* CCBReader::readNode(const void* raw, cocos2d::Node* parent, int d
     }
     node->setTag(ccbInt(ccbNumber(json, "tag", cocos2d::Node::INVALID_TAG)));
     node->setName(ccbText(json, "name"));
-    if (ccbMember(json, "position")) {
+    if (ccbList(json, "position")) {
         node->setPosition(
             static_cast<float>(ccbListItem(json, "position", 0, 0) * _resolutionScale),
             static_cast<float>(ccbListItem(json, "position", 1, 0) * _resolutionScale));
     }
-    if (ccbMember(json, "contentSize")) {
+    if (ccbList(json, "contentSize")) {
         node->setContentSize(
             cocos2d::Size(static_cast<float>(ccbListItem(json, "contentSize", 0, 0)),
                           static_cast<float>(ccbListItem(json, "contentSize", 1, 0))));
