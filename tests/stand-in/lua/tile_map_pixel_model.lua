@@ -3,14 +3,16 @@
 -- tells its place: red 4x + 3, green 4y + 3, blue the tileset, and a scatter of clear texels; tile
 -- sizes, spacing and margin of their own, the image's width sometimes declared wrong) and a map of
 -- one of the four orientations with layers in every data encoding (flipped tiles, own sizes,
--- offsets, hidden and translucent layers). The map is drawn as a "cc" map and then as a "ccexp"
--- map; each picture is compared with the model's, then a few rounds of random edits (setTileGID
--- with and without flags, removeTileAt, getTileAt, visibility and opacity of a layer) are drawn
--- and compared. The model places tile (x, y) by the map's orientation, shows the tileset's rectangle
--- of its id turned by its flags (the diagonal flip swaps the axes, then the horizontal and
--- vertical flips mirror that), draws layers by their index and tiles row by row from the top; a
--- "ccexp" layer draws its tile sprites after its own tiles. At a frame's update the surface holds
--- the frame before. TILE_PIXEL_SEED=n runs one seed.
+-- offsets, hidden and translucent layers). The map, placed, scaled and turned by quarter turns, is
+-- drawn as a "cc" map and then as a "ccexp" map; each picture is compared with the model's, then a
+-- few rounds of random edits (setTileGID with and without flags, removeTileAt, getTileAt and moves
+-- of the tile sprites, visibility, opacity and colour of a layer, moves of the map partly out of
+-- the view) are drawn and compared. The model places tile (x, y) by the map's orientation, shows
+-- the tileset's rectangle of its id turned by its flags (the diagonal flip swaps the axes, then
+-- the horizontal and vertical flips mirror that), draws layers by their index and tiles row by
+-- row from the top; a tile sprite keeps the opacity its layer had when it was made and takes none
+-- of the layer's colour; a "ccexp" layer draws its tile sprites after its own tiles. At a frame's
+-- update the surface holds the frame before. TILE_PIXEL_SEED=n runs one seed.
 
 local t = require("harness")
 local zlib = require("zlib")
@@ -194,9 +196,16 @@ local function rasterise(m, state)
     if diagonal then pw, ph = ts.th, ts.tw end
     local x, y = (n - 1) % l.width, math.floor((n - 1) / l.width)
     local px, py = position_at(m.orientation, l.width, l.height, m.tilewidth, m.tileheight, x, y)
-    -- The tile's bottom-left corner and its texels, s x s pixels each, in the view.
+    -- The tile's bottom-left corner in the map, and each texel's square in the view: scaled, then
+    -- turned clockwise by the map's quarter turns about the map's place.
     local s = state.scale
-    local ox, oy = state.x + s * (l.offsetx + px + look.dx), state.y + s * (-l.offsety + py + look.dy)
+    local ox, oy = l.offsetx + px + look.dx, -l.offsety + py + look.dy
+    local turn = state.turns
+    local function place(u, v)
+      u, v = u * s, v * s
+      if turn == 1 then u, v = v, -u elseif turn == 2 then u, v = -u, -v elseif turn == 3 then u, v = -v, u end
+      return state.x + u, state.y + v
+    end
     local a = look.opacity / 255
     local function mix(v, tint, b) return math.floor(v * tint / 255 * a + b * (1 - a) + 0.5) end
     for r = 0, ph - 1 do
@@ -207,8 +216,10 @@ local function rasterise(m, state)
         if diagonal then tc, tr = tr, tc end
         local cr, cg, cb = texel(ts.k, rx + tc, ry + tr)
         if cr then
-          for sy = oy + (ph - 1 - r) * s, oy + (ph - r) * s - 1 do
-            for sx = ox + c * s, ox + (c + 1) * s - 1 do
+          local x0, y0 = place(ox + c, oy + ph - 1 - r)
+          local x1, y1 = place(ox + c + 1, oy + ph - r)
+          for sy = math.min(y0, y1), math.max(y0, y1) - 1 do
+            for sx = math.min(x0, x1), math.max(x0, x1) - 1 do
               if sy >= 0 and sy < H and sx >= 0 and sx < W then
                 local i = sy * W + sx + 1
                 local d = fb[i]
@@ -279,7 +290,9 @@ end
 local function start(c)
   math.randomseed(c.model.seed * 31 + (c.kind == "cc" and 1 or 2))
   state = { kind = c.kind, model = c.model, x = rng(12, 40), y = rng(12, 40), scale = chance(0.25) and 2 or 1,
-            layers = {} }
+            turns = chance(0.7) and 0 or rng(1, 3), layers = {} }
+  -- A turned map reaches left of or below its place.
+  if state.turns > 0 then state.x, state.y = rng(60, 140), rng(50, 110) end
   local class = c.kind == "cc" and cc.TMXTiledMap or ccexp.TMXTiledMap
   local map = class:createWithXML(c.text, folder)
   if not map then
@@ -288,6 +301,7 @@ local function start(c)
   end
   map:setPosition(state.x, state.y)
   map:setScale(state.scale)
+  map:setRotation(90 * state.turns)
   holder:addChild(map)
   state.map = map
   for _, l in ipairs(c.model.layers) do
