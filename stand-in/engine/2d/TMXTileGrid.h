@@ -64,6 +64,12 @@ inline TileEdit tileEdit(long index, uint32_t gid, const TMXTilesetInfo* tileset
     return TileEdit::write;
 }
 
+// Whether a coordinate, cut towards zero, is odd and not below zero: the columns of a hexagonal
+// layer and the rows of a staggered one that are shifted. Column -1 (or -0.5) is not.
+inline bool shiftedLine(float coordinate) {
+    return std::fmod(std::trunc(coordinate), 2.0f) == 1.0f;
+}
+
 // The bottom-left corner of a tile of a layer of `layerSize` tiles of `tileSize` points.
 inline Vec2 positionAt(int orientation, const Size& layerSize, const Size& tileSize,
                        const Vec2& pos) {
@@ -74,11 +80,9 @@ inline Vec2 positionAt(int orientation, const Size& layerSize, const Size& tileS
         case TMXOrientationIso:
             return Vec2(tw / 2 * (w + x - y - 1), th / 2 * ((h * 2 - x - y) - 2));
         case TMXOrientationHex:
-            return Vec2(x * tw * 3 / 4,
-                        (h - y - 1) * th + (std::fmod(std::floor(x), 2.0f) != 0 ? -th / 2 : 0));
+            return Vec2(x * tw * 3 / 4, (h - y - 1) * th + (shiftedLine(x) ? -th / 2 : 0));
         case TMXOrientationStaggered:
-            return Vec2(x * tw + (std::fmod(std::floor(y), 2.0f) != 0 ? tw / 2 : 0),
-                        (h - y - 1) * th / 2);
+            return Vec2(x * tw + (shiftedLine(y) ? tw / 2 : 0), (h - y - 1) * th / 2);
         default:
             return Vec2(x * tw, (h - y - 1) * th);
     }

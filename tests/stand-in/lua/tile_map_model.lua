@@ -32,11 +32,14 @@ local function rect_for(ts, gid, imageWidth)
            width = ts.tilewidth, height = ts.tileheight }
 end
 
--- The bottom-left corner of tile (x, y) of a layer of w x h tiles of tw x th.
+-- The bottom-left corner of tile (x, y) of a layer of w x h tiles of tw x th. The odd columns of
+-- a hexagonal map and the odd rows of a staggered one are shifted: odd as the coordinate cut
+-- towards zero leaves 1 over 2, so column -1 (and -0.5) is not.
+local function odd(n) return math.fmod(n - math.fmod(n, 1), 2) == 1 end
 local function position_at(orientation, w, h, tw, th, x, y)
   if orientation == 2 then return tw / 2 * (w + x - y - 1), th / 2 * (h * 2 - x - y - 2) end
-  if orientation == 1 then return x * tw * 3 / 4, (h - y - 1) * th - (x % 2 == 1 and th / 2 or 0) end
-  if orientation == 3 then return x * tw + (y % 2 == 1 and tw / 2 or 0), (h - y - 1) * th / 2 end
+  if orientation == 1 then return x * tw * 3 / 4, (h - y - 1) * th - (odd(x) and th / 2 or 0) end
+  if orientation == 3 then return x * tw + (odd(y) and tw / 2 or 0), (h - y - 1) * th / 2 end
   return x * tw, (h - y - 1) * th
 end
 
@@ -367,6 +370,33 @@ t.run({
           end)
         end
       end)
+    end },
+
+  { "tile positions at coordinates between and outside the tiles", function()
+      -- Every orientation, both kinds of map: whole, fractional, negative and far coordinates.
+      local coords = { -3, -2, -1.5, -1, -0.5, 0, 0.25, 0.5, 1, 1.5, 2, 2.75, 3, 1e6 + 1 }
+      local seen = {}
+      over_seeds(function(seed, map, report)
+        local m = map.model
+        for _, kind in ipairs(KINDS) do
+          each_layer(map, kind, function(l, layer)
+            if not layer or seen[m.orientation .. kind[1]] then return end
+            seen[m.orientation .. kind[1]] = true
+            for _, x in ipairs(coords) do
+              for _, y in ipairs(coords) do
+                local px, py = position_at(m.orientation, l.width, l.height, m.tilewidth, m.tileheight, x, y)
+                local at = layer:getPositionAt({ x = x, y = y })
+                report(near(at.x, px) and near(at.y, py),
+                       string.format("%s orientation %d (%g,%g) at %g,%g, expected %g,%g", kind[1], m.orientation,
+                                     x, y, at.x, at.y, px, py))
+              end
+            end
+          end)
+        end
+      end)
+      for orientation = 0, 3 do
+        for _, kind in ipairs(KINDS) do t.check(seen[orientation .. kind[1]], "the seeds hold every orientation") end
+      end
     end },
 
   { "map infos: tilesets, layers and object groups", function()
