@@ -36,6 +36,18 @@ bool writeInPlace(const std::string& text, const std::string& path) {
     return std::fclose(file) == 0 && ok;
 }
 
+// A path found from the working folder, named in full: what a name resolves to is then read where
+// it was found, never looked up a second time through the search paths and resolution folders.
+std::string inWorkingFolder(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    char* cwd = ::getcwd(nullptr, 0);
+    if (!cwd) return path;
+    std::string full = cwd;
+    std::free(cwd);
+    if (full.back() != '/') full += '/';
+    return full + path;
+}
+
 std::string withTrailingSlash(std::string path) {
     if (!path.empty() && path.back() != '/') {
         path += '/';
@@ -111,7 +123,7 @@ const std::string* FileUtils::resolve(const std::string& name, Kind kind) const 
         if (kept.size() >= kMaxRemembered) {
             kept.clear();
         }
-        const std::string* path = &kept.insert_or_assign(name, p).first->second;
+        const std::string* path = &kept.insert_or_assign(name, inWorkingFolder(p)).first->second;
         if (is != kind) return false;
         answer = path;
         return true;
