@@ -2,6 +2,8 @@
 
 #include "platform/PropertyList.h"
 
+#include "base/Log.h"
+
 #include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
@@ -286,6 +288,20 @@ void FileUtils::setFilenameLookupDictionary(const ValueMap& dictionary) {
 
 void FileUtils::loadFilenameLookupDictionaryFromFile(const std::string& filename) {
     const ValueMap dict = getValueMapFromFile(filename);
+    if (dict.empty()) return;
+    // Only a dictionary of version 1 is taken.
+    int version = 0;
+    if (auto metadata = dict.find("metadata");
+        metadata != dict.end() && metadata->second.getType() == Value::Type::MAP) {
+        const ValueMap& fields = metadata->second.asValueMap();
+        if (auto v = fields.find("version"); v != fields.end()) version = v->second.asInt();
+    }
+    if (version != 1) {
+        log("FileUtils: %s is no filename lookup dictionary of version 1 (version %d); it is not "
+            "loaded",
+            filename.c_str(), version);
+        return;
+    }
     auto found = dict.find("filenames");
     if (found != dict.end() && found->second.getType() == Value::Type::MAP) {
         setFilenameLookupDictionary(found->second.asValueMap());

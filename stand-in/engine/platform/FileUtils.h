@@ -46,6 +46,8 @@ public:
 
     // Names looked up before the search: filename -> the name to search for instead.
     void setFilenameLookupDictionary(const ValueMap& dictionary);
+    // The "filenames" dictionary of a property list whose "metadata" names version 1; a list of
+    // another version is refused with a log line.
     void loadFilenameLookupDictionaryFromFile(const std::string& filename);
     // Resolution folders searched, in order, inside each search path; "" (the folder itself) is
     // added last when the order leaves it out.

@@ -358,6 +358,22 @@ local found = files:fullPathForFilename("a.txt")
 assert(found == lfs.currentdir() .. "/s/hd/a.txt", "found as " .. found)
 assert(files:getStringFromFile(found) == "found" and files:getFileSize(found) == #"found", "read at the path found")
 
+-- A lookup dictionary file is taken when its metadata names version 1, and its names then stand
+-- for the files they list; a file of another version (or none) changes nothing.
+files:setFilenameLookupDictionary({})
+for i, case in ipairs({{"<integer>1</integer>", true}, {"<real>1</real>", true}, {"<string>1</string>", true},
+                       {"<integer>2</integer>", false}, {"<string>one</string>", false}, {nil, false}}) do
+  local metadata = case[1] and "<key>metadata</key><dict><key>version</key>" .. case[1] .. "</dict>" or ""
+  local f = assert(io.open(base .. "/lookup.plist", "wb"))
+  f:write('<plist version="1.0"><dict>' .. metadata .. "<key>filenames</key><dict><key>alias" .. i ..
+    "</key><string>a.txt</string></dict></dict></plist>")
+  f:close()
+  files:loadFilenameLookup("lookup.plist")
+  local got = files:fullPathForFilename("alias" .. i)
+  assert(got == (case[2] and found or ""), string.format("lookup file with version %s: alias found as %q", tostring(case[1]), got))
+  if case[2] then assert(files:fullPathForFilename("alias" .. (i - 1)) == "", "the earlier dictionary was replaced") end
+end
+
 files:setSearchPaths({})
 files:setSearchResolutionsOrder({})
 files:setDefaultResourceRootPath("")
