@@ -187,6 +187,24 @@ for seed = 1, 10 do
   for _, key in ipairs(keys) do check_key(store, key, string.format("seed %d at the end", seed)) end
 end
 
+-- Setters' arguments read as their readers read them: nil as the empty text or false, numeric
+-- texts as numbers, numbers as their text.
+do
+  local store = cc.UserDefault:getInstance()
+  for _, case in ipairs({
+    {"setStringForKey", {nil, nil}, "", ""}, {"setStringForKey", {"n", 12}, "n", "12"},
+    {"setStringForKey", {"half", 0.5}, "half", "0.5"}, {"setBoolForKey", {"b", nil}, "b", "false"},
+    {"setIntegerForKey", {"i", "12"}, "i", "12"}, {"setIntegerForKey", {"big", 2 ^ 31}, "big", "-2147483648"},
+    {"setIntegerForKey", {"neg", -3.9}, "neg", "-3"}, {"setDoubleForKey", {"d", "2.5"}, "d", "2.5"},
+  }) do
+    store[case[1]](store, case[2][1], case[2][2])
+    t.equal(store:getStringForKey(case[3], "absent"), case[4], case[1] .. " read back")
+    cc.UserDefault:destroyInstance()
+    store = cc.UserDefault:getInstance()
+    t.equal(store:getStringForKey(case[3], "absent"), case[4], case[1] .. " reloaded")
+  end
+end
+
 -- Damaged files are kept aside each under a name of its own, and the store starts empty.
 cc.UserDefault:destroyInstance()
 local kept = {}
