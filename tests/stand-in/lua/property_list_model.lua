@@ -105,6 +105,8 @@ function random_tree(depth)
     return tree
   end
   local used = {}
+  if math.random(8) == 1 then tree[math.random(2) == 1] = "a key of no text: skipped" end
+  if math.random(8) == 1 then tree[{}] = "a key of no text: skipped" end
   for _ = 1, math.random(0, 6) do
     local key = random_key(used)
     if key ~= nil then
@@ -297,6 +299,19 @@ for seed = 1, 400 do
   t.check(next(files:getValueMapFromData(doc, #doc - #"</plist>\n")) == nil or not is_map,
     string.format("seed %d: a document cut short was read", 1000 + seed))
   documents = documents + 1
+end
+
+-- A table that holds itself is refused, and nothing is written.
+do
+  local loop = {}
+  loop.self = loop
+  local list = {1}
+  list[2] = list
+  for _, tree in ipairs({loop, {inner = {list = list}}}) do
+    os.remove(path)
+    t.check(not pcall(files.writeToFile, files, tree, path), "a table holding itself was taken")
+    t.check(not io.open(path, "rb"), "a table holding itself left a file")
+  end
 end
 
 -- Texts split by comments or CDATA sections read whole, as the engine's reader gathers them.
