@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -78,10 +79,18 @@ std::string unescaped(const char* text) {
     return out;
 }
 
+// The shortest digits that read back as the same number, never with an exponent: the integer
+// getter reads the leading digits of the text, so 1e-05 must not read as 1 (nor 1e+21 as 1).
 std::string text_of(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.17g", v);
-    return buf;
+    char buf[400];  // the longest fixed form of a double (5e-324) takes 327 characters
+    const auto result = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    return std::string(buf, result.ptr);
+}
+
+bool holds_blanks_only(const std::string& path) {
+    std::string text = FileUtils::getInstance()->getStringFromFile(path);
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);  // a byte order mark
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
 // Moves an unreadable store out of the way under the first free name beside it; answers that name.
@@ -118,7 +127,11 @@ void UserDefault::destroyInstance() {
     g_filePath.clear();  // the next instance follows the writable path of its time
 }
 
-UserDefault::UserDefault() { load(); }
+// A store that has no file yet makes an empty one, so the file exists from the first use on.
+UserDefault::UserDefault() {
+    load();
+    if (!isXMLFileExist()) flush();
+}
 
 void UserDefault::load() {
     const std::string& path = getXMLFilePath();
@@ -128,9 +141,10 @@ void UserDefault::load() {
         return;
     }
     const tinyxml2::XMLError status = doc->LoadFile(path.c_str());
-    if (status == tinyxml2::XML_ERROR_FILE_NOT_FOUND ||
-        status == tinyxml2::XML_ERROR_EMPTY_DOCUMENT)
-        return;
+    if (status == tinyxml2::XML_ERROR_FILE_NOT_FOUND) return;
+    // A file of blanks holds no value; one the reader stopped short in (zero bytes, as a crash
+    // can leave) is damaged.
+    if (status == tinyxml2::XML_ERROR_EMPTY_DOCUMENT && holds_blanks_only(path)) return;
     const auto* root = status == tinyxml2::XML_SUCCESS ? doc->FirstChildElement(kRoot) : nullptr;
     if (!root) {
         // Its keys are lost to this run, but the file is kept for whoever can mend it.

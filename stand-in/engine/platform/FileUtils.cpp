@@ -2,6 +2,8 @@
 
 #include "platform/PropertyList.h"
 
+#include "base/Log.h"
+
 #include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
@@ -34,6 +36,18 @@ bool writeInPlace(const std::string& text, const std::string& path) {
     if (!file) return false;
     const bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
     return std::fclose(file) == 0 && ok;
+}
+
+// A path found from the working folder, named in full: what a name resolves to is then read where
+// it was found, never looked up a second time through the search paths and resolution folders.
+std::string inWorkingFolder(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    char* cwd = ::getcwd(nullptr, 0);
+    if (!cwd) return path;
+    std::string full = cwd;
+    std::free(cwd);
+    if (full.back() != '/') full += '/';
+    return full + path;
 }
 
 std::string withTrailingSlash(std::string path) {
@@ -111,7 +125,7 @@ const std::string* FileUtils::resolve(const std::string& name, Kind kind) const 
         if (kept.size() >= kMaxRemembered) {
             kept.clear();
         }
-        const std::string* path = &kept.insert_or_assign(name, p).first->second;
+        const std::string* path = &kept.insert_or_assign(name, inWorkingFolder(p)).first->second;
         if (is != kind) return false;
         answer = path;
         return true;
@@ -274,6 +288,20 @@ void FileUtils::setFilenameLookupDictionary(const ValueMap& dictionary) {
 
 void FileUtils::loadFilenameLookupDictionaryFromFile(const std::string& filename) {
     const ValueMap dict = getValueMapFromFile(filename);
+    if (dict.empty()) return;
+    // Only a dictionary of version 1 is taken.
+    int version = 0;
+    if (auto metadata = dict.find("metadata");
+        metadata != dict.end() && metadata->second.getType() == Value::Type::MAP) {
+        const ValueMap& fields = metadata->second.asValueMap();
+        if (auto v = fields.find("version"); v != fields.end()) version = v->second.asInt();
+    }
+    if (version != 1) {
+        log("FileUtils: %s is no filename lookup dictionary of version 1 (version %d); it is not "
+            "loaded",
+            filename.c_str(), version);
+        return;
+    }
     auto found = dict.find("filenames");
     if (found != dict.end() && found->second.getType() == Value::Type::MAP) {
         setFilenameLookupDictionary(found->second.asValueMap());

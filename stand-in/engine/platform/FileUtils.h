@@ -12,7 +12,9 @@ namespace cocos2d {
 
 // File access over the real file system. A relative name is looked up in each search path in
 // order, then in the default resource root, then relative to the working directory, each with
-// the resolution folders in their order; the first existing file wins. Files and folders are
+// the resolution folders in their order; the first existing file wins, named by a full path (one
+// found from the working directory, through a relative search path or resource root or none, has
+// the working directory put before it). Files and folders are
 // found each by their own kind: a folder earlier on the search does not hide a file of the same
 // name behind it from isFileExist, nor a file a folder from isDirectoryExist.
 //
@@ -44,6 +46,8 @@ public:
 
     // Names looked up before the search: filename -> the name to search for instead.
     void setFilenameLookupDictionary(const ValueMap& dictionary);
+    // The "filenames" dictionary of a property list whose "metadata" names version 1; a list of
+    // another version is refused with a log line.
     void loadFilenameLookupDictionaryFromFile(const std::string& filename);
     // Resolution folders searched, in order, inside each search path; "" (the folder itself) is
     // added last when the order leaves it out.

@@ -16,6 +16,15 @@ namespace {
 static_assert(kMaxNesting + 2 < TINYXML2_MAX_ELEMENT_DEPTH,
               "the XML reader must take every list we write");
 
+// The whole text of an element: a text split by comments or CDATA sections reads as one.
+std::string text_of(const tinyxml2::XMLElement* e) {
+    std::string text;
+    for (const auto* node = e->FirstChild(); node; node = node->NextSibling()) {
+        if (const auto* part = node->ToText()) text += part->Value();
+    }
+    return text;
+}
+
 // Reads one document; a container nested past the limit fails the whole read.
 class Reader {
 public:
@@ -23,10 +32,11 @@ public:
 
     Value value(const tinyxml2::XMLElement* e, int depth) {
         const char* name = e->Name();
-        const char* text = e->GetText() ? e->GetText() : "";
+        const std::string whole = text_of(e);
+        const char* text = whole.c_str();
         if (!std::strcmp(name, "dict")) return Value(dict(e, depth + 1));
         if (!std::strcmp(name, "array")) return Value(array(e, depth + 1));
-        if (!std::strcmp(name, "string")) return Value(text);
+        if (!std::strcmp(name, "string")) return Value(whole);
         if (!std::strcmp(name, "integer")) return integer(text);
         if (!std::strcmp(name, "real")) return Value(std::strtod(text, nullptr));
         if (!std::strcmp(name, "true")) return Value(true);
@@ -41,7 +51,7 @@ public:
              key = key->NextSiblingElement("key")) {
             const auto* value = key->NextSiblingElement();
             if (!value) break;
-            map[key->GetText() ? key->GetText() : ""] = this->value(value, depth);
+            map[text_of(key)] = this->value(value, depth);
         }
         return map;
     }
@@ -154,9 +164,10 @@ private:
     // alone wholly so, since a reader drops a blank text. XML holds no zero byte: a text ends at
     // its first one.
     void text(const char* element, const std::string& s) {
-        const bool blank = s.find_first_not_of(" \t\n") == std::string::npos;
+        const std::string kept = s.substr(0, s.find('\0'));
+        const bool blank = kept.find_first_not_of(" \t\n") == std::string::npos;
         out += std::string("<") + element + ">";
-        for (const char c : s.substr(0, s.find('\0'))) {
+        for (const char c : kept) {
             switch (c) {
                 case '&':
                     out += "&amp;";

@@ -6,8 +6,9 @@
 -- each by their own kind, and a full name is taken as it stands.
 local lfs = require 'lfs'
 local files = cc.FileUtils:getInstance()
-local base = string.format("%s/file_utils_model-%d", os.getenv("TMPDIR") or "/tmp", os.time())
+local base = string.format("%s/file_utils_model-%d-%s", os.getenv("TMPDIR") or "/tmp", os.time(), tostring({}):match("%x+$"))
 assert(lfs.mkdir(base))
+local start_dir = lfs.currentdir()
 
 local function slashed(p) return (p ~= "" and p:sub(-1) ~= "/") and p .. "/" or p end
 
@@ -17,7 +18,7 @@ local fs
 -- What a path names in the model, walked part by part as the system does: "." stays, ".." goes up
 -- from a folder that exists, a trailing "/" only names a folder.
 local function node_at(path)
-  if path:sub(1, 1) ~= "/" then path = base .. "/cwd-stands-outside/" .. path end
+  if path:sub(1, 1) ~= "/" then path = base .. "/" .. path end -- the working folder is base
   local parts, at = {}, {dir = true}
   for part in path:gmatch("[^/]+") do
     if not at.dir then return nil end
@@ -79,8 +80,13 @@ end
 local expect = {}
 function expect.isFileExist(name) return first_of_kind(name, false) ~= nil end
 function expect.isDirectoryExist(name) return first_of_kind(name, true) ~= nil end
+-- A path found from the working folder is answered in full.
+local function in_full(path)
+  if not path or path:sub(1, 1) == "/" then return path end
+  return lfs.currentdir():gsub("/?$", "/") .. path
+end
 function expect.fullPathForFilename(name)
-  return first_of_kind(name, false) or first_of_kind(name, true) or ""
+  return in_full(first_of_kind(name, false) or first_of_kind(name, true)) or ""
 end
 function expect.getFileSize(name)
   local _, node = first_of_kind(name, false)
@@ -143,7 +149,7 @@ end
 
 -- Names asked: short names, nested ones, "./" and "../" parts, full paths, a few no file has.
 local function random_name(top, folders)
-  local kind = math.random(10)
+  local kind = math.random(11)
   local name = rand_pick(names)
   if kind <= 3 then return name end
   if kind == 4 then return rand_pick({"ui", "a", "b", "d"}) .. "/" .. name end
@@ -152,11 +158,17 @@ local function random_name(top, folders)
   if kind == 7 then return rand_pick(folders) .. "/" .. name end
   if kind == 8 then return rand_pick(folders) .. "/./" .. rand_pick({"..", "a", "b"}) .. "/" .. name end
   if kind == 9 then return rand_pick({"a", "b", "ui", "d", "hd"}) .. rand_pick({"", "/"}) end
-  return rand_pick(folders):sub(#top + 2) .. "/" .. name
+  local folder = rand_pick(folders)
+  if kind == 10 and folder:sub(1, #top + 1) == top .. "/" then return folder:sub(#top + 2) .. "/" .. name end
+  return folder:sub(#base + 2) .. "/" .. name -- from the working folder
 end
 
+-- Search folders: full paths, paths from the working folder, and the working folder itself.
 local function search_dir(top, folders)
-  return math.random(4) == 1 and rand_pick(folders) or (top .. "/" .. rand_pick(roots))
+  local kind = math.random(8)
+  if kind == 1 then return "" end
+  local dir = math.random(4) == 1 and rand_pick(folders) or (top .. "/" .. rand_pick(roots))
+  return kind <= 3 and dir:sub(#base + 2) or dir
 end
 
 local queries = {"isFileExist", "isDirectoryExist", "fullPathForFilename", "getFileSize", "getStringFromFile"}
@@ -171,6 +183,9 @@ local function check(seed, step, name)
       table.concat(model.orders, ","), model.root))
   end
 end
+
+local function inside(path) return path == base or path:sub(1, #base + 1) == base .. "/" end
+local function absolute(dir) return dir:sub(1, 1) == "/" and dir or base .. "/" .. dir end
 
 local function random_step(top, folders)
   local op = ({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 7, 10, 10, 0})[math.random(16)]
@@ -198,7 +213,7 @@ local function random_step(top, folders)
     files:addSearchResolutionsOrder(order, front)
     table.insert(model.orders, front and 1 or #model.orders + 1, slashed(order))
   elseif op == 5 then
-    local root = math.random(3) == 1 and "" or top .. "/rootres"
+    local root = ({"", top .. "/rootres", (top .. "/rootres"):sub(#base + 2), top .. "/r2/"})[math.random(4)]
     files:setDefaultResourceRootPath(root)
     model.root = slashed(root)
   elseif op == 6 then
@@ -208,13 +223,13 @@ local function random_step(top, folders)
     model.lookup = dict
   elseif op == 7 then
     -- A new folder, its missing parents with it; refused where a part is a file.
-    local dir = (#model.search > 0 and math.random(2) == 1) and rand_pick(model.search) or rand_pick(folders) .. "/"
+    local dir = (#model.search > 0 and math.random(2) == 1) and absolute(rand_pick(model.search)) or rand_pick(folders) .. "/"
     local parent, leaf = rand_pick({"n", "a", "b", "a.txt"}), rand_pick({"m", "hd", "b"})
     local path = dir .. parent .. "/" .. leaf
     local want, walked = true, ""
     for part in path:gmatch("[^/]+") do
       walked = walked .. "/" .. part
-      local node = walked:sub(1, #top) == top and fs[walked] or {dir = true}
+      local node = inside(walked) and fs[walked] or {dir = true}
       if node and not node.dir then want = false break end
     end
     files:isDirectoryExist(parent .. "/" .. leaf)
@@ -223,7 +238,7 @@ local function random_step(top, folders)
       walked = ""
       for part in path:gmatch("[^/]+") do
         walked = walked .. "/" .. part
-        if walked:sub(1, #top) == top and not fs[walked] then
+        if inside(walked) and not fs[walked] then
           fs[walked] = {dir = true}
           folders[#folders + 1] = walked
         end
@@ -249,7 +264,7 @@ local function random_step(top, folders)
   elseif op == 10 then
     -- A dictionary saved into the tree reads back the same; saved in a search path, it is found
     -- in place of a file of its name further on.
-    local dir = (#model.search > 0 and math.random(2) == 1) and rand_pick(model.search) or rand_pick(folders) .. "/"
+    local dir = (#model.search > 0 and math.random(2) == 1) and absolute(rand_pick(model.search)) or rand_pick(folders) .. "/"
     local name = rand_pick(names)
     local path = dir .. name
     local node = fs[path]
@@ -306,18 +321,62 @@ for seed = 1, 12 do
   files:setSearchResolutionsOrder({})
   files:setDefaultResourceRootPath("")
   files:setFilenameLookupDictionary({})
+  -- Each seed in a working folder of its own: what an earlier one made there is gone.
+  lfs.chdir("/")
+  files:removeDirectory(base)
+  assert(lfs.mkdir(base) and lfs.chdir(base))
   local top, folders = build_tree(seed)
   for step = 1, 50 do
     local changed = random_step(top, folders)
+    local function same_list(a, b) return table.concat(a, "\0") == table.concat(b, "\0") and #a == #b end
+    assert(same_list(files:getSearchPaths(), model.search), string.format("seed %d step %d: search paths %s, the model %s",
+      seed, step, table.concat(files:getSearchPaths(), " "), table.concat(model.search, " ")))
+    assert(same_list(files:getSearchResolutionsOrder(), model.orders), string.format("seed %d step %d: resolution order %s, the model %s",
+      seed, step, table.concat(files:getSearchResolutionsOrder(), ","), table.concat(model.orders, ",")))
     if changed then check(seed, step, changed) end
     for _ = 1, 4 do check(seed, step, random_name(top, folders)) end
     steps = steps + 1
   end
   seeds = seeds + 1
 end
+
+-- A file found through a relative search path is read where it was found: its full path is not
+-- looked up again through the search paths and resolution folders (which here name another file).
+assert(lfs.chdir(base))
+for _, dir in ipairs({"s", "s/hd", "s/s", "s/s/hd", "s/s/hd/hd"}) do assert(lfs.mkdir(base .. "/" .. dir)) end
+for path, text in pairs({["/s/hd/a.txt"] = "found", ["/s/s/hd/hd/a.txt"] = "another file"}) do
+  local f = assert(io.open(base .. path, "wb"))
+  f:write(text)
+  f:close()
+end
+files:setSearchPaths({"s"})
+files:setSearchResolutionsOrder({"hd"})
+files:setDefaultResourceRootPath("")
+files:setFilenameLookupDictionary({})
+assert(files:getStringFromFile("a.txt") == "found", "read " .. tostring(files:getStringFromFile("a.txt")))
+local found = files:fullPathForFilename("a.txt")
+assert(found == lfs.currentdir() .. "/s/hd/a.txt", "found as " .. found)
+assert(files:getStringFromFile(found) == "found" and files:getFileSize(found) == #"found", "read at the path found")
+
+-- A lookup dictionary file is taken when its metadata names version 1, and its names then stand
+-- for the files they list; a file of another version (or none) changes nothing.
+files:setFilenameLookupDictionary({})
+for i, case in ipairs({{"<integer>1</integer>", true}, {"<real>1</real>", true}, {"<string>1</string>", true},
+                       {"<integer>2</integer>", false}, {"<string>one</string>", false}, {nil, false}}) do
+  local metadata = case[1] and "<key>metadata</key><dict><key>version</key>" .. case[1] .. "</dict>" or ""
+  local f = assert(io.open(base .. "/lookup.plist", "wb"))
+  f:write('<plist version="1.0"><dict>' .. metadata .. "<key>filenames</key><dict><key>alias" .. i ..
+    "</key><string>a.txt</string></dict></dict></plist>")
+  f:close()
+  files:loadFilenameLookup("lookup.plist")
+  local got = files:fullPathForFilename("alias" .. i)
+  assert(got == (case[2] and found or ""), string.format("lookup file with version %s: alias found as %q", tostring(case[1]), got))
+  if case[2] then assert(files:fullPathForFilename("alias" .. (i - 1)) == "", "the earlier dictionary was replaced") end
+end
+
 files:setSearchPaths({})
 files:setSearchResolutionsOrder({})
 files:setDefaultResourceRootPath("")
 files:setFilenameLookupDictionary({})
-assert(files:removeDirectory(base))
+assert(lfs.chdir(start_dir) and files:removeDirectory(base))
 io.stdout:write(string.format("file utils model: %d seeds, %d steps agree\n", seeds, steps))
