@@ -110,7 +110,7 @@ private:
         float interval;
         float delay;
         unsigned int repeat;  // calls left after the next one, kRepeatForever for no end
-        float elapsed = 0;
+        float elapsed = -1;  // -1 until its first update, which only starts its clock
         bool paused;
         bool removed = false;
         bool perFrame = false;
