@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "2d/ActionInterval.h"
@@ -71,6 +72,32 @@ TEST(MotionStreak, ActionsLeadTheRibbonNotTheNode) {
     EXPECT_EQ(streak->convertToWorldSpace(Vec2::ZERO), Vec2::ZERO);
     move->release();
     streak->release();
+}
+
+// At a bend, fast mode keeps the pair a point was given when it was added (across the way in);
+// otherwise the pair is laid again along the bisector of the ways in and out. A place by the
+// point before the last adds no point even when far from the last.
+TEST(MotionStreak, FastModeKeepsEachPairAsLaidWhenAdded) {
+    const float h = 2.0f, d = h * std::sqrt(0.5f);
+    for (bool fast : {true, false}) {
+        MotionStreak* streak = kept(MotionStreak::create(1.0f, 5.0f, 2 * h, Color3B::RED, nullptr));
+        streak->setFastMode(fast);
+        for (Vec2 at : {Vec2(0, 0), Vec2(10, 0), Vec2(10, 10), Vec2(6, 2)}) {
+            streak->setPosition(at);
+            streak->update(1.0f / 60);
+        }
+        const auto& points = streak->getPoints();
+        ASSERT_EQ(points.size(), 3u) << "(6, 2) lies within 5 times root 2 of (10, 0)";
+        const Vec2* bend = points[1].side;
+        const Vec2 lower = fast ? Vec2(10, -h) : Vec2(10 + d, -d);
+        const Vec2 upper = fast ? Vec2(10, h) : Vec2(10 - d, d);
+        const bool either =
+            (bend[0].fuzzyEquals(lower, 1e-4f) && bend[1].fuzzyEquals(upper, 1e-4f)) ||
+            (bend[0].fuzzyEquals(upper, 1e-4f) && bend[1].fuzzyEquals(lower, 1e-4f));
+        EXPECT_TRUE(either) << (fast ? "fast" : "laid again") << ": " << bend[0].x << ","
+                            << bend[0].y << " " << bend[1].x << "," << bend[1].y;
+        streak->release();
+    }
 }
 
 TEST(MotionStreak, OddFadeTimesKeepTheRibbonBounded) {

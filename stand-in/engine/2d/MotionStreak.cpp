@@ -80,15 +80,89 @@ void MotionStreak::setPosition(float x, float y) {
 void MotionStreak::update(float delta) {
     Node::update(delta);
     if (!_startingPositionInitialized) return;
-    const float fade = _fadeTime > 0.0f ? delta / _fadeTime : 1.0f;
+    // The time over the fade time, as a step of the fade per second times the time: a point's
+    // last frame is the one its life reaches 0 by these steps.
+    const float fade = _fadeTime > 0.0f ? delta * (1.0f / _fadeTime) : 1.0f;
     std::erase_if(_points, [fade](Point& p) {
         p.life -= fade;
         return !(p.life > 0.0f);
     });
-    if (_points.size() >= _maxPoints) return;
-    const bool far = _points.empty() ||
-                     _points.back().position.distanceSquared(_led) >= _minSegment * _minSegment;
-    if (far) _points.push_back({_led, 1.0f, getDisplayedColor()});
+    // A new point needs room: the minimum segment from the last point, and more than the
+    // minimum segment times the square root of two from the one before, so a streak led back by
+    // its older points does not fold its ribbon over itself.
+    bool add = _points.size() < _maxPoints;
+    const size_t count = _points.size();
+    const float segment = _minSegment * _minSegment;
+    if (add && count > 0) {
+        add = !(_points[count - 1].position.distanceSquared(_led) < segment) &&
+              !(count > 1 && _points[count - 2].position.distanceSquared(_led) < segment * 2.0f);
+    }
+    if (add) {
+        _points.push_back({_led, 1.0f, getDisplayedColor(), {}});
+        if (_fastMode && count > 0) layPairs(count == 1 ? 0 : count, count + 1);
+    }
+    if (!_fastMode) layPairs(0, _points.size());
+}
+
+namespace {
+// Where the line through c and d crosses the line through a and b, as a fraction of the way from
+// a to b; false when either line has no length or they run side by side.
+bool linesCross(Vec2 a, Vec2 b, Vec2 c, Vec2 d, float* at) {
+    if ((a.x == b.x && a.y == b.y) || (c.x == d.x && c.y == d.y)) return false;
+    b = b - a;
+    c = c - a;
+    d = d - a;
+    const float length = std::sqrt(b.x * b.x + b.y * b.y);
+    const float cos = b.x / length, sin = b.y / length;
+    c = Vec2(c.x * cos + c.y * sin, c.y * cos - c.x * sin);
+    d = Vec2(d.x * cos + d.y * sin, d.y * cos - d.x * sin);
+    if (c.y == d.y) return false;
+    *at = (d.x + (c.x - d.x) * d.y / (d.y - c.y)) / length;
+    return true;
+}
+}  // namespace
+
+void MotionStreak::layPairs(size_t first, size_t end) {
+    if (end < 2) return;
+    const size_t last = end - 1;
+    constexpr float kSharp = 70.0f * 3.14159265358979f / 180.0f;
+    constexpr float kStraight = 170.0f * 3.14159265358979f / 180.0f;
+    for (size_t i = first; i < end; ++i) {
+        const Vec2& at = _points[i].position;
+        Vec2 side;
+        if (i == 0) {
+            side = (at - _points[1].position).getNormalized().getPerp();
+        } else if (i == last) {
+            side = (_points[i - 1].position - at).getNormalized().getPerp();
+        } else {
+            // At a bend the pair lies along the bisector of the way in and the way out; nearly
+            // straight on, across the way from the point before to the one after.
+            const Vec2& before = _points[i - 1].position;
+            const Vec2& after = _points[i + 1].position;
+            const Vec2 out = (after - at).getNormalized();
+            const Vec2 back = (before - at).getNormalized();
+            const float angle = std::acos(out.x * back.x + out.y * back.y);
+            if (angle < kSharp) {
+                side = out.getMidpoint(back).getNormalized().getPerp();
+            } else if (angle < kStraight) {
+                side = out.getMidpoint(back).getNormalized();
+            } else {
+                side = (after - before).getNormalized().getPerp();
+            }
+        }
+        side = side * (_stroke * 0.5f);
+        _points[i].side[0] = at + side;
+        _points[i].side[1] = at - side;
+    }
+    // A quad whose diagonals do not cross is twisted: its far pair is swapped.
+    for (size_t i = first == 0 ? 0 : first - 1; i < last; ++i) {
+        Vec2* near = _points[i].side;
+        Vec2* far = _points[i + 1].side;
+        float at = 0.0f;
+        if (!linesCross(near[0], far[1], near[1], far[0], &at) || at < 0.0f || at > 1.0f) {
+            std::swap(far[0], far[1]);
+        }
+    }
 }
 
 const char* MotionStreak::defaultGLProgramName() const {
@@ -103,29 +177,14 @@ void MotionStreak::draw(Renderer* renderer, const Mat4& transform, uint32_t flag
     if (!state) return;
     std::vector<V2F_C4B_T2F> vertices;
     vertices.reserve(_points.size() * 2);
-    const size_t last = _points.size() - 1;
-    // The way the ribbon runs at a point: from the point before it to the one after; where those
-    // are one place (led straight back, or standing still), the way into the point, else out of it.
-    auto wayAt = [&](size_t i) {
-        const Vec2& before = _points[i == 0 ? 0 : i - 1].position;
-        const Vec2& at = _points[i].position;
-        const Vec2& after = _points[std::min(i + 1, last)].position;
-        for (const Vec2& way : {after - before, at - before, after - at}) {
-            const float length = way.getLength();
-            if (length > 0) return way * (1.0f / length);
-        }
-        return Vec2(1, 0);
-    };
-    for (size_t i = 0; i <= last; ++i) {
-        const Vec2& p = _points[i].position;
-        const Vec2 along = wayAt(i);
-        const Vec2 side = Vec2(-along.y, along.x) * (_stroke / 2);
-        const auto alpha = static_cast<GLubyte>(std::clamp(_points[i].life, 0.0f, 1.0f) *
-                                                static_cast<float>(getDisplayedOpacity()));
-        const Color4B c(_points[i].color, alpha);
-        const float v = static_cast<float>(i) / static_cast<float>(last);
-        vertices.push_back({p + side, c, {0, v}});
-        vertices.push_back({p - side, c, {1, v}});
+    const float step = 1.0f / static_cast<float>(_points.size());
+    for (size_t i = 0; i < _points.size(); ++i) {
+        const Point& p = _points[i];
+        const auto alpha = static_cast<GLubyte>(std::clamp(p.life, 0.0f, 1.0f) * 255.0f);
+        const Color4B c(p.color, alpha);
+        const float v = step * static_cast<float>(i);
+        vertices.push_back({p.side[0], c, {0, v}});
+        vertices.push_back({p.side[1], c, {1, v}});
     }
     renderer->addVertices(_globalZOrder, _texture ? _texture->getName() : 0, state, _blendFunc,
                           std::move(vertices), GL_TRIANGLE_STRIP, transform);

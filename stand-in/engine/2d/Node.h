@@ -197,7 +197,7 @@ public:
     // ---- look
     bool isVisible() const { return _visible; }
     virtual void setVisible(bool visible) { _visible = visible; }
-    uint8_t getOpacity() const { return _realOpacity; }
+    virtual uint8_t getOpacity() const { return _realOpacity; }
     virtual void setOpacity(uint8_t opacity);
     uint8_t getDisplayedOpacity() const { return _displayedOpacity; }
     virtual void updateDisplayedOpacity(uint8_t parentOpacity);

@@ -20,7 +20,9 @@ local rnd = seeded.generator(4131)
 local FADE = 0.5 -- seconds: 30 frames; the moves take 11
 local rows = {}
 for i = 1, 6 do
-  local r = { y = 8 + (i - 1) * 16, x = rnd.int(2, 20), step = rnd.int(1, 5), min = rnd.int(0, 6), stroke = 2 * rnd.int(1, 4) }
+  -- A minimum segment of at least 1: with 0, a streak standing still adds a point on its last
+  -- one every frame, and the strip's end closes to nothing there (no way to lay its pair across).
+  local r = { y = 8 + (i - 1) * 16, x = rnd.int(2, 20), step = rnd.int(1, 5), min = math.max(1, rnd.int(0, 6)), stroke = 2 * rnd.int(1, 4) }
   r.streak = cc.MotionStreak:create(FADE, r.min, r.stroke, { r = 255, g = 0, b = 0 }, nil)
   r.streak:setFastMode(i % 2 == 0)
   scene:addChild(r.streak)
