@@ -80,8 +80,8 @@ local sun = cc.DirectionLight:create({ x = 0, y = 0, z = -1 }, white)
 scene:addChild(sun)
 cc.Director:getInstance():runWithScene(scene)
 t.at_frames({
-  [1] = function() sun:runAction(cc.RotateBy:create(2 / 60, { x = 0, y = 90, z = 0 })) end,
-  [4] = function()
+  [2] = function() sun:runAction(cc.RotateBy:create(2 / 60, { x = 0, y = 90, z = 0 })) end,
+  [5] = function()
     near_vector(sun:getDirectionInWorld(), { x = -1, y = 0, z = 0 }, "turned by a RotateBy over frames")
     t.done()
   end,
