@@ -1,4 +1,4 @@
--- Cameras and lights as scripts see them (run with luarun --frames 4): which boxes a camera's
+-- Cameras and lights as scripts see them (run with luarun --frames 5): which boxes a camera's
 -- view volume takes, and lights that shine along their node's -Z axis, so that turning the node
 -- (by hand or by an action over frames) turns the light.
 

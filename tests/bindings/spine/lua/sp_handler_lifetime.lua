@@ -1,4 +1,4 @@
--- Track handlers live as long as their node (run with --frames 4): the handlers of a node that is
+-- Track handlers live as long as their node (run with --frames 5): the handlers of a node that is
 -- freed are released with it, those of a node still held stay. Nodes made over another node's data
 -- outlive that node; calls on freed nodes are refused. Also the exact fields of the event table
 -- every handler receives.
