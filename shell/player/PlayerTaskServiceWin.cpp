@@ -93,8 +93,9 @@ bool PlayerTaskWin::run() {
     }
     ::fcntl(_outputRead, F_SETFL, ::fcntl(_outputRead, F_GETFL) | O_NONBLOCK);
     _state = STATE_RUNNING;
-    cocos2d::Director::getInstance()->getScheduler()->schedule(
-        [this](float dt) { pollProcess(dt); }, this, 0.0f, false, kPollKey);
+    // A per-frame update, so the first frame after the start already counts and collects.
+    cocos2d::Director::getInstance()->getScheduler()->scheduleUpdate(
+        [this](float dt) { pollProcess(dt); }, this, 0, false, kPollKey);
     return true;
 }
 

@@ -3,8 +3,10 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -29,13 +31,13 @@ TEST(Scheduler, IntervalRepeatAndDelay) {
         float interval;
         unsigned repeat;
         float delay;
-        int calls;  // in 10 updates of 0.1 s
+        int calls;  // in 10 updates of 0.1 s, the first of which only starts the clock
     } cases[] = {
-        {"every update", 0, Scheduler::kRepeatForever, 0, 10},
+        {"every update", 0, Scheduler::kRepeatForever, 0, 9},
         {"every 0.25 s", 0.25f, Scheduler::kRepeatForever, 0, 3},
         {"once", 0, 0, 0, 1},
         {"three times", 0, 2, 0, 3},
-        {"after a delay", 0, Scheduler::kRepeatForever, 0.55f, 5},
+        {"after a delay", 0, Scheduler::kRepeatForever, 0.55f, 4},
     };
     for (const auto& c : cases) {
         Scheduler scheduler;
@@ -59,9 +61,13 @@ TEST(Scheduler, CallbacksMayScheduleAndUnscheduleWhileItRuns) {
             scheduler.schedule([&](float) { ++added; }, &target, 0, false, "added");
         },
         &target, 0, false, "self");
+    scheduler.update(0.1f);  // starts the clock
+    EXPECT_EQ(self, 0);
     scheduler.update(0.1f);
     EXPECT_EQ(self, 1);
-    EXPECT_EQ(added, 0);  // scheduled during the update: runs from the next one
+    EXPECT_EQ(added, 0);  // scheduled during the update: its clock starts with the next one
+    scheduler.update(0.1f);
+    EXPECT_EQ(added, 0);
     scheduler.update(0.1f);
     EXPECT_EQ(self, 1);
     EXPECT_EQ(added, 1);
@@ -73,6 +79,73 @@ TEST(Scheduler, CallbacksMayScheduleAndUnscheduleWhileItRuns) {
     scheduler.unscheduleAllForTarget(&target);
     scheduler.update(0.1f);
     EXPECT_EQ(added, 1);
+}
+
+// A timer's first update only starts its clock (its elapsed time goes from "not started" to 0):
+// from the next update on it gathers the updates' times and fires. A paused timer's clock starts
+// with its first update after it is resumed; one scheduled during an update starts with the next
+// update. Per-frame updates run from their first update.
+TEST(Scheduler, ATimersFirstUpdateOnlyStartsItsClock) {
+    struct Call {
+        int update;
+        float elapsed;
+    };
+    Scheduler scheduler;
+    std::map<std::string, std::vector<Call>> calls;
+    int update = 0;
+    int keys[6];
+    const auto log = [&](const std::string& name) {
+        return [&calls, &update, name](float dt) { calls[name].push_back({update, dt}); };
+    };
+    scheduler.schedule(log("every update"), &keys[0], 0, false, "t");
+    scheduler.schedule(log("every 0.25 s"), &keys[1], 0.25f, false, "t");
+    scheduler.schedule(log("paused"), &keys[2], 0, true, "t");
+    scheduler.schedule(log("once"), &keys[3], 0, 0, 0, false, "t");
+    scheduler.schedule(log("after 0.15 s"), &keys[4], 0, 0, 0.15f, false, "t");
+    scheduler.scheduleUpdate(log("per frame"), &keys[5], 0, false, "t");
+    scheduler.schedule(
+        [&](float) {
+            if (update == 3) scheduler.schedule(log("from a callback"), &keys[0], 0, false, "u");
+        },
+        &calls, 0, false, "t");
+    for (update = 1; update <= 8; ++update) {
+        if (update == 5) scheduler.resumeTarget(&keys[2]);
+        scheduler.update(0.1f);
+    }
+    const std::map<std::string, std::vector<int>> expected = {
+        {"every update", {2, 3, 4, 5, 6, 7, 8}},
+        {"every 0.25 s", {4, 7}},
+        {"paused", {6, 7, 8}},  // resumed before update 5, which starts its clock
+        {"once", {2}},
+        {"after 0.15 s", {3}},
+        {"per frame", {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"from a callback", {5, 6, 7, 8}},  // scheduled during update 3
+    };
+    for (const auto& [name, updates] : expected) {
+        std::vector<int> got;
+        for (const Call& c : calls[name]) got.push_back(c.update);
+        EXPECT_EQ(got, updates) << name;
+    }
+    // The first call is given the time gathered since the clock started, not since scheduling.
+    for (const char* name : {"every update", "once", "paused", "from a callback", "per frame"}) {
+        EXPECT_FLOAT_EQ(calls[name].at(0).elapsed, 0.1f) << name;
+    }
+    EXPECT_NEAR(calls["every 0.25 s"].at(0).elapsed, 0.3f, 1e-5f);
+
+    // Paused after its clock started, a timer keeps the time it gathered: no new start.
+    Scheduler other;
+    std::vector<float> given;
+    other.schedule([&](float dt) { given.push_back(dt); }, &given, 0.25f, false, "t");
+    other.update(0.1f);  // starts the clock
+    other.update(0.1f);
+    other.pauseTarget(&given);
+    other.update(0.1f);
+    other.resumeTarget(&given);
+    other.update(0.1f);
+    EXPECT_TRUE(given.empty());
+    other.update(0.1f);
+    ASSERT_EQ(given.size(), 1u);
+    EXPECT_NEAR(given[0], 0.3f, 1e-5f);
 }
 
 // A per-frame callback scheduled again at its priority, by an earlier callback of the frame,
@@ -128,6 +201,7 @@ TEST(Scheduler, TimeScaleThatIsNoFiniteNumberIsRefused) {
     Scheduler scheduler;
     float elapsed = -1;
     scheduler.schedule([&](float dt) { elapsed = dt; }, &elapsed, 0, false, "t");
+    scheduler.update(0.1f);  // starts the clock
     scheduler.setTimeScale(2);
     for (float bad : {std::nanf(""), HUGE_VALF, -HUGE_VALF}) {
         scheduler.setTimeScale(bad);
@@ -166,10 +240,10 @@ TEST(Director, FrameRunsTheSchedulerThenDrainsThePoolAndEndStopsIt) {
         director->mainLoop();
         EXPECT_EQ(CountedRef::live, 0) << "the pool is drained every frame";
     }
-    EXPECT_EQ(ticks, 3);
-    EXPECT_EQ(frames, 4);  // the frame after end() runs nothing and stops
+    EXPECT_EQ(ticks, 3);   // on frames 2 to 4: the first only starts the timer's clock
+    EXPECT_EQ(frames, 5);  // the frame after end() runs nothing and stops
     EXPECT_FLOAT_EQ(elapsed, 1.0f / 60);
-    EXPECT_EQ(director->getTotalFrames(), 3u);
+    EXPECT_EQ(director->getTotalFrames(), 4u);
     Director::destroyInstance();
     EXPECT_FALSE(Director::getInstance()->isEnded());
     Director::destroyInstance();
@@ -182,6 +256,7 @@ TEST(Director, RefusesAnIntervalThatIsNotAFiniteNonNegativeNumber) {
     director->setAnimationInterval(0.1);
     float elapsed = -1;
     director->getScheduler()->schedule([&](float dt) { elapsed = dt; }, &elapsed, 0, false, "t");
+    director->mainLoop();  // starts the timer's clock
     for (double bad : {std::nan(""), -1.0 / 60, HUGE_VAL, -HUGE_VAL}) {
         director->setAnimationInterval(bad);
         EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 0.1) << bad;
@@ -210,8 +285,8 @@ TEST(Director, SchedulerAndActionManagerReplacedByTheirOwnCallbacksFinishTheFram
         },
         &ticks, 0, false, "swap");
     director->getScheduler()->schedule([&](float) { ++ticks; }, &replacement, 0, false, "after");
-    director->mainLoop();
-    director->mainLoop();
+    // Frame 1 starts the timers' clocks, frame 2 swaps, frame 3 starts the new one's clock.
+    for (int i = 0; i < 4; ++i) director->mainLoop();
     EXPECT_EQ(ticks, 2);
     EXPECT_EQ(later, 1);
     Director::destroyInstance();

@@ -81,7 +81,7 @@ void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float in
         existing->interval = interval;
         return;
     }
-    add(Entry{callback, target, key, interval, delay, repeat, 0.0f, paused});
+    add(Entry{callback, target, key, interval, delay, repeat, -1.0f, paused});
 }
 
 void Scheduler::add(Entry entry) {
@@ -159,7 +159,7 @@ unsigned int Scheduler::scheduleScriptFunc(unsigned int handler, float interval,
                 interval,
                 0.0f,
                 kRepeatForever,
-                0.0f,
+                -1.0f,
                 paused};
     entry.scriptFunc = true;
     entry.scriptHandler = static_cast<int>(handler);
@@ -289,6 +289,10 @@ void Scheduler::update(float dt) {
         if (e.perFrame) {
             ccSchedulerFunc callback = e.callback;
             callback(dt);
+            continue;
+        }
+        if (e.elapsed < 0) {
+            e.elapsed = 0;
             continue;
         }
         e.elapsed += dt;

@@ -45,7 +45,8 @@ protected:
 // (themselves included) while the scheduler runs. Entries are found by target and key, so the
 // cost of a call does not grow with the number of entries. Each update runs the per-frame
 // callbacks by priority, then the timed ones in the order scheduled, then the script functions
-// (scheduleScriptFunc) newest first.
+// (scheduleScriptFunc) newest first. A timed entry or script function does nothing on its first
+// unpaused update but start its clock; it gathers the times of the updates after it.
 class Scheduler : public Ref {
 public:
     static constexpr unsigned int kRepeatForever = UINT_MAX - 1;
@@ -110,7 +111,7 @@ private:
         float interval;
         float delay;
         unsigned int repeat;  // calls left after the next one, kRepeatForever for no end
-        float elapsed = 0;
+        float elapsed = -1;   // -1 until its first update, which only starts its clock
         bool paused;
         bool removed = false;
         bool perFrame = false;

@@ -94,15 +94,19 @@ local function change()
 end
 
 cc.Director:getInstance():runWithScene(scene)
+-- Step n comes after the updates of frame n + 1 (the first call of t.every_frame comes on frame
+-- 2): it reads what frame n drew, after step n - 1's changes (step 0: frame 1, before any).
 t.every_frame(function(frame)
-  if frame > 1 then got[frame - 1] = calls end
+  local n = frame - 1
+  if n == 1 then want[0], log[0] = expected(), "no change" end
+  got[n - 1] = calls
   calls = {}
-  if frame > FRAMES then
+  if n > FRAMES then
     raised_by_then = raised
     return t.done()
   end
-  log[frame] = change() .. ", " .. change()
-  want[frame] = expected()
+  log[n] = change() .. ", " .. change()
+  want[n] = expected()
 end)
 
 local function show(list)
@@ -111,9 +115,9 @@ local function show(list)
   return table.concat(s, " ")
 end
 t.at_close(function()
-  for frame = 1, FRAMES do
-    t.check(show(got[frame]) == show(want[frame]),
-            ("frame %d (after %s): drawn %s, not %s"):format(frame, log[frame], show(got[frame]), show(want[frame])))
+  for n = 0, FRAMES do
+    t.check(show(got[n]) == show(want[n]),
+            ("frame %d (after %s): drawn %s, not %s"):format(n + 1, log[n], show(got[n]), show(want[n])))
   end
   t.equal(raised_by_then, failing, "the handlers' errors")
   t.check(failing > 0, "some handlers failed")

@@ -73,6 +73,9 @@ TEST_F(EngineServices, SchedulerOrderAndTiming) {
     s.schedule([&](float) { log.push_back("timer"); }, &target1, 0.0f, false, "t");
     s.scheduleUpdate([&](float) { log.push_back("late"); }, &target2, 5, false, "u");
     s.scheduleUpdate([&](float) { log.push_back("early"); }, &target1, -5, false, "u");
+    s.update(0.1f);  // the timer's first update only starts its clock
+    EXPECT_EQ(log, (std::vector<std::string>{"early", "late"}));
+    log.clear();
     s.update(0.1f);
     EXPECT_EQ(log, (std::vector<std::string>{"early", "late", "timer"}));
 
@@ -92,6 +95,8 @@ TEST_F(EngineServices, SchedulerOrderAndTiming) {
     EXPECT_EQ(ticks, 0);
     s.resumeTarget(&target4);
     s.setTimeScale(0.25f);
+    s.update(1.0f);  // the first update after the resume starts the clock
+    EXPECT_EQ(ticks, 0);
     s.update(1.0f);  // 0.25 s of game time
     EXPECT_EQ(ticks, 0);
     s.update(1.0f);
@@ -179,6 +184,8 @@ TEST_F(EngineServices, AsyncLoadsGoWithTheirCache) {
         loaded = t;
     });
     EXPECT_EQ(calls, 0);
+    Director::getInstance()->mainLoop();  // the load's timer starts its clock
+    EXPECT_EQ(calls, 0);
     Director::getInstance()->mainLoop();
     EXPECT_EQ(calls, 1);
     ASSERT_NE(loaded, nullptr);
@@ -195,21 +202,26 @@ TEST_F(EngineServices, AsyncLoadsWaitOnTheSchedulerOfTheirStart) {
     TextureCache* cache = director->getTextureCache();
     std::vector<std::string> called;
     cache->addImageAsync("fixtures/hero.png", [&](Texture2D*) { called.push_back("first"); });
+    director->mainLoop();  // each load's first frame starts its timer's clock
     director->mainLoop();
     auto* second = new Scheduler();  // this test's reference, given up at its end
     director->setScheduler(second);
     cache->removeTextureForKey("fixtures/hero.png");  // loaded again, not found cached
     cache->addImageAsync("fixtures/hero.png", [&](Texture2D*) { called.push_back("second"); });
     director->mainLoop();
+    director->mainLoop();
     EXPECT_EQ(called, (std::vector<std::string>{"first", "second"}));
 
-    // A load started before the change waits for its own scheduler's next update.
+    // A load started before the change waits for its own scheduler's updates.
     cache->removeTextureForKey("fixtures/hero.png");
     cache->addImageAsync("fixtures/hero.png", [&](Texture2D*) { called.push_back("before"); });
     director->setScheduler(first);
     first->release();
     EXPECT_EQ(called.size(), 2u);
     director->mainLoop();
+    director->mainLoop();
+    EXPECT_EQ(called.size(), 2u);
+    second->update(0.1f);
     EXPECT_EQ(called.size(), 2u);
     second->update(0.1f);
     second->release();
@@ -245,6 +257,7 @@ TEST_F(EngineServices, AsyncLoadsAreUnboundByTheirFile) {
     cache->addImageAsync("hero.png", record("unbound"));
     cache->addImageAsync("sheet.png", record("other file"));
     cache->unbindImageAsync(folder + "hero.png");
+    Director::getInstance()->mainLoop();
     Director::getInstance()->mainLoop();
     files->setSearchPaths(searched);
     EXPECT_EQ(called, std::vector<std::string>{"other file"});

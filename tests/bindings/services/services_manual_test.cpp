@@ -108,7 +108,9 @@ TEST_F(ServiceManual, NodeHandlersAndUpdatesRunOnFrames) {
               "");
     frames(4);
     EXPECT_EQ(eval("return table.concat(events, ',')"), "enter,enterTransitionFinish");
-    EXPECT_EQ(eval("return updates .. '/' .. ticks"), "3/4");
+    // The scene's update runs once it has entered (frames 2 to 4); the script function's first
+    // update only starts its clock, so it runs on frames 2 to 4 as well.
+    EXPECT_EQ(eval("return updates .. '/' .. ticks"), "3/3");
     EXPECT_EQ(eval("return hit and hit[1] == scene and hit[2]"), "7");
     ASSERT_EQ(run("scene:unscheduleUpdate(); scene:unregisterScriptHandler()"), "");
     frames(2);
@@ -118,7 +120,9 @@ TEST_F(ServiceManual, NodeHandlersAndUpdatesRunOnFrames) {
 }
 
 // Script functions of the scheduler run after the per-frame updates, newest first; one that an
-// earlier one unschedules in the frame does not run, one scheduled in the frame runs from the next.
+// earlier one unschedules in the frame does not run, one scheduled in the frame starts its clock
+// on the next (as every script function's first update only starts its clock) and runs from the
+// one after.
 TEST_F(ServiceManual, ScriptTimersRunAfterTheUpdatesNewestFirst) {
     ASSERT_EQ(run("order = {}\n"
                   "local function add(name) order[#order + 1] = name end\n"
@@ -137,11 +141,15 @@ TEST_F(ServiceManual, ScriptTimersRunAfterTheUpdatesNewestFirst) {
                   "  end\n"
                   "end, 0, false)"),
               "");
+    const char* const takeOrder = "local o = table.concat(order, ','); order = {}; return o";
     frames(1);
-    EXPECT_EQ(eval("return table.concat(order, ',')"), "update,third,second");
+    EXPECT_EQ(eval(takeOrder), "update");
     frames(1);
-    EXPECT_EQ(eval("return table.concat(order, ',')"),
-              "update,third,second,update,added,third,second");
+    EXPECT_EQ(eval(takeOrder), "update,third,second");
+    frames(1);
+    EXPECT_EQ(eval(takeOrder), "update,third,second");
+    frames(1);
+    EXPECT_EQ(eval(takeOrder), "update,added,third,second");
     ASSERT_EQ(run("node:release()"), "");
 }
 
@@ -383,6 +391,8 @@ TEST_F(ServiceManual, AsyncImagesCallBackOnALaterFrame) {
                   "function(t) missing = (t == nil) end)"),
               "");
     EXPECT_EQ(eval("return got"), "false");
+    frames(1);  // the load's timer starts its clock
+    EXPECT_EQ(eval("return tostring(got) .. tostring(missing)"), "falsetrue");
     frames(1);
     EXPECT_EQ(eval("return tostring(got) .. tostring(missing)"), "48true");
 }

@@ -104,5 +104,5 @@ t.every_frame(function(frame)
       for i, o in ipairs(w.objects) do compare(w, o, frame, where(seed, frame, s, "object " .. i)) end
     end
   end
-  if frame == FRAMES then t.done() end
+  if frame == FRAMES + 1 then t.done() end -- FRAMES frames of steps from frame 2, the first call
 end)

@@ -91,7 +91,7 @@ local animations, frame, armature, trees
 local function bone_name(i) return "bone" .. i end
 
 t.at_frames({
-  [1] = function()
+  [2] = function()
     animations = { animation(), animation() }
     frame = cc.AnimationFrame:create(animations[1]:getFrames()[1]:getSpriteFrame(), 1, info())
     frame:retain()
@@ -100,7 +100,7 @@ t.at_frames({
     for i = 1, TEXTS do armature:addBone(ccs.Bone:create(bone_name(i)), "") end
     trees = { loaded_tree(), loaded_tree() }
   end,
-  [2] = function()
+  [3] = function()
     local spare, read = animations[1], animations[2]
     local got, ran = read_while_collecting(function() return spare:getFrames() end,
       function() return read:getFrames() end, function() read:setFrames({}) end)
@@ -158,5 +158,5 @@ t.at_frames({
     for _, made in ipairs(animations) do made:release() end
     frame:release()
   end,
-  [3] = function() t.done() end,
+  [4] = function() t.done() end,
 })

@@ -1,4 +1,4 @@
--- Cameras and lights as scripts see them (run with luarun --frames 4): which boxes a camera's
+-- Cameras and lights as scripts see them (run with luarun --frames 5): which boxes a camera's
 -- view volume takes, and lights that shine along their node's -Z axis, so that turning the node
 -- (by hand or by an action over frames) turns the light.
 
@@ -80,8 +80,8 @@ local sun = cc.DirectionLight:create({ x = 0, y = 0, z = -1 }, white)
 scene:addChild(sun)
 cc.Director:getInstance():runWithScene(scene)
 t.at_frames({
-  [1] = function() sun:runAction(cc.RotateBy:create(2 / 60, { x = 0, y = 90, z = 0 })) end,
-  [4] = function()
+  [2] = function() sun:runAction(cc.RotateBy:create(2 / 60, { x = 0, y = 90, z = 0 })) end,
+  [5] = function()
     near_vector(sun:getDirectionInWorld(), { x = -1, y = 0, z = 0 }, "turned by a RotateBy over frames")
     t.done()
   end,

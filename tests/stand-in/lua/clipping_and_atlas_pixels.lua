@@ -1,5 +1,5 @@
 -- Clipping nodes and atlas nodes against a small rasteriser, over seeded frames (luarun --frames
--- 17). Each frame the view is rebuilt as 32 x 32 cells. In the middle three rows every cell holds
+-- 18). Each frame the view is rebuilt as 32 x 32 cells. In the middle three rows every cell holds
 -- a clipping node: by rectangle (enabled or not), or by stencil (inverted or not), the stencil
 -- placed in the node's space and made of opaque or fully transparent coloured layers or draw node
 -- rectangles, or of a sprite (at any opacity) whose texels' alpha grows column by column under a
@@ -492,7 +492,7 @@ local function compare(shot, model, frame)
     bad, CELL, tostring(first)))
 end
 
-local LAST = 16
+local LAST = 17 -- builds on frames 2 to 17: the first call comes on frame 2
 local built = {}
 t.every_frame(function(frame)
   if built[frame - 1] then

@@ -149,7 +149,7 @@ local function compare(frame)
   end
 end
 
-local LAST = 30
+local LAST = 31 -- steps on frames 2 to 31: the first call comes on frame 2
 t.every_frame(function(frame)
   if frame > 1 then
     local ok, err = pcall(compare, frame - 1)

@@ -197,9 +197,10 @@ local steps = {
     end, "1,2,1" },
 }
 t.every_frame(function(frame)
-  local case = steps[frame]
+  local step = frame - 1 -- the first call comes on frame 2
+  local case = steps[step]
   if not case then return end
   case[2]()
   t.equal(table.concat(taps, ","), case[3], case[1] .. ": taps")
-  if frame == #steps then t.done() end
+  if step == #steps then t.done() end
 end)

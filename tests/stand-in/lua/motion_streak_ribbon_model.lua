@@ -59,7 +59,7 @@ local lower = cc.LayerColor:create({ r = 255, g = 0, b = 0, a = 255 }, 4, 2)
 tex:beginWithClear(0, 1, 0, 1)
 lower:visit()
 tex:endToLua()
--- Placed from frame 51 on; the model leaves its row out (y 88 to 92).
+-- Placed from step 51 (frame 52) on; the model leaves its row out (y 88 to 92).
 local textured = { y0 = 88, y1 = 93 }
 textured.streak = cc.MotionStreak:create(2, 1, 4, { r = 255, g = 255, b = 255 }, tex:getSprite():getTexture())
 textured.streak:getTexture():setAliasTexParameters()
@@ -264,11 +264,12 @@ end
 
 local last
 local opacities = { 0, 40, 128 }
-t.every_frame(function(frame)
+t.every_frame(function(now)
+  local frame = now - 1 -- the step: the first call comes on frame 2
   local dt = director:getDeltaTime()
   if last then
     for _, r in ipairs(rows) do update(r, dt) end
-    compare(frame - 1, last)
+    compare(now - 1, last)
   end
   if frame == 62 then
     -- The textured streak, standing on its fifth point: red up to the middle of the texture.

@@ -1,4 +1,4 @@
--- Protected nodes against a small rasteriser over seeded frames (luarun --frames 13). Each frame
+-- Protected nodes against a small rasteriser over seeded frames (luarun --frames 14). Each frame
 -- every 32 x 32 cell of the lower rows holds a new protected node with coloured layers as
 -- children and as protected children, at random local Z orders, some reordered (by the node or by
 -- the child's own local Z order) or removed afterwards, under a colour and an opacity the node may
@@ -173,7 +173,7 @@ local function compare(shot, model, frame)
     bad, CELL, tostring(first)))
 end
 
-local LAST = 12
+local LAST = 13 -- builds on frames 2 to 13: the first call comes on frame 2
 local built = {}
 t.every_frame(function(frame)
   if built[frame - 1] then

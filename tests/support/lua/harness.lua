@@ -279,7 +279,9 @@ end
 function t.frame() return cc.Director:getInstance():getTotalFrames() + 1 end
 
 -- Calls f(frame) after every frame's updates; an error it raises is a failure, and the steps
--- must reach t.done().
+-- must reach t.done(). It is a scheduled script function, whose first update only starts its
+-- clock: armed before the first frame, its first call comes on frame 2; armed during a frame's
+-- updates, two frames on.
 function t.every_frame(f)
   arm(true)
   stepping = true
@@ -289,9 +291,24 @@ function t.every_frame(f)
   end, 0, false)
 end
 
--- Runs the functions of `steps` on the frame of their key; the last calls t.done().
+-- Runs the functions of `steps` on the frame of their key; the last calls t.done(). A step keyed
+-- to a frame before the first call (frame 2 when armed before the first frame) would never run:
+-- it is a failure.
 function t.at_frames(steps)
+  local first = true
   t.every_frame(function(frame)
+    if first then
+      first = false
+      local missed = {}
+      for k in pairs(steps) do
+        if type(k) ~= "number" or k < frame or k % 1 ~= 0 then missed[#missed + 1] = tostring(k) end
+      end
+      table.sort(missed)
+      if #missed > 0 then
+        t.later(false, "steps keyed " .. table.concat(missed, ", ")
+          .. " never run: the first step comes on frame " .. frame)
+      end
+    end
     local step = steps[frame]
     if step then step(frame) end
   end)

@@ -97,12 +97,12 @@ end
 
 local steps = {}
 for i = 1, ARRANGEMENTS do
-  steps[2 * i - 1] = function()
+  steps[2 * i] = function()
     if i > 1 then check() end
     arrange(i)
   end
 end
-steps[2 * ARRANGEMENTS + 1] = function()
+steps[2 * ARRANGEMENTS + 2] = function()
   check()
   t.done()
 end

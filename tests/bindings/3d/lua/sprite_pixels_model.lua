@@ -82,12 +82,12 @@ end
 
 local steps = {}
 for i = 1, SPRITES do
-  steps[2 * i - 1] = function()
+  steps[2 * i] = function()
     if i > 1 then check() end
     arrange(i)
   end
 end
-steps[2 * SPRITES + 1] = function()
+steps[2 * SPRITES + 2] = function()
   check()
   t.done()
 end

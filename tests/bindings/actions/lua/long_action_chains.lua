@@ -38,12 +38,12 @@ end
 
 local chains = {}
 t.at_frames({
-  [1] = function()
+  [2] = function()
     for _, kind in ipairs({ "fades", "sequences", "spawns", "eases", "targeted", "call_targets" }) do
       chains[kind] = chain(kind)
     end
   end,
-  [2] = function()  -- the links are held by one another alone now
+  [3] = function()  -- the links are held by one another alone now
     collectgarbage()
     for kind, c in pairs(chains) do
       local count, live = c.first:getReferenceCount(), luarun.liveObjects()

@@ -1,7 +1,8 @@
 -- The scheduler over the director's frames, compared frame by frame with a model of its rules:
 -- per-frame updates run first, by priority and then in the order scheduled; script functions
 -- run after them, the newest first, each when the time gathered since its last call reaches its
--- interval (it is given that time and starts gathering anew); paused targets and paused
+-- interval (it is given that time and starts gathering anew; its first update only starts the
+-- gathering, so a function gets no call on it); paused targets and paused
 -- functions are passed over; what a callback unschedules does not run later in that frame; what
 -- it schedules runs from the next frame; every frame's time is scaled by the time scale.
 -- A driver (the first per-frame update) picks each next frame's time and time scale from a
@@ -38,11 +39,12 @@ local specs = {
   { "fkill", interval = 0.07, rule = function(n) if n == 5 then return { stop = { "fq" } } end end },
 }
 
--- The model: entries in the order scheduled, each { spec, seq, live, paused, gathered, calls }.
+-- The model: entries in the order scheduled, each { spec, seq, live, paused, gathered, calls }
+-- (gathered is nil until the entry's first update).
 local model, seq = {}, 0
 local function modelAdd(spec, pending)
   seq = seq + 1
-  local e = { spec = spec, name = spec[1], seq = seq, live = true, paused = spec.paused or false, gathered = 0, calls = 0 }
+  local e = { spec = spec, name = spec[1], seq = seq, live = true, paused = spec.paused or false, calls = 0 }
   table.insert(pending or model, e)
   return e
 end
@@ -66,8 +68,12 @@ local function modelFrame(dt)
     if e.live and not e.paused then
       local given
       if e.spec.interval then
-        e.gathered = e.gathered + dt
-        if e.gathered >= e.spec.interval then given, e.gathered = e.gathered, 0 end
+        if not e.gathered then
+          e.gathered = 0
+        else
+          e.gathered = e.gathered + dt
+          if e.gathered >= e.spec.interval then given, e.gathered = e.gathered, 0 end
+        end
       else
         given = dt
       end

@@ -584,7 +584,8 @@ t.at_close(function()
   for k, plan in ipairs(plans) do
     local expected, elapsed = {}, 0
     if not plan.paused then
-      for n = 1, math.min(FRAMES, plan.stop - 1) do
+      -- the first frame's update only starts the entry's clock
+      for n = 2, math.min(FRAMES, plan.stop - 1) do
         elapsed = elapsed + DT
         if plan.interval == 0 or elapsed >= plan.interval - 1e-6 then
           expected[#expected + 1] = elapsed
@@ -603,8 +604,9 @@ t.at_close(function()
   end
   for _, tag in ipairs(stopped_updates) do t.check(not held(tag), tag .. " let go once replaced or stopped") end
   for _, entry in ipairs(update_log) do t.check(t.near(entry.dt, DT, 1e-6), "update frame time") end
-  -- The first step of an action starts its time: frame k shows from the step at 2k frame times.
-  t.equal(table.concat(frame_indexes, ",", 1, 10), "0,0,1,1,2,2,3,3,3,3", "animation frame indexes")
+  -- The first step of an action starts its time: frame k shows from the step at 2k frame times
+  -- (sampled from the second frame on, as the sampling function's first update only starts it).
+  t.equal(table.concat(frame_indexes, ",", 1, 10), "0,1,1,2,2,3,3,3,3,3", "animation frame indexes")
   animate:release()
   t.equal(table.concat(life_events, " "), "enter enterTransitionFinish exitTransitionStart exit cleanup",
           "life-cycle events")

@@ -27,13 +27,13 @@ scene:addChild(reused)
 director:runWithScene(scene)
 
 t.at_frames({
-  [1] = function()
+  [2] = function()
     for _, c in ipairs(shakes) do c.node:runAction(c.make()) end
     reused:runAction(cc.Sequence:create({
       cc.Waves3D:create(0.2, size, 1, 1), cc.ReuseGrid:create(most), cc.ReuseGrid:create(most),
     }))
   end,
-  [5] = function()
+  [6] = function()
     for _, c in ipairs(shakes) do
       check(c.node:getNumberOfRunningActions() == 1 and c.node:getGrid():isActive(), c.name .. " runs its steps")
     end

@@ -20,10 +20,10 @@ end
 director:runWithScene(scene)
 
 t.at_frames({
-  [1] = function()
+  [2] = function()
     for _, case in ipairs(effects) do case.node:runAction(case.make()) end
   end,
-  [3] = function()
+  [4] = function()
     for _, case in ipairs(effects) do
       local grid = case.node:getGrid()
       grid:setGridSize({ width = 1e6, height = 1e6 })
@@ -31,7 +31,7 @@ t.at_frames({
       grid:calculateVertexPoints()
     end
   end,
-  [5] = function()
+  [6] = function()
     for _, case in ipairs(effects) do
       check(case.node:getNumberOfRunningActions() == 1, case.name .. ": the effect runs on")
       local grid = case.node:getGrid()
@@ -39,7 +39,7 @@ t.at_frames({
       grid:calculateVertexPoints()
     end
   end,
-  [7] = function()
+  [8] = function()
     for _, case in ipairs(effects) do
       check(case.node:getNumberOfRunningActions() == 1, case.name .. ": the effect runs on over the new layout")
     end

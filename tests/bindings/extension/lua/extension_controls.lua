@@ -314,11 +314,12 @@ steps[#steps + 1] = { "the cancelled touches left nothing held", function()
     t.close(dial:getThumbSprite():getColor(), { r = 255, g = 255, b = 255 }, "the dial's thumb colour")
   end, "1,32,1,16,64" }
 t.every_frame(function(frame)
-  local case = steps[frame]
+  local step = frame - 1 -- the first call comes on frame 2
+  local case = steps[step]
   if not case then return end
   case[2]()
   t.equal(table.concat(events, ","), case[3], case[1] .. ": events")
-  if frame == #steps then
+  if step == #steps then
     t.check(stepper_ticks >= #steps - 1, "the stepper's script update ran " .. stepper_ticks .. " times")
     t.done()
   end

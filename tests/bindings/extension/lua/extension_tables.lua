@@ -324,8 +324,9 @@ steps[#steps + 1] = { "the view came to rest having asked only for cells in sigh
 end }
 
 t.every_frame(function(frame)
-  local case = steps[frame]
+  local step = frame - 1 -- the first call comes on frame 2
+  local case = steps[step]
   if not case then return end
   case[2]()
-  if frame == #steps then t.done() end
+  if step == #steps then t.done() end
 end)

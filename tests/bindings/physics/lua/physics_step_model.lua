@@ -203,8 +203,12 @@ local function change(frame)
   log[#log + 1] = string.format("%d:%d", frame, what)
 end
 
+-- The observer is a per-frame update (it hears every frame's time, the first one too), on a node
+-- of its own that runs outside the scene; the world steps after the frame's updates.
 local started, finished = false, false
-cc.Director:getInstance():getScheduler():scheduleScriptFunc(function(dt)
+local observer = cc.Node:create()
+observer:retain()
+observer:scheduleUpdateWithPriorityLua(function(dt)
   local frame = t.frame()
   if not started then
     started = true
@@ -225,7 +229,12 @@ cc.Director:getInstance():getScheduler():scheduleScriptFunc(function(dt)
   end
   if g.chance(0.3) then change(frame) end
   frame_update(dt)
-end, 0, false)
-t.at_close(function() t.check(finished, "the frames ended before the model's last step") end)
+end, 0)
+observer:resume()
+t.at_close(function()
+  t.check(finished, "the frames ended before the model's last step")
+  observer:unscheduleUpdate()
+  observer:release()
+end)
 
 cc.Director:getInstance():runWithScene(scene)

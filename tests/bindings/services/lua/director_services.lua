@@ -106,9 +106,11 @@ t.at_frames({
     director:resume()
     t.equal(director:getAnimationInterval(), 1 / 30, "resumed interval")
     t.check(director:isNextDeltaTimeZero(), "the next frame's time starts from zero")
-    director:getScheduler():scheduleScriptFunc(function(dt)
-      resumed_dt = resumed_dt or dt
-    end, 0, false)
+    -- A per-frame update hears the next frame's time (a script function's first update would
+    -- only start its clock).
+    local watcher = cc.Node:create()
+    scene:addChild(watcher)
+    watcher:scheduleUpdateWithPriorityLua(function(dt) resumed_dt = resumed_dt or dt end, 0)
   end,
   [8] = function()
     t.equal(resumed_dt, 0, "the first frame after resuming")

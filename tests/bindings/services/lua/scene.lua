@@ -83,8 +83,12 @@ else
   check(defaults:getIntegerForKey("missing", -1) == -1, "default for a missing key")
 end
 
+-- The frames are watched by a per-frame update (a script function's first update would only
+-- start its clock), on a node of its own that runs outside the scene.
 local frames, drawn = 0, 0
-scheduler:scheduleScriptFunc(function()
+local watcher = cc.Node:create()
+watcher:retain()
+watcher:scheduleUpdateWithPriorityLua(function()
   frames = frames + 1
   if frames == 1 then
     check(director:getRunningScene() == nil, "a frame runs the scheduler before it changes scenes")
@@ -98,7 +102,8 @@ scheduler:scheduleScriptFunc(function()
     drawn = director:getTotalFrames()
     director:endToLua()
   end
-end, 0, false)
+end, 0)
+watcher:resume()
 
 t.at_close(function()
   check(frames == 40, "the director ran until it was ended (" .. frames .. " frames)")
@@ -106,4 +111,6 @@ t.at_close(function()
   check(updates == 39, "one update per frame while the scene runs (" .. updates .. ")")
   check(ticks == 3 and t.near(elapsed, 0.3), "the timed function ran three times, 0.1 s apart")
   check(lifecycle[#lifecycle] == "cleanup", "ending the director exits and cleans the scene")
+  watcher:unscheduleUpdate()
+  watcher:release()
 end)

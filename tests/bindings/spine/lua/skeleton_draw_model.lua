@@ -130,7 +130,7 @@ local CASES = 40
 local applied
 t.every_frame(function(frame)
   if applied then compare(applied) end
-  if frame > CASES then return t.done() end
+  if frame > CASES + 1 then return t.done() end -- CASES cases from frame 2, the first call
   applied = random_settings()
   apply(applied)
 end)

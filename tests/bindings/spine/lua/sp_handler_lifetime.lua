@@ -1,4 +1,4 @@
--- Track handlers live as long as their node (run with --frames 4): the handlers of a node that is
+-- Track handlers live as long as their node (run with --frames 5): the handlers of a node that is
 -- freed are released with it, those of a node still held stay. Nodes made over another node's data
 -- outlive that node; calls on freed nodes are refused. Also the exact fields of the event table
 -- every handler receives.
@@ -90,7 +90,7 @@ end
 
 local dropped, twins, droppedRenderer
 t.at_frames({
-  [1] = function()
+  [2] = function()
     droppedRenderer = sp.SkeletonRenderer:createWithFile(SKELETON, ATLAS)
     -- Twins over the data of a node that nothing holds.
     local source = sp.SkeletonAnimation:create(SKELETON, ATLAS)
@@ -103,7 +103,7 @@ t.at_frames({
     for kind = 0, 3 do kept:registerSpineEventHandler(handler(), kind) end
     check(live() == 8, "every registered handler is held")
   end,
-  [3] = function()
+  [4] = function()
     check(tolua.isnull(dropped) and tolua.isnull(twins.source), "the unheld nodes are freed")
     check_freed(dropped)
     check_freed(droppedRenderer)
@@ -115,7 +115,7 @@ t.at_frames({
     check(live() == 4, "the freed node's handlers are released, the held node's stay: " .. live())
     kept:removeFromParent()
   end,
-  [4] = function()
+  [5] = function()
     check(live() == 0, "removing the last node releases its handlers: " .. live())
     t.done()
   end,

@@ -1,5 +1,5 @@
 -- Track handlers that change the tracks or drop their own node from inside a notification (run
--- with --frames 4). The nodes are made on frame 1 and called on frame 2, when only the scene holds
+-- with --frames 4). The nodes are made on frame 2 and called on frame 3, when only the scene holds
 -- them: a node removed by its handler is freed as soon as nothing else holds it.
 local SKELETON, ATLAS = "../../skeletal-animation/fixtures/hero.json", "../../skeletal-animation/fixtures/hero.atlas"
 
@@ -17,13 +17,13 @@ end
 
 local replayer, victims
 t.at_frames({
-  [1] = function()
+  [2] = function()
     replayer = make()
     victims = { start = make(), clear = make(), clearAll = make() }
     victims.clear:setAnimation(0, "walk", true)
     victims.clearAll:setAnimation(1, "walk", true)
   end,
-  [2] = function()
+  [3] = function()
     -- An end handler that plays on its own track: the item ends once, and the handler's
     -- animation wins over the one being switched in.
     local log = {}

@@ -101,12 +101,12 @@ node:addComponent(looped)
 node:retain()
 local single
 t.at_frames({
-  [1] = function()
+  [2] = function()
     looped:playBackgroundMusic()
     single = audio:playEffect(tone)
     t.later(A:getState(single) == PLAYING, "the effect plays")
   end,
-  [50] = function()
+  [51] = function()
     t.later(A:getState(single) == GONE, "the single effect has ended after 0.8 s")
     t.later(looped:isBackgroundMusicPlaying(), "the looped music plays on")
     looped:stopBackgroundMusic()

@@ -182,9 +182,11 @@ dropping_case("a track taken off in its goto", take_off, "track",
 dropping_case("a track taken off in its step", take_off, "track",
               function(track) track:stepToFrame(0) end)
 
+-- Keyed by the director's frame (a script function's first call comes on frame 2: its first
+-- update only starts its clock).
 local frame = 0
 cc.Director:getInstance():getScheduler():scheduleScriptFunc(function()
-  frame = frame + 1
+  frame = t.frame()
   if frame == 6 then
     t.check(math.abs(hero:getPositionX() - 50) <= 10, "tweened half way: " .. hero:getPositionX())
   elseif frame == 16 then

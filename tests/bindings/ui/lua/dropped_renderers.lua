@@ -1,5 +1,5 @@
 -- Widgets keep working when a script takes away what they draw with (run with luarun --frames
--- 4): after removeAllProtectedChildren, once the frame's autorelease pool has drained, their
+-- 5): after removeAllProtectedChildren, once the frame's autorelease pool has drained, their
 -- setters and getters still answer; and a rich text whose custom node's enter handler drops
 -- another element (and with it the only reference to that element's node) finishes its layout
 -- and lays out again without it.
@@ -78,24 +78,24 @@ end
 -- A custom node that drops the element after it when it enters the scene.
 local rich = ccui.RichText:create()
 rich:retain()
-local dropper = cc.Node:create()
-dropper:setContentSize({ width = 5, height = 5 })
-local dropped = false
-dropper:registerScriptHandler(function(event)
-  if event == "enter" and not dropped then
-    dropped = true
-    rich:removeElement(1)
-  end
-end)
+local dropper, dropped = nil, false
 
 t.at_frames({
-  [1] = function()
+  [2] = function()
     -- Made on this frame, held by their elements alone once the frame's pool drains.
+    dropper = cc.Node:create()
+    dropper:setContentSize({ width = 5, height = 5 })
+    dropper:registerScriptHandler(function(event)
+      if event == "enter" and not dropped then
+        dropped = true
+        rich:removeElement(1)
+      end
+    end)
     local other = cc.Sprite:create(PANEL)
     rich:pushBackElement(ccui.RichElementCustomNode:create(1, WHITE, 255, dropper))
     rich:pushBackElement(ccui.RichElementCustomNode:create(2, WHITE, 255, other))
   end,
-  [2] = function()
+  [3] = function()
     for i, kind in ipairs(kinds) do
       t.check(kind[3](taken[i]), kind[1] .. " answers after its renderers were taken")
       taken[i]:setFlippedX(false)
@@ -103,7 +103,7 @@ t.at_frames({
     scene:addChild(rich) -- laid out at this frame's visit
     rich:release()
   end,
-  [4] = function()
+  [5] = function()
     t.check(dropped, "the custom node entered")
     t.equal(#rich:getVirtualRenderer():getChildren(), 1, "laid out again without the dropped one")
     t.equal(rich:getVirtualRenderer():getChildren()[1], dropper, "the node that dropped it")

@@ -314,12 +314,12 @@ local function input_step()
 end
 
 local frames = {
-  [1] = notice_step,
   [2] = notice_step,
-  [3] = function() press_scale_cases() notice_step() end,
-  [4] = notice_step,
+  [3] = notice_step,
+  [4] = function() press_scale_cases() notice_step() end,
+  [5] = notice_step,
 }
 local INPUT_STEPS = 150
-for i = 0, INPUT_STEPS do frames[6 + 2 * i] = input_step end
-frames[8 + 2 * INPUT_STEPS] = t.done
+for i = 0, INPUT_STEPS do frames[7 + 2 * i] = input_step end
+frames[9 + 2 * INPUT_STEPS] = t.done
 t.at_frames(frames)
