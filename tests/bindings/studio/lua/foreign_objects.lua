@@ -69,7 +69,7 @@ local function make(class)
 end
 
 t.at_frames({
-  [1] = function()
+  [2] = function()
     for _, class in ipairs(classes) do
       sweep(class, { { "a node", cc.Node:create() }, { "a number", 7 }, { "false", false },
                      { "nil", nil } })
@@ -80,7 +80,7 @@ t.at_frames({
     sweep("PositionFrame", { { "a rotation frame", ccs.RotationFrame:create() } })
     sweep("ComRender", { { "an attribute component", ccs.ComAttribute:create() } })
   end,
-  [3] = function()
+  [4] = function()
     for _, class in ipairs(classes) do
       local box = made[class]
       if box then

@@ -252,7 +252,7 @@ t.every_frame(function(frame)
     model_step(d, dt)
     compare(d, frame)
   end
-  if frame == 1 then
+  if frame == 2 then -- the first call of a scheduled function
     for _, d in ipairs(timelines) do
       d.root:runAction(d.tl)
       d.m.running = true
