@@ -681,4 +681,51 @@ cases[#cases + 1] = { "blend entries", function()
   end
 end }
 
+-- ---- getAllTouches over seeded window input: the touches down, in the order of the slots they
+-- took as they began (the first free one of fifteen), each where the window last put it.
+
+cases[#cases + 1] = { "all touches", function()
+  local view
+  for seed = 1, 60 do
+    local g = seeded.generator(seed * 5381 + 17)
+    local slots = {} -- slot -> { id, x, y }
+    local function down(id) for slot = 1, 15 do if slots[slot] and slots[slot].id == id then return slot end end end
+    for step = 1, 30 do
+      local phase = g.pick({ "began", "began", "moved", "ended", "cancelled" })
+      local touches = {}
+      for _ = 1, g.int(1, 4) do
+        local id = g.int(0, 20)
+        touches[#touches + 1] = { id = id, x = g.int(0, 959), y = g.int(0, 639) }
+      end
+      luarun.touch(phase, touches)
+      for _, touch in ipairs(touches) do
+        local slot = down(touch.id)
+        if phase == "began" and not slot then
+          for free = 1, 15 do
+            if not slots[free] then slots[free] = { id = touch.id, x = touch.x, y = touch.y }; break end
+          end
+        elseif phase == "moved" and slot then
+          slots[slot].x, slots[slot].y = touch.x, touch.y
+        elseif (phase == "ended" or phase == "cancelled") and slot then
+          slots[slot] = nil
+        end
+      end
+      view = view or cc.Director:getInstance():getOpenGLView()
+      local want, got = {}, {}
+      for slot = 1, 15 do
+        local s = slots[slot]
+        if s then want[#want + 1] = string.format("%d@%d,%d", s.id, s.x, s.y) end
+      end
+      for i, touch in ipairs(view:getAllTouches()) do
+        local at = touch:getLocationInView()
+        got[i] = string.format("%d@%d,%d", touch:getId(), at.x, at.y)
+      end
+      t.equal(table.concat(got, " "), table.concat(want, " "), string.format("seed %d step %d: touches down", seed, step))
+    end
+    local all = {}
+    for slot = 1, 15 do if slots[slot] then all[#all + 1] = { id = slots[slot].id, x = 0, y = 0 } end end
+    if #all > 0 then luarun.touch("cancelled", all) end
+  end
+end }
+
 t.run(cases)
