@@ -178,7 +178,7 @@ protected:
     bool _shouldClose = false;
     bool _cursorVisible = true;
     bool _imeOpen = false;
-    std::map<intptr_t, Touch*> _touchesDown;  // each retained while its finger is down
+    std::map<intptr_t, Touch*> _touchesDown;        // each retained while its finger is down
     std::array<Touch*, kMaxTouches> _touchSlots{};  // the same touches, each in its slot
     std::unique_ptr<HeadlessGLContext> _glContext;
     bool _contextOnFirstDraw = false;
