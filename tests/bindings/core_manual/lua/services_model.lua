@@ -278,6 +278,11 @@ cases[#cases + 1] = { "console functions", function()
       values[1] = g.pick({ fd, tostring(fd), fd + 0.75 })
       values[2] = g.pick({ "hello", "a\0b", string.rep("z", g.int(0, 300)), 42, "" })
     end
+    -- Other descriptors the process holds are no one's to write to: a number that is not the
+    -- socket's names none.
+    if which == "send" and argc >= 1 and numeric(values[1]) and int32(values[1]) ~= fd then
+      values[1] = g.pick({ -1, 1e6, "-7" })
+    end
     local what = string.format("seed %d: console:%s%s", seed, which, describe(values))
     if which == "send" then
       if argc ~= 2 then
@@ -548,17 +553,22 @@ cases[#cases + 1] = { "cc.utils", function()
     end
     grow(root, 0)
     local form = g.pick({ "name", "deep", "path", "none", "odd" })
-    local a, b = g.pick(names), g.pick(names)
+    -- Each step of a search is a pattern matched against whole names.
+    local patterns = {
+      a = { a = true }, b = { b = true }, c = { c = true }, ["[ab]"] = { a = true, b = true },
+      ["."] = { a = true, b = true, c = true }, ["a|c"] = { a = true, c = true }, ["b*"] = { b = true },
+    }
+    local a, b = g.pick({ "a", "b", "c", "[ab]", ".", "a|c", "b*" }), g.pick({ "a", "c", "[ab]", "." })
     local query, want = nil, {}
     if form == "name" then
       query = a
-      for _, c in ipairs(root.children) do if c.name == a then want[#want + 1] = c.tag end end
+      for _, c in ipairs(root.children) do if patterns[a][c.name] then want[#want + 1] = c.tag end end
     elseif form == "deep" then
       query = "//" .. a
       -- Each node's own matching children first, then the search under each child in turn.
       local function walk(entry)
         for _, c in ipairs(entry.children) do
-          if c.name == a then want[#want + 1] = c.tag end
+          if patterns[a][c.name] then want[#want + 1] = c.tag end
         end
         for _, c in ipairs(entry.children) do walk(c) end
       end
@@ -566,7 +576,9 @@ cases[#cases + 1] = { "cc.utils", function()
     elseif form == "path" then
       query = a .. "/" .. b
       for _, c in ipairs(root.children) do
-        if c.name == a then for _, d in ipairs(c.children) do if d.name == b then want[#want + 1] = d.tag end end end
+        if patterns[a][c.name] then
+          for _, d in ipairs(c.children) do if patterns[b][d.name] then want[#want + 1] = d.tag end end
+        end
       end
     elseif form == "none" then
       query = "zz"
