@@ -344,6 +344,55 @@ cases[#cases + 1] = { "console functions", function()
   server:close()
 end }
 
+-- ---- a command served: its function is called for every line naming it, with the client's
+-- descriptor (which send answers on) and the rest of the line; it stays registered.
+
+cases[#cases + 1] = { "console commands served", function()
+  local socket = require("socket")
+  local console = cc.Director:getInstance():getConsole()
+  local listener = assert(socket.bind("127.0.0.1", 0))
+  local _, port = listener:getsockname()
+  t.check(console:listenOnFileDescriptor(listener:getfd()), "the console listens on the socket given")
+  listener:setfd(-1) -- the console's now
+  local heard = {}
+  console:addCommand({ name = "model", help = "answers" }, function(fd, args)
+    heard[#heard + 1] = { type(fd), args }
+    console:send(fd, "<" .. args .. ">")
+  end)
+  local client = assert(socket.connect("127.0.0.1", port))
+  client:settimeout(0)
+  local replies = ""
+  local words = {}
+  for seed = 1, 6 do
+    local g = seeded.generator(seed * 131 + 7)
+    local word = "w" .. g.int(0, 99999)
+    words[#words + 1] = word
+    assert(client:send("model " .. word .. "\n"))
+    for _ = 1, 300 do
+      cc.Director:getInstance():mainLoop()
+      local data, _, partial = client:receive(4096)
+      replies = replies .. (data or partial or "")
+      if replies:find("<" .. word .. ">", 1, true) then break end
+      socket.sleep(0.001)
+    end
+  end
+  local want = {}
+  for i, word in ipairs(words) do
+    want[i] = "<" .. word .. ">"
+    t.check(heard[i] and heard[i][1] == "number" and heard[i][2] == word,
+            "call " .. i .. ": " .. t.describe(heard[i]) .. ", expected a descriptor and " .. word)
+  end
+  t.equal(#heard, #words, "calls")
+  local at = 1
+  for _, reply in ipairs(want) do
+    local found = replies:find(reply, at, true)
+    t.check(found, "the reply " .. reply .. " in order, in: " .. replies)
+    at = found + #reply
+  end
+  client:close()
+  console:stop()
+end }
+
 -- ---- cc.Label:createWithTTF
 
 cases[#cases + 1] = { "label createWithTTF", function()
