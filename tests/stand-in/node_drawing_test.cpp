@@ -1422,6 +1422,67 @@ TEST_F(NodeDrawingTest, ParticleBatchPicksItsBlendFunctionByItsTexture) {
     EXPECT_EQ(chosen->getBlendFunc(), BlendFunc::ADDITIVE) << "a blend function a script set";
 }
 
+// An emitter's particles carry their alpha in their colours (isOpacityModifyRGB) only while it
+// blends by the premultiplied default with a premultiplied texture: a half-transparent green
+// particle over red. Any other function draws the colours as they are, as does the default once
+// a script says so; with a straight-alpha texture the default turns to the non-premultiplied one.
+TEST_F(NodeDrawingTest, EmitterColoursCarryTheirAlphaOnlyForThePremultipliedDefault) {
+    RenderTexture* target = RenderTexture::create(16, 16);
+    ASSERT_NE(target, nullptr);
+    target->beginWithClear(1, 1, 1, 1);
+    target->end();
+    Texture2D* premultiplied = target->getSprite()->getTexture();
+    Texture2D* straight = texture({255, 255, 255, 255}, 16);
+    const BlendFunc replace{BlendFunc::ONE_FACTOR, 0};
+    const struct {
+        const char* what;
+        Texture2D* texture;
+        const BlendFunc* set;  // after the texture
+        bool scriptSaysAsTheyAre;
+        BlendFunc blend;
+        bool carry;
+        Pixel drawn;
+    } cases[] = {
+        {"the default",
+         premultiplied,
+         nullptr,
+         false,
+         BlendFunc::ALPHA_PREMULTIPLIED,
+         true,
+         {128, 128, 0, 255}},
+        {"one, zero", premultiplied, &replace, false, replace, false, {0, 255, 0, 128}},
+        {"the default, as they are",
+         premultiplied,
+         nullptr,
+         true,
+         BlendFunc::ALPHA_PREMULTIPLIED,
+         false,
+         {128, 255, 0, 255}},
+        {"the default with straight alpha",
+         straight,
+         &BlendFunc::ALPHA_PREMULTIPLIED,
+         false,
+         BlendFunc::ALPHA_NON_PREMULTIPLIED,
+         false,
+         {128, 128, 0, 191}},
+    };
+    for (const auto& c : cases) {
+        ParticleSystemQuad* p =
+            halfGreenEmitter(c.texture == straight ? BlendFunc::ALPHA_NON_PREMULTIPLIED
+                                                   : BlendFunc::ALPHA_PREMULTIPLIED);
+        p->setTexture(c.texture);
+        if (c.set) p->setBlendFunc(*c.set);
+        if (c.scriptSaysAsTheyAre) p->setOpacityModifyRGB(false);
+        EXPECT_EQ(p->getBlendFunc(), c.blend) << c.what;
+        EXPECT_EQ(p->isOpacityModifyRGB(), c.carry) << c.what;
+        p->addParticle();
+        Image* image = render({p}, {1, 0, 0, 1});
+        ASSERT_NE(image, nullptr);
+        expectProbes(image, {{16, 16, c.drawn}}, c.what);
+        image->release();
+    }
+}
+
 // An emitter given a whole texture after part of one shows all of it: a 16 x 16 particle from the
 // green right half of a red and green image, then from the image itself.
 TEST_F(NodeDrawingTest, EmitterShowsTheWholeTextureItIsGiven) {

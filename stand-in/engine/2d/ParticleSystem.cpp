@@ -54,6 +54,12 @@ BlendFunc blendForTexture(const BlendFunc& current, const Texture2D* texture) {
                : current;
 }
 
+// The premultiplied default with a premultiplied texture is the one function the particles'
+// colours carry their alpha for.
+bool colorsCarryAlpha(const BlendFunc& blend, const Texture2D* texture) {
+    return texture && texture->hasPremultipliedAlpha() && blend == BlendFunc::ALPHA_PREMULTIPLIED;
+}
+
 template <class T>
 T* autoreleasedOrNull(T* made, bool ok) {
     if (made && ok) {
@@ -218,7 +224,17 @@ ParticleBatchNode* ParticleSystem::getBatchNode() const {
 void ParticleSystem::setTexture(Texture2D* texture) {
     if (texture == _texture) return;
     retain_into(_texture, texture);
-    if (!_batchNode) _blendFunc = blendForTexture(_blendFunc, texture);
+    if (_batchNode || !texture) return;
+    _blendFunc = blendForTexture(_blendFunc, texture);
+    setOpacityModifyRGB(colorsCarryAlpha(_blendFunc, texture));
+}
+
+void ParticleSystem::setBlendFunc(const BlendFunc& blendFunc) {
+    if (blendFunc == _blendFunc) return;
+    _blendFunc = blendFunc;
+    if (_batchNode || !_texture) return;
+    _blendFunc = blendForTexture(_blendFunc, _texture);
+    setOpacityModifyRGB(colorsCarryAlpha(_blendFunc, _texture));
 }
 
 void ParticleSystem::setBlendAdditive(bool additive) {
@@ -228,6 +244,7 @@ void ParticleSystem::setBlendAdditive(bool additive) {
         _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     else
         _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
+    if (!_batchNode && _texture) setOpacityModifyRGB(colorsCarryAlpha(_blendFunc, _texture));
 }
 
 bool ParticleSystem::changeTotalParticles(int count) {
@@ -415,7 +432,7 @@ const char* ParticleSystemQuad::defaultGLProgramName() const {
     return GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP;
 }
 
-void ParticleSystemQuad::layOutQuads(const BlendFunc& blend, const ParticleBatchNode* disabledIn,
+void ParticleSystemQuad::layOutQuads(bool premultiplied, const ParticleBatchNode* disabledIn,
                                      std::vector<V3F_C4B_T2F_Quad>* quads) const {
     const float tw = static_cast<float>(_texture->getPixelsWide());
     const float th = static_cast<float>(_texture->getPixelsHigh());
@@ -430,7 +447,6 @@ void ParticleSystemQuad::layOutQuads(const BlendFunc& blend, const ParticleBatch
         current = convertToWorldSpace(Vec2::ZERO);
     else if (_positionType == RELATIVE)
         current = getPosition();
-    const bool premultiply = blend.src == BlendFunc::ONE_FACTOR;
     auto byte = [](float v) {
         return static_cast<GLubyte>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
     };
@@ -443,7 +459,7 @@ void ParticleSystemQuad::layOutQuads(const BlendFunc& blend, const ParticleBatch
         // the emitter.
         const bool stays = _positionType == FREE || _positionType == RELATIVE;
         const Vec2 at = stays ? p.pos - (current - p.startPos) : p.pos;
-        const float k = premultiply ? p.color.a : 1.0f;
+        const float k = premultiplied ? p.color.a : 1.0f;
         const Color4B color(byte(p.color.r * k), byte(p.color.g * k), byte(p.color.b * k),
                             byte(p.color.a));
         const float half = p.size / 2;
@@ -466,13 +482,14 @@ void ParticleSystemQuad::draw(Renderer* renderer, const Mat4& transform, uint32_
     if (!renderer || !_texture || _particleCount == 0 || !HeadlessGLContext::isAnyCurrent()) return;
     // In a batch, the particles draw with the batch's program state and blend function, as one
     // draw with the other emitters of the batch; the emitter's own blend function waits until it
-    // leaves the batch. The colours carry their alpha when the blend drawn with takes them so.
+    // leaves the batch. In a batch the colours carry their alpha when the batch's function takes
+    // them so; alone, when the emitter says they do (isOpacityModifyRGB).
     ParticleBatchNode* batch = getBatchNode();
     GLProgramState* state = batch ? batch->getGLProgramState() : getGLProgramState();
     const BlendFunc& blend = batch ? batch->getBlendFunc() : _blendFunc;
     if (!state) return;
     std::vector<V3F_C4B_T2F_Quad> quads;
-    layOutQuads(blend, batch, &quads);
+    layOutQuads(batch ? blend.src == BlendFunc::ONE_FACTOR : isOpacityModifyRGB(), batch, &quads);
     renderer->addQuads(_globalZOrder, _texture->getName(), state, blend, quads.data(), quads.size(),
                        transform);
 }
@@ -483,7 +500,7 @@ void ParticleSystemQuad::setVisible(bool visible) {
     } else if (isVisible()) {
         _frozenQuads.clear();
         if (ParticleBatchNode* batch = getBatchNode(); batch && _texture) {
-            layOutQuads(batch->getBlendFunc(), nullptr, &_frozenQuads);
+            layOutQuads(batch->getBlendFunc().src == BlendFunc::ONE_FACTOR, nullptr, &_frozenQuads);
             const Mat4 toBatch = getNodeToParentTransform();
             for (V3F_C4B_T2F_Quad& q : _frozenQuads)
                 for (V3F_C4B_T2F* v : {&q.tl, &q.bl, &q.tr, &q.br})

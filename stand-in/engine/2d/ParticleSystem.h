@@ -110,11 +110,15 @@ public:
         _batchNode = batchNode;
     }
     Texture2D* getTexture() const { return _texture; }
-    // Retained; without a batch, a texture without premultiplied alpha turns the default blend
-    // function to the non-premultiplied one.
+    // Retained; without a batch, a new texture settles the blend function and whether the
+    // particles' colours carry their alpha (see setBlendFunc).
     virtual void setTexture(Texture2D* texture);
     const BlendFunc& getBlendFunc() const { return _blendFunc; }
-    void setBlendFunc(const BlendFunc& blendFunc) { _blendFunc = blendFunc; }
+    // A new function, without a batch, settles with the texture whether the particles' colours
+    // carry their alpha (isOpacityModifyRGB): they do while the function is the premultiplied
+    // default and the texture is premultiplied; a texture that is not turns the default to the
+    // non-premultiplied function. Any other function draws the colours as they are.
+    void setBlendFunc(const BlendFunc& blendFunc);
     bool isBlendAdditive() const { return _blendFunc == BlendFunc::ADDITIVE; }
     void setBlendAdditive(bool additive);
     bool isAutoRemoveOnFinish() const { return _isAutoRemoveOnFinish; }
@@ -285,9 +289,10 @@ public:
 
 private:
     const char* defaultGLProgramName() const override;
-    // The quads of the live particles in the emitter's space, coloured for the blend function;
-    // those whose atlas index the batch disabled are left out when a batch is given.
-    void layOutQuads(const BlendFunc& blend, const ParticleBatchNode* disabledIn,
+    // The quads of the live particles in the emitter's space, their colours times their alpha
+    // when premultiplied; those whose atlas index the batch disabled are left out when a batch is
+    // given.
+    void layOutQuads(bool premultiplied, const ParticleBatchNode* disabledIn,
                      std::vector<V3F_C4B_T2F_Quad>* quads) const;
     Rect _textureRect;
 };

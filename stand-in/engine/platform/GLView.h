@@ -5,6 +5,7 @@
 // become touch, mouse and key events), a headless pbuffer's otherwise: then swapping buffers and
 // polling events do nothing, and the view never asks to close.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -129,7 +130,8 @@ public:
     void handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[]);
     void handleTouchesEnd(int num, intptr_t ids[], float xs[], float ys[]);
     void handleTouchesCancel(int num, intptr_t ids[], float xs[], float ys[]);
-    // The touches currently down, in order of their ids.
+    // The touches currently down, in the order of the slots they took as they began (the first
+    // slot free then).
     std::vector<Touch*> getAllTouches() const;
     // A key went down or up: one keyboard event through the director's event dispatcher. A key
     // held down repeats its press without a keyboard event. A press of the delete key
@@ -176,7 +178,8 @@ protected:
     bool _shouldClose = false;
     bool _cursorVisible = true;
     bool _imeOpen = false;
-    std::map<intptr_t, Touch*> _touchesDown;  // each retained while its finger is down
+    std::map<intptr_t, Touch*> _touchesDown;        // each retained while its finger is down
+    std::array<Touch*, kMaxTouches> _touchSlots{};  // the same touches, each in its slot
     std::unique_ptr<HeadlessGLContext> _glContext;
     bool _contextOnFirstDraw = false;
     // The window's cursor (window coordinates) and whether its left button is down (a touch).

@@ -1,6 +1,7 @@
 // The view's input: window touches and keys become engine events for the director's event
 // dispatcher.
 
+#include <algorithm>
 #include <new>
 
 #include "base/Director.h"
@@ -59,6 +60,8 @@ void GLView::handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[])
         const Vec2 p = frameToView(xs[i], ys[i]);
         touch->setTouchInfo(static_cast<int>(ids[i]), p.x, p.y);
         _touchesDown[ids[i]] = touch;  // the new touch's one reference
+        // Fewer than kMaxTouches are down: a slot is free.
+        *std::find(_touchSlots.begin(), _touchSlots.end(), nullptr) = touch;
         began.add(touch);
     }
     dispatch_touches(EventTouch::EventCode::BEGAN, began.touches);
@@ -86,6 +89,8 @@ void GLView::handleTouchesOfEndOrCancel(int code, int num, intptr_t ids[], float
         touch->setTouchInfo(static_cast<int>(ids[i]), p.x, p.y);
         done.add(touch);
         _touchesDown.erase(found);
+        const auto slot = std::find(_touchSlots.begin(), _touchSlots.end(), touch);
+        if (slot != _touchSlots.end()) *slot = nullptr;
         touch->release();  // the view's reference; the event's one keeps it until the dispatch ends
     }
     dispatch_touches(static_cast<EventTouch::EventCode>(code), done.touches);
@@ -102,7 +107,8 @@ void GLView::handleTouchesCancel(int num, intptr_t ids[], float xs[], float ys[]
 
 std::vector<Touch*> GLView::getAllTouches() const {
     std::vector<Touch*> touches;
-    for (const auto& [id, touch] : _touchesDown) touches.push_back(touch);
+    for (Touch* touch : _touchSlots)
+        if (touch) touches.push_back(touch);
     return touches;
 }
 
