@@ -756,10 +756,13 @@ end
 TEST_F(HttpRequest, NetworkServiceModel) {
     ASSERT_EQ(run(kServiceModel), "");
     for (int seed = 1; seed <= 4; ++seed) {
-        ASSERT_EQ(
-            run("svc = serviceRun(" + std::to_string(seed) + ", '" + server.url("/echo") + "')"),
-            "")
-            << "seed " << seed;
+        // Held answers keep every request in progress while the script looks at it: a worker
+        // may otherwise finish a transfer this short before the next line runs.
+        server.holdAnswers(true);
+        const std::string made =
+            run("svc = serviceRun(" + std::to_string(seed) + ", '" + server.url("/echo") + "')");
+        server.holdAnswers(false);
+        ASSERT_EQ(made, "") << "seed " << seed;
         ASSERT_TRUE(waitFor("serviceDone(svc)")) << "seed " << seed;
         settle();
         EXPECT_EQ(run("serviceCheck(svc)"), "") << "seed " << seed;
