@@ -5,6 +5,8 @@
 //
 //   luarun.touch("began", {{id = 0, x = 10, y = 20}, ...})   -- frame coordinates, origin top left
 //   luarun.touch("moved" | "ended" | "cancelled", {...})
+//                                  -- ids are the platform's ids for the fingers; the touches
+//                                     delivered carry the view's slot index as id instead
 //   luarun.key(keyCode, pressed)   -- 7 (backspace) deletes and 35 (enter) returns when pressed
 //   luarun.text("abc")             -- typed characters, to the text field attached to the IME
 //   luarun.accelerate(x, y, z, t)  -- one accelerometer reading, sent as a device sends it:

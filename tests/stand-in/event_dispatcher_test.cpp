@@ -291,7 +291,7 @@ TEST_F(EventDispatcherOrder, FinishedClaimIsNoClaimOnALaterTouch) {
         view->handleTouchesMove(1, second, x, y);
         view->handleTouchesEnd(1, second, x, y);
         EXPECT_EQ(testing::PrintToString(log),
-                  testing::PrintToString(std::vector<std::string>{"began1", "began2"}))
+                  testing::PrintToString(std::vector<std::string>{"began0", "began0"}))
             << c.what;
         events->removeEventListener(l);
         l->release();
@@ -339,7 +339,7 @@ TEST_F(EventDispatcherOrder, ClaimOnATouchEndedUnheardGoesWhenItsIdBeginsAgain) 
     view->handleTouchesMove(1, id, x, y);
     view->handleTouchesEnd(1, id, x, y);
     EXPECT_EQ(testing::PrintToString(log), testing::PrintToString(std::vector<std::string>{
-                                               "began1", "began1", "moved1", "ended1"}));
+                                               "began0", "began0", "moved0", "ended0"}));
     firstTouch->release();
     events->removeEventListener(l);
     node->removeFromParent();

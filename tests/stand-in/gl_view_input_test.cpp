@@ -1,5 +1,6 @@
-// The view's window input: frame points become view points, touches keep their ids while down,
-// and each call dispatches one event through the director's event dispatcher.
+// The view's window input: frame points become view points, a touch takes the first free slot
+// and has its index as id while its finger is down, and each call dispatches one event through
+// the director's event dispatcher.
 
 #include <string>
 #include <vector>
@@ -65,10 +66,15 @@ TEST_F(GLViewInput, FingerSequencesBecomeTouchEvents) {
     view->handleTouchesMove(1, unknown, mx, my);  // never began: nothing
     ASSERT_EQ(view->getAllTouches().size(), 2u);
     view->handleTouchesEnd(1, ids, mx, my);
-    view->handleTouchesCancel(1, ids + 1, xs + 1, ys + 1);
+    intptr_t later[] = {5, 3};  // 5 takes the slot 7 left; 3 keeps its own
+    float lx[] = {50}, ly[] = {60};
+    view->handleTouchesBegin(1, later, lx, ly);
+    float cx[] = {50, 20}, cy[] = {60, 40};
+    view->handleTouchesCancel(2, later, cx, cy);
     EXPECT_TRUE(view->getAllTouches().empty());
-    const std::vector<std::string> want = {"began 7:10,30 3:20,40", "moved 7:11,31",
-                                           "ended 7:11,31", "cancelled 3:20,40"};
+    const std::vector<std::string> want = {"began 0:10,30 1:20,40", "moved 0:11,31",
+                                           "ended 0:11,31", "began 0:50,60",
+                                           "cancelled 0:50,60 1:20,40"};
     EXPECT_EQ(recorder.events, want);
 }
 
@@ -80,7 +86,7 @@ TEST_F(GLViewInput, FramePointsAreScaledIntoTheDesignResolution) {
     view->handleTouchesBegin(1, id, x, y);
     view->handleTouchesEnd(1, id, x, y);
     ASSERT_FALSE(recorder.events.empty());
-    EXPECT_EQ(recorder.events.front(), "began 1:200,100");
+    EXPECT_EQ(recorder.events.front(), "began 0:200,100");
 }
 
 TEST_F(GLViewInput, NoMoreThanTheMaximumOfFingersAreDown) {

@@ -28,7 +28,8 @@ int pixelExtent(float pixels) {
 }  // namespace
 
 GLView::~GLView() {
-    for (auto& [id, touch] : _touchesDown) touch->release();  // fingers still down
+    for (Touch* touch : _touchSlots)
+        if (touch) touch->release();  // fingers still down
 }
 
 bool GLView::createGLContext() {

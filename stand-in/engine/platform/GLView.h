@@ -122,9 +122,11 @@ public:
 
     // ---- input from the window (frame coordinates, origin top left, platform touch ids)
     // Each call turns the points into view coordinates, updates the touches that are down and
-    // dispatches one touch event through the director's event dispatcher. A began for an id
-    // already down, and moves or ends for ids not down, are skipped; at most kMaxTouches
-    // fingers are down at once (more are refused with a log line).
+    // dispatches one touch event through the director's event dispatcher. A touch that begins
+    // takes the first free of kMaxTouches slots and its id (Touch::getID) is that slot's index;
+    // the platform id keeps the slot for its moves until it ends or is cancelled, which frees
+    // it. A began for an id already down, and moves or ends for ids not down, are skipped; a
+    // began with every slot taken is refused with a log line.
     static constexpr int kMaxTouches = 15;
     void handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[]);
     void handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[]);
@@ -178,8 +180,8 @@ protected:
     bool _shouldClose = false;
     bool _cursorVisible = true;
     bool _imeOpen = false;
-    std::map<intptr_t, Touch*> _touchesDown;        // each retained while its finger is down
-    std::array<Touch*, kMaxTouches> _touchSlots{};  // the same touches, each in its slot
+    std::map<intptr_t, int> _touchesDown;           // platform id of a finger down -> its slot
+    std::array<Touch*, kMaxTouches> _touchSlots{};  // each retained while its finger is down
     std::unique_ptr<HeadlessGLContext> _glContext;
     bool _contextOnFirstDraw = false;
     // The window's cursor (window coordinates) and whether its left button is down (a touch).

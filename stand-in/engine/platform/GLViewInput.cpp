@@ -49,19 +49,21 @@ Vec2 GLView::frameToView(float x, float y) const {
 void GLView::handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[]) {
     HeldTouches began;
     for (int i = 0; i < num; ++i) {
-        if (_touchesDown.count(ids[i])) continue;
-        if (static_cast<int>(_touchesDown.size()) >= kMaxTouches) {
+        if (_touchesDown.count(ids[i])) continue;  // that finger keeps its slot
+        const auto free = std::find(_touchSlots.begin(), _touchSlots.end(), nullptr);
+        if (free == _touchSlots.end()) {
             log("GLView: more than %d touches at once; touch %ld is ignored", kMaxTouches,
                 static_cast<long>(ids[i]));
             continue;
         }
         auto* touch = new (std::nothrow) Touch();
         if (!touch) continue;
+        // A touch is known to scripts by its slot, not by the platform's id for its finger.
+        const int slot = static_cast<int>(free - _touchSlots.begin());
         const Vec2 p = frameToView(xs[i], ys[i]);
-        touch->setTouchInfo(static_cast<int>(ids[i]), p.x, p.y);
-        _touchesDown[ids[i]] = touch;  // the new touch's one reference
-        // Fewer than kMaxTouches are down: a slot is free.
-        *std::find(_touchSlots.begin(), _touchSlots.end(), nullptr) = touch;
+        touch->setTouchInfo(slot, p.x, p.y);
+        *free = touch;  // the new touch's one reference
+        _touchesDown[ids[i]] = slot;
         began.add(touch);
     }
     dispatch_touches(EventTouch::EventCode::BEGAN, began.touches);
@@ -72,9 +74,10 @@ void GLView::handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[]) 
     for (int i = 0; i < num; ++i) {
         auto found = _touchesDown.find(ids[i]);
         if (found == _touchesDown.end()) continue;
+        Touch* touch = _touchSlots[found->second];
         const Vec2 p = frameToView(xs[i], ys[i]);
-        found->second->setTouchInfo(static_cast<int>(ids[i]), p.x, p.y);
-        moved.add(found->second);
+        touch->setTouchInfo(found->second, p.x, p.y);
+        moved.add(touch);
     }
     dispatch_touches(EventTouch::EventCode::MOVED, moved.touches);
 }
@@ -84,13 +87,13 @@ void GLView::handleTouchesOfEndOrCancel(int code, int num, intptr_t ids[], float
     for (int i = 0; i < num; ++i) {
         auto found = _touchesDown.find(ids[i]);
         if (found == _touchesDown.end()) continue;
-        Touch* touch = found->second;
+        const int slot = found->second;
+        Touch* touch = _touchSlots[slot];
         const Vec2 p = frameToView(xs[i], ys[i]);
-        touch->setTouchInfo(static_cast<int>(ids[i]), p.x, p.y);
+        touch->setTouchInfo(slot, p.x, p.y);
         done.add(touch);
         _touchesDown.erase(found);
-        const auto slot = std::find(_touchSlots.begin(), _touchSlots.end(), touch);
-        if (slot != _touchSlots.end()) *slot = nullptr;
+        _touchSlots[slot] = nullptr;  // free for the next touch that begins
         touch->release();  // the view's reference; the event's one keeps it until the dispatch ends
     }
     dispatch_touches(static_cast<EventTouch::EventCode>(code), done.touches);

@@ -743,7 +743,8 @@ cases[#cases + 1] = { "blend entries", function()
 end }
 
 -- ---- getAllTouches over seeded window input: the touches down, in the order of the slots they
--- took as they began (the first free one of fifteen), each where the window last put it.
+-- took as they began (the first free one of fifteen), each with its slot's index as id and where
+-- the window last put it.
 
 cases[#cases + 1] = { "all touches", function()
   local view
@@ -775,7 +776,7 @@ cases[#cases + 1] = { "all touches", function()
       local want, got = {}, {}
       for slot = 1, 15 do
         local s = slots[slot]
-        if s then want[#want + 1] = string.format("%d@%d,%d", s.id, s.x, s.y) end
+        if s then want[#want + 1] = string.format("%d@%d,%d", slot - 1, s.x, s.y) end
       end
       for i, touch in ipairs(view:getAllTouches()) do
         local at = touch:getLocationInView()

@@ -1,6 +1,7 @@
 -- Injected touches over nested, overlapping touch-enabled nodes: each scenario builds its nodes,
 -- plays finger steps through luarun.touch and compares every event the Lua function
 -- "EventDispatcher" of "cc.Node" receives (node, phase code, name, phase word, coordinates).
+-- Steps name fingers by the platform's ids; the touches delivered carry their slots as ids.
 -- Phase code 3 is the capture pass, 2 the target. Coordinates are GL ones (origin lower left).
 local T = dofile("lua/touch_support.lua")
 
@@ -155,12 +156,12 @@ local scenarios = {
     rows = { { "p", 0, 0, 10, 10, touch = EVENT_NODE_ONLY }, { "a", 0, 0, 100, 100, parent = "p", touch = ALL } },
     answer = function() return false end,
     steps = { { "began", { { 2, 500, 500 }, { 3, 50, 50 } } }, { "cancelled", { { 2, 500, 500 }, { 3, 50, 50 } } } },
-    want = { "p 3 began capturing [2(500,500)(500,500) 3(50,50)(50,50)]",
-             "a 3 began capturing [2(500,500)(500,500) 3(50,50)(50,50)]",
-             "a 2 began targeting [2(500,500)(500,500) 3(50,50)(50,50)]",
-             "p 3 cancelled capturing [2(500,500)(500,500) 3(50,50)(50,50)]",
-             "a 3 cancelled capturing [2(500,500)(500,500) 3(50,50)(50,50)]",
-             "a 2 cancelled targeting [2(500,500)(500,500) 3(50,50)(50,50)]" },
+    want = { "p 3 began capturing [0(500,500)(500,500) 1(50,50)(50,50)]",
+             "a 3 began capturing [0(500,500)(500,500) 1(50,50)(50,50)]",
+             "a 2 began targeting [0(500,500)(500,500) 1(50,50)(50,50)]",
+             "p 3 cancelled capturing [0(500,500)(500,500) 1(50,50)(50,50)]",
+             "a 3 cancelled capturing [0(500,500)(500,500) 1(50,50)(50,50)]",
+             "a 2 cancelled targeting [0(500,500)(500,500) 1(50,50)(50,50)]" },
   },
   {
     name = "a touch that begins while targets exist never reaches other nodes",
@@ -188,8 +189,8 @@ local scenarios = {
     want = { "a 3 began capturing (10,10)(10,10)", "a 2 began targeting (10,10)(10,10)",
              "a 3 moved capturing (11,10)(10,10)", "a 2 moved targeting (11,10)(10,10)",
              "a 3 ended capturing (11,10)(11,10)", "a 2 ended targeting (11,10)(11,10)",
-             "a 3 began capturing [1(10,10)(10,10)]", "a 2 began targeting [1(10,10)(10,10)]",
-             "a 3 ended capturing [1(10,10)(10,10)]", "a 2 ended targeting [1(10,10)(10,10)]" },
+             "a 3 began capturing [0(10,10)(10,10)]", "a 2 began targeting [0(10,10)(10,10)]",
+             "a 3 ended capturing [0(10,10)(10,10)]", "a 2 ended targeting [0(10,10)(10,10)]" },
   },
 }
 
