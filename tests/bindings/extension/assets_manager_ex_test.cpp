@@ -461,6 +461,56 @@ TEST_F(AssetsManagerExTest, AnAssetNamedLikeAPartialCopyIsStored) {
     EXPECT_EQ(read(storage / "res/save.tmp"), "alpha");
 }
 
+// A check fetches the remote manifest into the temporary folder, where an unfinished update keeps
+// its download states. Neither a check alone nor a check after an unfinished update may leave a
+// manifest there that a later run takes for an update whose assets are all in: the next run's
+// update fetches what is missing (and only that) before it finishes.
+TEST_F(AssetsManagerExTest, AChecksManifestLeavesTheNextRunsUpdateWhole) {
+    const std::string assets = std::string("{") + R"("res/a.txt": {"md5": ")" + kAlphaMd5 +
+                               R"("}, "res/b.txt": {"md5": ")" + kBravoMd5 + "\"}}";
+    const std::string release =
+        "cc.Director:getInstance():getEventDispatcher():removeEventListener(listener) "
+        "am:release() am = nil updating = nil";
+    for (const bool unfinished : {false, true}) {
+        SCOPED_TRACE(unfinished ? "after an unfinished update" : "a check alone");
+        fs::remove_all(root);
+        publish(assets);
+        write(remote / "res/a.txt", "alpha");
+        write(remote / "res/b.txt", unfinished ? "bravo?" : "bravo!");
+        const int fetched = server.hits("/files/res/a.txt");
+        if (unfinished) {
+            ASSERT_EQ(run(start() + "updating = true am:update()"), "");
+            ASSERT_TRUE(waitForEnd()) << codes();
+            EXPECT_THAT(codes(), testing::AnyOf("3,5,6,7,9", "3,7,5,6,9"));
+            ASSERT_EQ(run(release), "");
+            write(remote / "res/b.txt", "bravo!");
+        }
+        ASSERT_EQ(run(start() + "am:checkUpdate()"), "");
+        ASSERT_TRUE(waitForEnd()) << codes();
+        EXPECT_EQ(codes(), "3");
+        ASSERT_EQ(run(release), "");
+
+        ASSERT_EQ(run(start() + "updating = true am:update()"), "");
+        ASSERT_TRUE(waitForEnd()) << codes();
+        EXPECT_EQ(codes(), unfinished ? "3,5,6,8" : "3,5,6,5,6,8");
+        EXPECT_EQ(read(storage / "res/a.txt"), "alpha");
+        EXPECT_EQ(read(storage / "res/b.txt"), "bravo!");
+        EXPECT_EQ(server.hits("/files/res/a.txt"), fetched + 1);
+        EXPECT_EQ(eval("return am:getLocalManifest():getVersion()"), "1.0.1");
+        ASSERT_EQ(run(release), "");
+    }
+    // Such a manifest, left there by an earlier build, is no unfinished update either.
+    fs::remove_all(root);
+    publish(assets);
+    write(remote / "res/a.txt", "alpha");
+    write(remote / "res/b.txt", "bravo!");
+    write(root / "storage_temp" / "project.manifest.temp", manifest("1.0.1", assets));
+    ASSERT_EQ(run(start() + "updating = true am:update()"), "");
+    ASSERT_TRUE(waitForEnd()) << codes();
+    EXPECT_EQ(codes(), "3,5,6,5,6,8");
+    EXPECT_EQ(read(storage / "res/b.txt"), "bravo!");
+}
+
 TEST_F(AssetsManagerExTest, TheFailedAssetsDownloadAgainOnRequest) {
     publish(std::string(R"({"res/a.txt": {"md5": ")") + kAlphaMd5 +
             R"("}, "res/b.txt": {"md5": ")" + kBravoMd5 + "\"}}");
