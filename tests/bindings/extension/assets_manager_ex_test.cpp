@@ -253,6 +253,48 @@ TEST_F(AssetsManagerExTest, AnInterruptedUpdateResumesInALaterRunWithProgressByB
               3);
 }
 
+// A run that ends after an asset's bytes have all come, before its arrival is heard, leaves a
+// partial copy as long as the file. The next run's range request then gets 416 with the whole
+// size: the copy is checked and stored like a fetched one. A copy longer than the file goes, and
+// the asset fails until it is fetched again.
+TEST_F(AssetsManagerExTest, APartialCopyThatCameWholeIsStoredInTheNextRun) {
+    std::string big(9000, ' ');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>('a' + (i * 5 + i / 31) % 26);
+    const fs::path partial = root / "storage_temp" / "big.bin.tmp";
+    for (const bool longer : {false, true}) {
+        SCOPED_TRACE(longer ? "a longer copy" : "a whole copy");
+        fs::remove_all(root);
+        publish(std::string("{") + R"("big.bin": {"md5": ")" + md5(big) + R"(", "size": 9000}})");
+        write(remote / "big.bin", big);
+        server.cutFolderAfter(4000);
+        ASSERT_EQ(run(start() + "updating = true am:update()"), "");
+        ASSERT_TRUE(waitForEnd()) << codes();
+        ASSERT_EQ(fs::file_size(partial), 4000u);
+        ASSERT_EQ(run("cc.Director:getInstance():getEventDispatcher():removeEventListener("
+                      "listener) am:release() am = nil"),
+                  "");
+        server.cutFolderAfter(0);
+        write(partial, longer ? big + "more" : big);
+
+        ASSERT_EQ(run(start() + "updating = true am:update()"), "");
+        ASSERT_TRUE(waitForEnd()) << codes();
+        EXPECT_NE(server.lastHead("/files/big.bin")
+                      .find("Range: bytes=" + std::to_string(longer ? 9004 : 9000)),
+                  std::string::npos);
+        if (longer) {
+            EXPECT_EQ(codes(), "3,7,9");
+            EXPECT_EQ(eventOf(UPDATING).substr(0, 8), "big.bin|");
+            EXPECT_FALSE(fs::exists(partial));
+        } else {
+            EXPECT_EQ(codes(), "3,5,6,8");
+            EXPECT_TRUE(read(storage / "big.bin") == big);
+        }
+        ASSERT_EQ(run("cc.Director:getInstance():getEventDispatcher():removeEventListener("
+                      "listener) am:release() am = nil updating = nil"),
+                  "");
+    }
+}
+
 // Search paths of a downloaded manifest that would leave the storage folder (a ".." part or an
 // absolute path) are refused; the others lead the file search as before.
 TEST_F(AssetsManagerExTest, SearchPathsLeavingTheStorageAreRefused) {
@@ -357,6 +399,9 @@ TEST_F(AssetsManagerExTest, ReportsEachFailureWithItsCodeAndLeavesNoFileBehind) 
     std::string damaged = read(kFixtures + "/package.zip");
     damaged[14] ^= 0x55;
     damaged[damaged.find("PK\x01\x02") + 16] ^= 0x55;
+    // The archive with its directory's first record damaged: it lists no entry.
+    std::string undirected = read(kFixtures + "/package.zip");
+    undirected[undirected.find("PK\x01\x02") + 1] = 'X';
     const struct {
         const char* what;
         std::string assets;  // the remote manifest's assets
@@ -389,6 +434,9 @@ TEST_F(AssetsManagerExTest, ReportsEachFailureWithItsCodeAndLeavesNoFileBehind) 
         {"an archive entry that does not read",
          R"({"res/a.txt": {"md5": "d", "compressed": true}})", "", "3,5,6,10,9", DECOMPRESS,
          "Unable to decompress file", "|0", damaged},
+        {"an archive whose directory does not read",
+         R"({"res/a.txt": {"md5": "d", "compressed": true}})", "", "3,5,6,10,9", DECOMPRESS,
+         "Unable to decompress file", "|0", undirected},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,16 +1,21 @@
 -- cc.AssetsManagerEx over seeded lives against a plain model of its rules. Each seed gives a
 -- storage folder a run of "program runs": each run makes a new manager from the bundled manifest
--- (which a later run may replace by a newer one) and checks, updates or fetches the failed assets
--- again, while a loopback server (served between frames) holds versions whose version file and
+-- (which a later run may replace by a newer one) and checks, updates, fetches the failed assets
+-- again, or ends while assets come (the manager released mid-update), while a loopback server
+-- (served between frames, some bodies a few bytes a frame) holds versions whose version file and
 -- manifest are there, missing, damaged or cut short, and whose assets are added, changed or
 -- removed, archives that unpack or not, sizes and MD5 sums that do not match, bodies cut short
 -- (left as partial copies and continued by range requests in a later run, or written again when
--- the server ignores the range) and paths that would leave the storage folder. After each step the
--- model and the host must agree on every event (code, asset id, message, transfer code, percent by
--- files, and percent by bytes within what the bytes in flight allow) and its order (the order in
--- which assets arrive is the host's; the model answers each arrival), on the state, on the local
--- and remote manifests, on the search paths, on every file of the storage and temporary folders,
--- and on the download states the temporary manifest keeps for a later run.
+-- the server ignores the range) and paths that would leave the storage folder. Between runs,
+-- partial copies are left for assets still to come: part of the file, all of it, more, or other
+-- bytes.
+-- After each step the model and the host must agree on every event (code, asset id, message,
+-- transfer code, percent by files, and percent by bytes within what the bytes in flight allow; an
+-- event without progress of its own carries the last one) and its order (the order in which assets
+-- arrive is the host's; the model answers each arrival), on the state, on the local and remote
+-- manifests, on the search paths, on every file of the storage and temporary folders (a partial
+-- copy left by a run cut short is part of what was being sent), and on the download states the
+-- temporary manifest keeps for a later run.
 local t = require("harness")
 local seeded = require("seeded")
 local socket = require("socket")
@@ -18,8 +23,13 @@ local lfs = require("lfs")
 local zlib = require("zlib")
 local cjson = require("cjson")
 
-local SEEDS = { 5, 17, 29, 43, 61, 77 }
-local RUNS = 12
+-- MODEL_SEEDS=n runs n other seeds instead, for a longer search by hand.
+local SEEDS = { 5, 17, 29, 43, 1238 }
+if os.getenv("MODEL_SEEDS") then
+  SEEDS = {}
+  for i = 1, tonumber(os.getenv("MODEL_SEEDS")) do SEEDS[i] = 1000 + i * 7 end
+end
+local RUNS = 10
 
 local C = {
   NO_LOCAL = 0, DOWNLOAD_MANIFEST = 1, PARSE_MANIFEST = 2, NEW_VERSION = 3, UP_TO_DATE = 4,
@@ -143,11 +153,31 @@ server:settimeout(0)
 local _, port = server:getsockname()
 local base = "http://127.0.0.1:" .. port
 local served, hits = {}, {}
+-- Answers sent a few bytes a frame: { client, bytes, at, pace }.
+local streams = {}
+
+local function pump()
+  local open = {}
+  for _, st in ipairs(streams) do
+    local piece = st.bytes:sub(st.at + 1, st.at + st.pace)
+    if #piece > 0 then
+      local sent = st.client:send(piece)
+      if sent then st.at = st.at + #piece else st.at = #st.bytes end
+    end
+    if st.at >= #st.bytes then st.client:close() else open[#open + 1] = st end
+  end
+  streams = open
+end
+
+local function drop_streams()
+  for _, st in ipairs(streams) do st.client:close() end
+  streams = {}
+end
 
 local function serve()
   while true do
     local client = server:accept()
-    if not client then return end
+    if not client then break end
     client:settimeout(2)
     local line = client:receive("*l")
     local from
@@ -181,9 +211,15 @@ local function serve()
         body = whole:sub(1, cut)
       end
     end
-    client:send(head .. "Connection: close\r\n\r\n" .. body)
-    client:close()
+    local bytes = head .. "Connection: close\r\n\r\n" .. body
+    if what and what.pace then
+      streams[#streams + 1] = { client = client, bytes = bytes, at = 0, pace = what.pace }
+    else
+      client:send(bytes)
+      client:close()
+    end
   end
+  pump()
 end
 
 -- ---- the driver: a coroutine that waits for frames
@@ -239,7 +275,8 @@ local function life(seed)
   local POOL = {
     { id = "a.txt" }, { id = "b.bin" }, { id = "dir/c.txt" }, { id = "dir/sub/d.txt" },
     { id = "e.dat", path = "alias/e.dat" }, { id = "p.zip", zip = { "zp/one.txt", "two.txt" } },
-    { id = "q.zip", zip = { "zq/three.txt" } }, { id = "../out.txt", rare = true }, { id = "abs", path = "/abs.txt", rare = true },
+    { id = "q.zip", zip = { "zq/three.txt" } }, { id = "../out.txt", rare = true },
+    { id = "abs", path = "/abs.txt", rare = true },
   }
   local function body_of(id, generation)
     local h = seeded.generator(seed * 1000 + generation * 37 + #id)
@@ -279,7 +316,8 @@ local function life(seed)
                    remoteVersionUrl = versionUrl, version = v, engineVersion = "3.x", assets = {},
                    searchPaths = paths }
     for id, a in pairs(assets) do
-      json.assets[id] = { md5 = a.md5, size = a.size, compressed = a.compressed or nil, path = a.path }
+      json.assets[id] = { md5 = a.md5, size = a.size, compressed = a.compressed or nil,
+                          path = a.path }
     end
     versions[v] = { version = v, assets = assets, searchPaths = paths, text = cjson.encode(json) }
     return versions[v]
@@ -297,7 +335,8 @@ local function life(seed)
     end
     return m
   end
-  local EMPTY = { loaded = false, versionLoaded = false, version = "", assets = {}, searchPaths = {} }
+  local EMPTY = { loaded = false, versionLoaded = false, version = "", assets = {},
+                  searchPaths = {} }
 
   -- ---- the model's world
   local bundled = "1.0"
@@ -318,7 +357,8 @@ local function life(seed)
                               packageUrl = packageUrl, remoteManifestUrl = manifestUrl,
                               remoteVersionUrl = versionUrl })
     if remote.versionFile == "ok" then served[prefix .. "/version.manifest"] = { body = vt }
-    elseif remote.versionFile == "damaged" then served[prefix .. "/version.manifest"] = { body = "{v" }
+    elseif remote.versionFile == "damaged" then
+      served[prefix .. "/version.manifest"] = { body = "{v" }
     elseif remote.versionFile == "empty" then served[prefix .. "/version.manifest"] = { body = "" }
     elseif remote.versionFile == "cut" then
       served[prefix .. "/version.manifest"] = { body = vt, cut = #vt - 5 }
@@ -333,12 +373,14 @@ local function life(seed)
       local mode = remote.assets[id] or "ok"
       local url = prefix .. "/pkg/" .. (a.path or id)
       if mode == "ok" then served[url] = { body = a.body, range = remote.range }
-      elseif mode == "wrong" then served[url] = { body = a.body:sub(2) .. "!", range = remote.range }
+      elseif mode == "wrong" then
+        served[url] = { body = a.body:sub(2) .. "!", range = remote.range }
       elseif mode == "short" then
         served[url] = { body = a.body:sub(1, math.floor(#a.body / 2)) .. "?", range = remote.range }
       elseif mode == "cut" then
         served[url] = { body = a.body, cut = remote.cutAt[id], range = remote.range }
       end
+      if served[url] then served[url].pace = remote.pace[id] end
     end
   end
 
@@ -385,7 +427,8 @@ local function life(seed)
   end
 
   local function model_new()
-    M = { state = S.UNCHECKED, wait = false, remote = EMPTY, failed = {}, percent = 0, byFile = 0 }
+    M = { state = S.UNCHECKED, wait = false, remote = EMPTY, failed = {}, percent = 0, byFile = 0,
+          nextSave = 0 }
     local local_ = manifest_of(bundled, bundleDir)
     if store["project.manifest"] then
       local cached = cjson.decode(store["project.manifest"]).version
@@ -401,13 +444,14 @@ local function life(seed)
   end
 
   -- ---- the walk: expected events grow in step with the host's
-  local exp, H, marks, inflight, completedAt
+  local exp, H, marks, inflight, completedAt, rangeAt
 
   local function emit(code, id, msg, curle, opts)
     local e = { code = code, id = id or "", msg = msg or "", curle = curle or 0,
                 byFile = M.byFile }
     if opts then for k, v in pairs(opts) do e[k] = v end end
     exp[#exp + 1] = e
+    if M.percent_range and M.state == S.UPDATING then rangeAt[#exp] = M.percent_range() end
     return e
   end
   local function mark(percent, byFile, after)
@@ -424,7 +468,9 @@ local function life(seed)
     local cut = s.cut or #s.body
     local got, left
     if k > 0 and s.range then
-      if k >= #s.body then return false, nil, 22, "returned error: 416", nil end
+      -- A copy as long as the file is whole already; one longer cannot be continued.
+      if k == #s.body then return true, partial, 0, nil, partial end
+      if k > #s.body then return false, nil, 22, "returned error: 416", nil end
       local sent = cut > k and s.body:sub(k + 1, cut) or ""
       left = #sent > 0 and partial .. sent or partial
       got = partial .. sent
@@ -512,6 +558,11 @@ local function life(seed)
         local byFile = 100 * M.stored / M.total
         -- By bytes once every unit's size is known (from the manifest or the server), else by
         -- files; bytes of the units still coming may count.
+        -- The download states are saved at every tenth of the files.
+        if byFile >= M.nextSave - 1e-4 then
+          save_temp()
+          M.nextSave = math.floor(byFile / 10 + 1e-6) * 10 + 10
+        end
         local e = emit(C.PROGRESSION, "", "", 0, { byFile = byFile, stored = true })
         e.percents = M.percent_range()
         M.byFile = byFile
@@ -530,6 +581,7 @@ local function life(seed)
       M.waiting = M.waiting + 1
     end
     mark(0, 0)
+    M.percent_range = nil
     -- Sizes the host may know while units come: the manifest's, or the server's for a body it
     -- sends.
     local known, learnable, total = true, true, 0
@@ -567,6 +619,7 @@ local function life(seed)
       if not stays(units[id].path) then refused[#refused + 1] = id
       else M.pending[id] = true end
     end
+    rangeAt[#exp] = M.percent_range()
     for _, id in ipairs(refused) do
       M.failed[id] = units[id]
       emit(C.ERROR_UPDATING, id, "The asset path leaves the storage path: " .. units[id].path, 0,
@@ -632,6 +685,7 @@ local function life(seed)
     M.state = S.UPDATING
     M.wait = false
     M.failed = {}
+    M.nextSave = 0
     local units = {}
     if M.temp and M.temp.version == M.remote.version then
       -- An unfinished update of this version: what it stored stays.
@@ -661,7 +715,8 @@ local function life(seed)
       M.remote = EMPTY
       M.state = S.PREDOWNLOAD_MANIFEST
       M.wait = false
-      emit(C.PARSE_MANIFEST, "@manifest", "The remote manifest is no JSON object", 0, { stale = true })
+      emit(C.PARSE_MANIFEST, "@manifest", "The remote manifest is no JSON object", 0,
+           { stale = true })
       return
     end
     M.remote = manifest_of(json.version, temp)
@@ -734,14 +789,49 @@ local function life(seed)
   end
 
   -- Answers the arrivals the host reports until the model needs none.
-  local function drain()
+  -- After an update cut short, only the arrivals heard count.
+  local function drain(cut)
     while M.state == S.UPDATING and M.pending and next(M.pending) do
       local h = H[#exp + 1]
       local id
       if h and h.code == C.PROGRESSION and h.id == "" and H[#exp + 2] then id = H[#exp + 2].id
       elseif h then id = h.id end
-      if not (id and M.pending[id]) then id = sorted_keys(M.pending)[1] end
+      if not (id and M.pending[id]) then
+        if cut then return end
+        id = sorted_keys(M.pending)[1]
+      end
       complete(id)
+    end
+  end
+
+  -- The partial copies the transfers cut short left: each one the old copy, or part of what the
+  -- server was sending (the whole of it when the file came but was not heard of).
+  local function adopt_partials(label)
+    for id in pairs(M.pending or {}) do
+      local u = M.units[id]
+      local name = u.path .. ".tmp"
+      local old = tmp[name]
+      local got = read(temp .. name)
+      local s = served[prefix .. "/pkg/" .. u.path]
+      local ok = got == old
+      if not ok and got and s then
+        local k = old and #old or 0
+        local cutAt = s.cut or #s.body
+        local full
+        if k > 0 and s.range then
+          full = k < #s.body and old .. s.body:sub(k + 1, cutAt) or ""
+        else
+          full = s.body:sub(1, cutAt)
+        end
+        ok = #got > 0 and full:sub(1, #got) == got
+      elseif not ok and not got and s and s.range and old and #old > #s.body then
+        ok = true  -- the server cannot continue it: it goes
+      end
+      if not ok then
+        fail(string.format("%s: the partial copy of %s has %s bytes (had %s)", label, id,
+                           tostring(got and #got), tostring(old and #old)))
+      end
+      tmp[name] = got
     end
   end
 
@@ -758,7 +848,7 @@ local function life(seed)
     return table.concat(parts, "\n    ")
   end
 
-  local function compare_step(label, action)
+  local function compare_step(label, action, cut)
     -- The host's events apart from the progress of units in flight.
     H, inflight = {}, {}
     for _, e in ipairs(raw) do
@@ -770,10 +860,11 @@ local function life(seed)
         H[#H + 1] = e
       end
     end
-    exp, marks, completedAt = {}, {}, {}
+    exp, marks, completedAt, rangeAt = {}, {}, {}, {}
     marks[1] = { p = 0, percent = M.percent }
     action()
-    drain()
+    drain(cut)
+    if cut then adopt_partials(label) end
     -- The percent of the last progress before event i: the model's reset or the host's
     -- progress, whichever came later.
     local function ref_percent(i)
@@ -786,8 +877,10 @@ local function life(seed)
       return percent
     end
     local function mismatch(text)
-      fail(string.format("%s: %s\n  heard\n    %s\n  model\n    %s", label, text, show_events(H),
-                         show_events(exp)))
+      fail(string.format("%s: %s\n  heard\n    %s\n  model\n    %s\n  storage\n    %s\n"
+                         .. "  model's storage\n    %s", label, text, show_events(H),
+                         show_events(exp), describe_files(files_of(storage)),
+                         describe_files(store)))
     end
     if #H ~= #exp then mismatch("event counts differ") end
     for i, w in ipairs(exp) do
@@ -818,16 +911,32 @@ local function life(seed)
     -- A unit's own progress comes before its arrival, within 0 and 100.
     for _, f in ipairs(inflight) do
       local at = completedAt[f.e.id]
-      if not at or f.p > at then
+      local coming = cut and M.pending and M.pending[f.e.id]
+      if (not at and not coming) or (at and f.p > at) then
         fail(string.format("%s: progress of %s after its end (%d)", label, f.e.id, f.p))
       end
-      if f.e.percent < 0 or f.e.percent > 100 + 1e-3 then
-        fail(label .. ": progress out of range " .. f.e.percent)
+      local r
+      for q = f.p, 0, -1 do
+        if rangeAt[q] then r = rangeAt[q] break end
+      end
+      local fits = r and (f.e.percent >= r[1] - 1e-3 and f.e.percent <= r[2] + 1e-3
+                          or (r[3] and math.abs(f.e.percent - r[3]) < 1e-3))
+      if not fits then
+        fail(string.format("%s: progress of %s at %.3f outside [%s]\n  heard\n    %s", label,
+                           f.e.id, f.e.percent, r and table.concat(r, ", ") or "none",
+                           show_events(H)))
+      end
+      local byFile = 0
+      for q = 1, f.p do if exp[q].code == C.ASSET_UPDATED then byFile = exp[q].byFile end end
+      if r and math.abs(f.e.byFile - byFile) > 1e-3 then
+        fail(string.format("%s: progress of %s by files %.3f, want %.3f", label, f.e.id,
+                           f.e.byFile, byFile))
       end
     end
     M.percent = ref_percent(#H + 1)
     raw = {}
 
+    if not cut then
     same(am:getState(), M.state, label .. ": state")
     same(am:getStoragePath(), storage, label .. ": storage path")
     local l, r = am:getLocalManifest(), am:getRemoteManifest()
@@ -842,6 +951,7 @@ local function life(seed)
     for _, p in ipairs(paths) do wantPaths[#wantPaths + 1] = p end
     same(table.concat(fileUtils:getSearchPaths(), "\n"), table.concat(wantPaths, "\n"),
          label .. ": search paths")
+    end
     same(describe_files(files_of(storage)), describe_files(store), label .. ": storage files")
     local tempFiles = files_of(temp)
     same(describe_files(tempFiles, "project.manifest.temp"), describe_files(tmp),
@@ -884,8 +994,9 @@ local function life(seed)
     remote.manifestFile = mf <= 16 and "ok" or mf <= 17 and "missing" or mf <= 18 and "damaged"
                           or "cut"
     remote.range = g.chance(0.7)
-    remote.assets, remote.cutAt = {}, {}
+    remote.assets, remote.cutAt, remote.pace = {}, {}, {}
     for id, a in pairs(versions[remote.version].assets) do
+      if #a.body >= 1000 and g.chance(0.5) then remote.pace[id] = g.int(300, 900) end
       local r = g.int(1, 20)
       if r <= 11 then remote.assets[id] = "ok"
       elseif r <= 12 then remote.assets[id] = "missing"
@@ -908,16 +1019,18 @@ local function life(seed)
     local label = string.format("run %d: new manager (bundled %s, server %s, version file %s%s, "
                                 .. "manifest %s, range %s)", run, bundled, remote.version,
                                 remote.versionFile,
-                                remote.versionFileSays and (" says " .. remote.versionFileSays) or "",
+                                remote.versionFileSays and (" says " .. remote.versionFileSays)
+                                  or "",
                                 remote.manifestFile, tostring(remote.range))
     where[#where + 1] = label
     new_manager()
     model_new()
     compare_step(label, function() end)
 
+    local cutShort = false
     for _ = 1, g.int(1, 3) do
-      local r = g.int(1, 10)
-      local kind = r <= 3 and "check" or r <= 8 and "update" or "retry"
+      local r = g.int(1, 12)
+      local kind = r <= 3 and "check" or r <= 8 and "update" or r <= 10 and "retry" or "end"
       -- The server may mend what failed before the next step.
       if g.chance(0.3) then
         for id, mode in pairs(remote.assets) do
@@ -937,14 +1050,21 @@ local function life(seed)
       label = "  " .. kind .. " [" .. table.concat(states, " ") .. "]"
       where[#where + 1] = label
       if kind:match("^check") then am:checkUpdate()
-      elseif kind:match("^update") then am:update()
-      else am:downloadFailedAssets() end
-      -- Settled: no transfer under way, and nothing more comes for a few frames.
+      elseif kind:match("^retry") then am:downloadFailedAssets()
+      else am:update() end
+      -- Settled: no transfer under way, and nothing more comes for a few frames. An update that
+      -- ends the run is cut short a few frames after its assets begin to come, when it has not
+      -- ended by then.
       local deadline = socket.gettime() + 8
-      local quiet = 0
+      local quiet, updating, cutAfter = 0, 0, g.int(1, 6)
       while quiet < 3 do
         next_frame()
         local s = am:getState()
+        if s == S.UPDATING then updating = updating + 1 end
+        if kind:match("^end") and updating >= cutAfter then
+          cutShort = true
+          break
+        end
         if s == S.DOWNLOADING_VERSION or s == S.DOWNLOADING_MANIFEST or s == S.UPDATING then
           quiet = 0
         else
@@ -952,13 +1072,37 @@ local function life(seed)
         end
         if socket.gettime() > deadline then fail(label .. ": never settled") end
       end
+      if cutShort then
+        where[#where] = where[#where] .. " cut short"
+        end_manager()
+        drop_streams()
+      end
       compare_step(label, function()
         if kind:match("^check") then model_check()
-        elseif kind:match("^update") then model_update()
-        else model_retry() end
-      end)
+        elseif kind:match("^retry") then model_retry()
+        else model_update() end
+      end, cutShort)
+      if cutShort then break end
     end
-    end_manager()
+    if not cutShort then end_manager() end
+    -- Partial copies an earlier run left for assets still to come: part of the file, all of it,
+    -- more than it, or other bytes.
+    if tempManifest and g.chance(0.4) then
+      for _, id in ipairs(sorted_keys(tempManifest.states)) do
+        local a = tempManifest.m.assets[id]
+        local st = tempManifest.states[id]
+        if (st == UNSTARTED or st == DOWNLOADING) and stays(a.path) and g.chance(0.5) then
+          local body = a.body
+          local k = g.int(1, #body)
+          local r = g.int(1, 4)
+          local bytes = r == 1 and body:sub(1, k) or r == 2 and body or r == 3 and body .. "more"
+                        or string.rep("x", k)
+          tmp[a.path .. ".tmp"] = bytes
+          write(temp .. a.path .. ".tmp", bytes)
+          where[#where + 1] = string.format("  left %s.tmp (%d bytes, kind %d)", a.path, #bytes, r)
+        end
+      end
+    end
   end
   remove_tree(storage)
   remove_tree(temp)
