@@ -328,7 +328,8 @@ local function life(seed)
   local function manifest_of(v, root_folder)
     local src = versions[v]
     local m = { loaded = true, versionLoaded = true, version = v, assets = {},
-                searchPaths = src.searchPaths, root = root_folder, text = src.text }
+                searchPaths = src.searchPaths, root = root_folder, text = src.text,
+                versionUrl = versionUrl, manifestUrl = manifestUrl }
     for id, a in pairs(src.assets) do
       m.assets[id] = { path = a.path or id, md5 = a.md5 or "", size = a.size,
                        compressed = a.compressed, body = a.body, entries = a.entries }
@@ -339,8 +340,7 @@ local function life(seed)
                   searchPaths = {} }
 
   -- ---- the model's world
-  local bundled = "1.0"
-  write(bundlePath, versions[bundled].text)
+  local bundled, bundledKind = "1.0", "as made"
   local store = {}      -- storage files by relative path
   local tmp = {}        -- temporary folder files (the temporary manifest kept apart)
   local tempManifest    -- { version, states = { id = state } } as on disk, or nil
@@ -429,17 +429,26 @@ local function life(seed)
   local function model_new()
     M = { state = S.UNCHECKED, wait = false, remote = EMPTY, failed = {}, percent = 0, byFile = 0,
           nextSave = 0 }
+    -- The bundled manifest as this run's program holds it: missing, damaged, or without a URL.
     local local_ = manifest_of(bundled, bundleDir)
+    if bundledKind == "missing" or bundledKind == "damaged" then
+      local_ = { loaded = false, versionLoaded = false, version = "", assets = {},
+                 searchPaths = {} }
+    elseif bundledKind == "no version URL" then local_.versionUrl = ""
+    elseif bundledKind == "file version URL" then local_.versionUrl = "file://" .. bundlePath
+    elseif bundledKind == "no manifest URL" then local_.manifestUrl = ""
+    elseif bundledKind == "file manifest URL" then local_.manifestUrl = "file://" .. bundlePath
+    end
     if store["project.manifest"] then
       local cached = cjson.decode(store["project.manifest"]).version
-      if not version_greater(bundled, cached) then
+      if not version_greater(local_.version, cached) then
         local_ = manifest_of(cached, storage)
       else
         store["project.manifest"], store["version.manifest"] = nil, nil
       end
     end
     M.localm = local_
-    prepend(local_)
+    if local_.loaded then prepend(local_) end
     if tempManifest then M.temp = tempManifest end
   end
 
@@ -731,6 +740,13 @@ local function life(seed)
   end
 
   local function download_manifest()
+    local url = M.localm.manifestUrl
+    if url == "" or url:sub(1, 7) == "file://" then
+      M.state, M.wait = S.UNCHECKED, false
+      emit(C.DOWNLOAD_MANIFEST, "@manifest", url == "" and "No remote manifest URL"
+           or "Only http and https URLs are fetched: " .. url, 0, { stale = true })
+      return
+    end
     local ok, got, curle, pattern = fetch(prefix .. "/project.manifest")
     if not ok then
       M.state, M.wait = S.PREDOWNLOAD_MANIFEST, false
@@ -741,6 +757,9 @@ local function life(seed)
   end
 
   local function download_version()
+    -- Without a version file to fetch, the manifest decides.
+    local url = M.localm.versionUrl
+    if url == "" or url:sub(1, 7) == "file://" then return download_manifest() end
     local ok, got = fetch(prefix .. "/version.manifest")
     if ok then
       store["version.manifest"] = got
@@ -761,6 +780,7 @@ local function life(seed)
   end
 
   local function model_check()
+    if not M.localm.loaded then return emit(C.NO_LOCAL, "", "", 0, { stale = true }) end
     if M.state == S.UNCHECKED or M.state == S.PREDOWNLOAD_VERSION then download_version()
     elseif M.state == S.UP_TO_DATE then emit(C.UP_TO_DATE, "", "", 0, { stale = true })
     elseif M.state == S.FAIL_TO_UPDATE or M.state == S.NEED_UPDATE then
@@ -769,6 +789,7 @@ local function life(seed)
   end
 
   local function model_update()
+    if not M.localm.loaded then return emit(C.NO_LOCAL, "", "", 0, { stale = true }) end
     M.wait = true
     local s = M.state
     if s == S.UNCHECKED or s == S.PREDOWNLOAD_VERSION then download_version()
@@ -941,7 +962,7 @@ local function life(seed)
     same(am:getStoragePath(), storage, label .. ": storage path")
     local l, r = am:getLocalManifest(), am:getRemoteManifest()
     same(l:getVersion(), M.localm.version, label .. ": local version")
-    same(l:isLoaded(), true, label .. ": local loaded")
+    same(l:isLoaded(), M.localm.loaded, label .. ": local loaded")
     same(table.concat(l:getSearchPaths(), ";"), table.concat(M.localm.searchPaths, ";"),
          label .. ": local search paths")
     same(r:isLoaded(), M.remote.loaded, label .. ": remote loaded")
@@ -1009,15 +1030,29 @@ local function life(seed)
     end
     publish()
     -- Now and then the program itself is updated with a newer bundled manifest.
-    if bundled == "1.0" and g.chance(0.1) then
-      bundled = "1.3"
-      write(bundlePath, versions[bundled].text)
+    if bundled == "1.0" and g.chance(0.1) then bundled = "1.3" end
+    bundledKind = g.chance(0.8) and "as made" or g.pick({ "missing", "damaged", "no version URL",
+      "file version URL", "no manifest URL", "file manifest URL" })
+    if bundledKind == "missing" then
+      os.remove(bundlePath)
+    elseif bundledKind == "damaged" then
+      write(bundlePath, versions[bundled].text:sub(1, 40))
+    else
+      local json = cjson.decode(versions[bundled].text)
+      if bundledKind == "no version URL" then json.remoteVersionUrl = nil
+      elseif bundledKind == "file version URL" then json.remoteVersionUrl = "file://" .. bundlePath
+      elseif bundledKind == "no manifest URL" then json.remoteManifestUrl = nil
+      elseif bundledKind == "file manifest URL" then
+        json.remoteManifestUrl = "file://" .. bundlePath
+      end
+      write(bundlePath, cjson.encode(json))
     end
     fileUtils:setSearchPaths(savedPaths)
     paths = {}
     for _, p in ipairs(savedPaths) do paths[#paths + 1] = p end
-    local label = string.format("run %d: new manager (bundled %s, server %s, version file %s%s, "
-                                .. "manifest %s, range %s)", run, bundled, remote.version,
+    local label = string.format("run %d: new manager (bundled %s %s, server %s, version file %s%s, "
+                                .. "manifest %s, range %s)", run, bundled, bundledKind,
+                                remote.version,
                                 remote.versionFile,
                                 remote.versionFileSays and (" says " .. remote.versionFileSays)
                                   or "",
