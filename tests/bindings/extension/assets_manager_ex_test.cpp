@@ -559,6 +559,35 @@ TEST_F(AssetsManagerExTest, AChecksManifestLeavesTheNextRunsUpdateWhole) {
     EXPECT_EQ(read(storage / "res/b.txt"), "bravo!");
 }
 
+// An update asked for while the version file or the manifest is being fetched (by a check, or by
+// an update asked for twice) goes on once the new version is found; one asked for while the
+// assets come changes nothing.
+TEST_F(AssetsManagerExTest, AnUpdateAskedForWhileFetchingGoesOn) {
+    publish(std::string("{") + R"("res/a.txt": {"md5": ")" + kAlphaMd5 + R"(", "size": 5}})");
+    write(remote / "res/a.txt", "alpha");
+    const struct {
+        const char* what;
+        const char* calls;
+    } cases[] = {
+        {"a check, then an update", "am:checkUpdate() am:update()"},
+        {"an update twice", "am:update() am:update()"},
+        {"an update, then a check", "am:update() am:checkUpdate()"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(storage);
+        ASSERT_EQ(run(start() + "updating = true " + c.calls), "");
+        ASSERT_TRUE(waitForEnd()) << codes();
+        EXPECT_EQ(codes(), "3,5,6,8");
+        EXPECT_EQ(read(storage / "res/a.txt"), "alpha");
+        ASSERT_EQ(run("am:update() am:checkUpdate()"), "");
+        EXPECT_EQ(codes(), "3,5,6,8,4");
+        ASSERT_EQ(run("cc.Director:getInstance():getEventDispatcher():removeEventListener("
+                      "listener) am:release() am = nil updating = nil"),
+                  "");
+    }
+}
+
 TEST_F(AssetsManagerExTest, TheFailedAssetsDownloadAgainOnRequest) {
     publish(std::string(R"({"res/a.txt": {"md5": ")") + kAlphaMd5 +
             R"("}, "res/b.txt": {"md5": ")" + kBravoMd5 + "\"}}");

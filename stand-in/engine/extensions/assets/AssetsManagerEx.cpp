@@ -269,8 +269,11 @@ void AssetsManagerEx::update() {
                 startUpdate();
             }
             break;
-        default:  // up to date, or busy
+        case State::UP_TO_DATE:
+        case State::UPDATING:
             _waitToUpdate = false;
+            break;
+        default:  // the version file or the manifest is coming: the update follows it
             break;
     }
 }

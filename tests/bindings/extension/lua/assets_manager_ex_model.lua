@@ -1087,6 +1087,18 @@ local function life(seed)
       if kind:match("^check") then am:checkUpdate()
       elseif kind:match("^retry") then am:downloadFailedAssets()
       else am:update() end
+      -- Asked again while the version file, the manifest or the assets come: an update waits for
+      -- the new version to be found; the rest does nothing.
+      local again
+      local busy = am:getState()
+      if (busy == S.DOWNLOADING_VERSION or busy == S.DOWNLOADING_MANIFEST or busy == S.UPDATING)
+         and g.chance(0.3) then
+        again = g.pick({ "update", "check", "retry" })
+        where[#where] = where[#where] .. " then " .. again
+        if again == "update" then am:update()
+        elseif again == "check" then am:checkUpdate()
+        else am:downloadFailedAssets() end
+      end
       -- Settled: no transfer under way, and nothing more comes for a few frames. An update that
       -- ends the run is cut short a few frames after its assets begin to come, when it has not
       -- ended by then.
@@ -1113,6 +1125,7 @@ local function life(seed)
         drop_streams()
       end
       compare_step(label, function()
+        if again == "update" and busy ~= S.UPDATING then M.wait = true end
         if kind:match("^check") then model_check()
         elseif kind:match("^retry") then model_retry()
         else model_update() end
