@@ -440,8 +440,9 @@ local function life(seed)
     elseif bundledKind == "file manifest URL" then local_.manifestUrl = "file://" .. bundlePath
     end
     if store["project.manifest"] then
-      local cached = cjson.decode(store["project.manifest"]).version
-      if not version_greater(local_.version, cached) then
+      local json = cjson.decode(store["project.manifest"])
+      local cached = type(json) == "table" and json.version
+      if cached and not version_greater(local_.version, cached) then
         local_ = manifest_of(cached, storage)
       else
         store["project.manifest"], store["version.manifest"] = nil, nil
@@ -449,6 +450,8 @@ local function life(seed)
     end
     M.localm = local_
     if local_.loaded then prepend(local_) end
+    -- An unfinished update whose manifest does not read goes with its folder.
+    if tempManifest and tempManifest.damaged then tempManifest, tmp = nil, {} end
     if tempManifest then M.temp = tempManifest end
   end
 
@@ -1133,6 +1136,17 @@ local function life(seed)
       if cutShort then break end
     end
     if not cutShort then end_manager() end
+    -- A program stopped while it wrote leaves the cached or the temporary manifest cut short.
+    if store["project.manifest"] and g.chance(0.05) then
+      store["project.manifest"] = store["project.manifest"]:sub(1, 50)
+      write(storage .. "project.manifest", store["project.manifest"])
+      where[#where + 1] = "  the cached manifest cut short"
+    end
+    if tempManifest and g.chance(0.05) then
+      tempManifest.damaged = true
+      write(temp .. "project.manifest.temp", "{\"version\": ")
+      where[#where + 1] = "  the temporary manifest cut short"
+    end
     -- Partial copies an earlier run left for assets still to come: part of the file, all of it,
     -- more than it, or other bytes.
     if tempManifest and g.chance(0.4) then
