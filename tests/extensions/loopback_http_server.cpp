@@ -293,7 +293,9 @@ std::string LoopbackServer::answer(int fd, const std::string& method, const std:
             std::string status = "200 OK", extra;
             if (const auto at = head.find("Range: bytes="); at != std::string::npos) {
                 const std::size_t from = std::stoul(head.substr(at + 13));
-                if (from >= whole) return response("416 Range Not Satisfiable", "");
+                if (from >= whole)
+                    return response("416 Range Not Satisfiable", "",
+                                    "Content-Range: bytes */" + std::to_string(whole) + "\r\n");
                 status = "206 Partial Content";
                 extra = "Content-Range: bytes " + std::to_string(from) + "-" +
                         std::to_string(whole - 1) + "/" + std::to_string(whole) + "\r\n";

@@ -157,7 +157,10 @@ bool ZipFile::openArchive() {
     }
     if (!a.handle) return false;
 
-    for (int err = unzGoToFirstFile(a.handle); err == UNZ_OK; err = unzGoToNextFile(a.handle)) {
+    unz_global_info64 global;
+    if (unzGetGlobalInfo64(a.handle, &global) != UNZ_OK) return false;
+    int err = unzGoToFirstFile(a.handle);
+    for (; err == UNZ_OK; err = unzGoToNextFile(a.handle)) {
         // The name is read whole, with the length the archive gives (the reader adds no ending
         // zero to a name that fills its buffer).
         unz_file_info64 info;
@@ -176,7 +179,11 @@ bool ZipFile::openArchive() {
         a.byName.emplace(e.name, a.entries.size());
         a.entries.push_back(std::move(e));
     }
-    return true;
+    // A directory that stops before the entries the archive declares is damaged: such an archive
+    // does not open, rather than open with the entries before the damage (or none). The reader
+    // walks past 65535 entries until a record does not read.
+    return global.number_entry == 0 || global.number_entry == 0xffff ||
+           err == UNZ_END_OF_LIST_OF_FILE;
 }
 
 bool ZipFile::isOpen() const { return _archive != nullptr; }

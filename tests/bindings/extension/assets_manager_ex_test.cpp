@@ -253,6 +253,48 @@ TEST_F(AssetsManagerExTest, AnInterruptedUpdateResumesInALaterRunWithProgressByB
               3);
 }
 
+// A run that ends after an asset's bytes have all come, before its arrival is heard, leaves a
+// partial copy as long as the file. The next run's range request then gets 416 with the whole
+// size: the copy is checked and stored like a fetched one. A copy longer than the file goes, and
+// the asset fails until it is fetched again.
+TEST_F(AssetsManagerExTest, APartialCopyThatCameWholeIsStoredInTheNextRun) {
+    std::string big(9000, ' ');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>('a' + (i * 5 + i / 31) % 26);
+    const fs::path partial = root / "storage_temp" / "big.bin.tmp";
+    for (const bool longer : {false, true}) {
+        SCOPED_TRACE(longer ? "a longer copy" : "a whole copy");
+        fs::remove_all(root);
+        publish(std::string("{") + R"("big.bin": {"md5": ")" + md5(big) + R"(", "size": 9000}})");
+        write(remote / "big.bin", big);
+        server.cutFolderAfter(4000);
+        ASSERT_EQ(run(start() + "updating = true am:update()"), "");
+        ASSERT_TRUE(waitForEnd()) << codes();
+        ASSERT_EQ(fs::file_size(partial), 4000u);
+        ASSERT_EQ(run("cc.Director:getInstance():getEventDispatcher():removeEventListener("
+                      "listener) am:release() am = nil"),
+                  "");
+        server.cutFolderAfter(0);
+        write(partial, longer ? big + "more" : big);
+
+        ASSERT_EQ(run(start() + "updating = true am:update()"), "");
+        ASSERT_TRUE(waitForEnd()) << codes();
+        EXPECT_NE(server.lastHead("/files/big.bin")
+                      .find("Range: bytes=" + std::to_string(longer ? 9004 : 9000)),
+                  std::string::npos);
+        if (longer) {
+            EXPECT_EQ(codes(), "3,7,9");
+            EXPECT_EQ(eventOf(UPDATING).substr(0, 8), "big.bin|");
+            EXPECT_FALSE(fs::exists(partial));
+        } else {
+            EXPECT_EQ(codes(), "3,5,6,8");
+            EXPECT_TRUE(read(storage / "big.bin") == big);
+        }
+        ASSERT_EQ(run("cc.Director:getInstance():getEventDispatcher():removeEventListener("
+                      "listener) am:release() am = nil updating = nil"),
+                  "");
+    }
+}
+
 // Search paths of a downloaded manifest that would leave the storage folder (a ".." part or an
 // absolute path) are refused; the others lead the file search as before.
 TEST_F(AssetsManagerExTest, SearchPathsLeavingTheStorageAreRefused) {
@@ -357,6 +399,9 @@ TEST_F(AssetsManagerExTest, ReportsEachFailureWithItsCodeAndLeavesNoFileBehind) 
     std::string damaged = read(kFixtures + "/package.zip");
     damaged[14] ^= 0x55;
     damaged[damaged.find("PK\x01\x02") + 16] ^= 0x55;
+    // The archive with its directory's first record damaged: it lists no entry.
+    std::string undirected = read(kFixtures + "/package.zip");
+    undirected[undirected.find("PK\x01\x02") + 1] = 'X';
     const struct {
         const char* what;
         std::string assets;  // the remote manifest's assets
@@ -389,6 +434,9 @@ TEST_F(AssetsManagerExTest, ReportsEachFailureWithItsCodeAndLeavesNoFileBehind) 
         {"an archive entry that does not read",
          R"({"res/a.txt": {"md5": "d", "compressed": true}})", "", "3,5,6,10,9", DECOMPRESS,
          "Unable to decompress file", "|0", damaged},
+        {"an archive whose directory does not read",
+         R"({"res/a.txt": {"md5": "d", "compressed": true}})", "", "3,5,6,10,9", DECOMPRESS,
+         "Unable to decompress file", "|0", undirected},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -459,6 +507,85 @@ TEST_F(AssetsManagerExTest, AnAssetNamedLikeAPartialCopyIsStored) {
     ASSERT_TRUE(waitForEnd()) << codes();
     EXPECT_EQ(codes(), "3,5,6,8");
     EXPECT_EQ(read(storage / "res/save.tmp"), "alpha");
+}
+
+// A check fetches the remote manifest into the temporary folder, where an unfinished update keeps
+// its download states. Neither a check alone nor a check after an unfinished update may leave a
+// manifest there that a later run takes for an update whose assets are all in: the next run's
+// update fetches what is missing (and only that) before it finishes.
+TEST_F(AssetsManagerExTest, AChecksManifestLeavesTheNextRunsUpdateWhole) {
+    const std::string assets = std::string("{") + R"("res/a.txt": {"md5": ")" + kAlphaMd5 +
+                               R"("}, "res/b.txt": {"md5": ")" + kBravoMd5 + "\"}}";
+    const std::string release =
+        "cc.Director:getInstance():getEventDispatcher():removeEventListener(listener) "
+        "am:release() am = nil updating = nil";
+    for (const bool unfinished : {false, true}) {
+        SCOPED_TRACE(unfinished ? "after an unfinished update" : "a check alone");
+        fs::remove_all(root);
+        publish(assets);
+        write(remote / "res/a.txt", "alpha");
+        write(remote / "res/b.txt", unfinished ? "bravo?" : "bravo!");
+        const int fetched = server.hits("/files/res/a.txt");
+        if (unfinished) {
+            ASSERT_EQ(run(start() + "updating = true am:update()"), "");
+            ASSERT_TRUE(waitForEnd()) << codes();
+            EXPECT_THAT(codes(), testing::AnyOf("3,5,6,7,9", "3,7,5,6,9"));
+            ASSERT_EQ(run(release), "");
+            write(remote / "res/b.txt", "bravo!");
+        }
+        ASSERT_EQ(run(start() + "am:checkUpdate()"), "");
+        ASSERT_TRUE(waitForEnd()) << codes();
+        EXPECT_EQ(codes(), "3");
+        ASSERT_EQ(run(release), "");
+
+        ASSERT_EQ(run(start() + "updating = true am:update()"), "");
+        ASSERT_TRUE(waitForEnd()) << codes();
+        EXPECT_EQ(codes(), unfinished ? "3,5,6,8" : "3,5,6,5,6,8");
+        EXPECT_EQ(read(storage / "res/a.txt"), "alpha");
+        EXPECT_EQ(read(storage / "res/b.txt"), "bravo!");
+        EXPECT_EQ(server.hits("/files/res/a.txt"), fetched + 1);
+        EXPECT_EQ(eval("return am:getLocalManifest():getVersion()"), "1.0.1");
+        ASSERT_EQ(run(release), "");
+    }
+    // Such a manifest, left there by an earlier build, is no unfinished update either.
+    fs::remove_all(root);
+    publish(assets);
+    write(remote / "res/a.txt", "alpha");
+    write(remote / "res/b.txt", "bravo!");
+    write(root / "storage_temp" / "project.manifest.temp", manifest("1.0.1", assets));
+    ASSERT_EQ(run(start() + "updating = true am:update()"), "");
+    ASSERT_TRUE(waitForEnd()) << codes();
+    EXPECT_EQ(codes(), "3,5,6,5,6,8");
+    EXPECT_EQ(read(storage / "res/b.txt"), "bravo!");
+}
+
+// An update asked for while the version file or the manifest is being fetched (by a check, or by
+// an update asked for twice) goes on once the new version is found; one asked for while the
+// assets come changes nothing.
+TEST_F(AssetsManagerExTest, AnUpdateAskedForWhileFetchingGoesOn) {
+    publish(std::string("{") + R"("res/a.txt": {"md5": ")" + kAlphaMd5 + R"(", "size": 5}})");
+    write(remote / "res/a.txt", "alpha");
+    const struct {
+        const char* what;
+        const char* calls;
+    } cases[] = {
+        {"a check, then an update", "am:checkUpdate() am:update()"},
+        {"an update twice", "am:update() am:update()"},
+        {"an update, then a check", "am:update() am:checkUpdate()"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(storage);
+        ASSERT_EQ(run(start() + "updating = true " + c.calls), "");
+        ASSERT_TRUE(waitForEnd()) << codes();
+        EXPECT_EQ(codes(), "3,5,6,8");
+        EXPECT_EQ(read(storage / "res/a.txt"), "alpha");
+        ASSERT_EQ(run("am:update() am:checkUpdate()"), "");
+        EXPECT_EQ(codes(), "3,5,6,8,4");
+        ASSERT_EQ(run("cc.Director:getInstance():getEventDispatcher():removeEventListener("
+                      "listener) am:release() am = nil updating = nil"),
+                  "");
+    }
 }
 
 TEST_F(AssetsManagerExTest, TheFailedAssetsDownloadAgainOnRequest) {

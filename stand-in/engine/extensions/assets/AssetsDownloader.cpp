@@ -70,6 +70,7 @@ struct Transfer {
     FILE* out = nullptr;
     long long offset = 0;       // bytes of the partial copy asked to be skipped
     long long rangeStart = -1;  // where the answer's Content-Range starts
+    long long rangeTotal = -1;  // the whole size its Content-Range gives
     bool appending = false;     // the answer continues the partial copy
     long long written = 0;      // bytes of this answer's body taken
     long long reportedNow = -1, reportedTotal = -1;
@@ -84,12 +85,16 @@ size_t on_header(char* bytes, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     const size_t n = size * count;
     if (starts_with_nocase(bytes, n, "HTTP/")) {
-        transfer->rangeStart = -1;  // a new answer (after a redirect)
+        transfer->rangeStart = transfer->rangeTotal = -1;  // a new answer (after a redirect)
     } else if (starts_with_nocase(bytes, n, "Content-Range:")) {
         const std::string value(bytes + 14, n - 14);
         const size_t at = value.find("bytes");
         if (at != std::string::npos) {
             transfer->rangeStart = std::strtoll(value.c_str() + at + 5, nullptr, 10);
+        }
+        const size_t slash = value.find('/');
+        if (slash != std::string::npos && value.compare(slash + 1, 1, "*") != 0) {
+            transfer->rangeTotal = std::strtoll(value.c_str() + slash + 1, nullptr, 10);
         }
     }
     return n;
@@ -125,6 +130,10 @@ size_t on_body(char* bytes, size_t size, size_t count, void* user) {
 
 int on_progress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
     auto* transfer = static_cast<Transfer*>(user);
+    // An error answer's body is no part of the file.
+    long status = 0;
+    curl_easy_getinfo(transfer->curl, CURLINFO_RESPONSE_CODE, &status);
+    if (status >= 400) return 0;
     const long long base = transfer->appending ? transfer->offset : 0;
     const long long received = base + now;
     const long long whole = total > 0 ? base + total : 0;
@@ -192,8 +201,14 @@ void AssetsDownloader::Shared::fetch(Result& result) {
         if (transfer.out && std::fclose(transfer.out) != 0 && code == CURLE_OK) {
             code = CURLE_WRITE_ERROR;
         }
-        // A copy the server cannot continue is of no use to a later transfer.
-        if (status == 416) std::remove(result.target.c_str());
+        // A copy as long as the whole file has come whole (its transfer was cut short before it
+        // was heard of); the caller checks it. One the server cannot continue otherwise is of no
+        // use to a later transfer.
+        if (status == 416 && transfer.offset > 0 && transfer.rangeTotal == transfer.offset) {
+            code = CURLE_OK;
+        } else if (status == 416) {
+            std::remove(result.target.c_str());
+        }
     }
     if (code != CURLE_OK) {
         result.curleCode = code;

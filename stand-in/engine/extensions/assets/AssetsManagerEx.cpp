@@ -131,8 +131,14 @@ void AssetsManagerEx::loadTempManifest() {
     FileUtils* files = FileUtils::getInstance();
     if (!files->isFileExist(_tempManifestPath)) return;
     _tempManifest = new Manifest(_tempManifestPath);
-    if (!_tempManifest->isLoaded()) {
-        log("AssetsManagerEx: the unfinished update in %s does not read; dropped",
+    // An update marks the assets it fetches; a manifest without a marked asset tells nothing of
+    // what is in.
+    const auto& assets = _tempManifest->getAssets();
+    const bool marked = std::any_of(assets.begin(), assets.end(), [](const auto& entry) {
+        return entry.second.downloadState != Manifest::DownloadState::UNMARKED;
+    });
+    if (!_tempManifest->isLoaded() || !marked) {
+        log("AssetsManagerEx: the unfinished update in %s does not read or marks no asset; dropped",
             _tempStoragePath.c_str());
         _tempManifest->release();
         _tempManifest = nullptr;
@@ -263,8 +269,11 @@ void AssetsManagerEx::update() {
                 startUpdate();
             }
             break;
-        default:  // up to date, or busy
+        case State::UP_TO_DATE:
+        case State::UPDATING:
             _waitToUpdate = false;
+            break;
+        default:  // the version file or the manifest is coming: the update follows it
             break;
     }
 }
@@ -311,6 +320,14 @@ void AssetsManagerEx::downloadManifest() {
 void AssetsManagerEx::parseManifest() {
     if (_updateState != State::MANIFEST_LOADED) return;
     _remoteManifest->parse(_tempManifestPath);
+    // The fetched manifest came in where an unfinished update keeps its download states: those
+    // are written back, or, without such an update, the fetched file goes, so that a later run
+    // does not take it for an update whose assets are all in.
+    if (_tempManifest) {
+        saveTempManifest();
+    } else {
+        FileUtils::getInstance()->removeFile(_tempManifestPath);
+    }
     if (!_remoteManifest->isLoaded()) {
         stopAt(State::PREDOWNLOAD_MANIFEST, Code::ERROR_PARSE_MANIFEST, "@manifest",
                "The remote manifest is no JSON object");

@@ -11,8 +11,9 @@
 // "_temp" added): the assets fetched, the partial copy of each one being fetched, and the
 // remote manifest as "project.manifest.temp" with each asset's download state. A manager made
 // later (in another run) finds them and resumes the same version's update: it fetches only the
-// assets not yet stored, continuing partial copies with range requests. A temporary manifest of
-// another version is dropped with its folder.
+// assets not yet stored, continuing partial copies with range requests (a copy that came whole
+// is checked without fetching it again). A temporary manifest of another version, or one that
+// marks no asset, is dropped with its folder; the remote manifest a check fetches is not kept.
 // An archive that does not unpack fails the update (ERROR_DECOMPRESS, then UPDATE_FAILED): the
 // old manifest stays and downloadFailedAssets fetches the archive again. A fetched file that
 // cannot be moved into the storage folder fails the update too (ERROR_UPDATING with its asset,
