@@ -66,6 +66,8 @@ local function measure()
   }
 end
 
+measure()  -- what measuring itself reaches for the first time is in place before the first point
+
 local function unit(fields)
   local u = { id_ = "?", mainID_ = 0, index_ = 0, classIndex_ = 4, destroyed_ = false, collisionEnabled_ = true,
     collisionLock_ = 0, radius_ = 10, x_ = 0, y_ = 0, radiusOffsetX_ = 0, radiusOffsetY_ = 0, fireVision_ = 120,
@@ -187,7 +189,7 @@ local makers = {
 local ROUND, WARM, LAST = 8, 5, 241
 local round = { nodes = {}, fixed = {} }
 local plan = {}  -- frame within the round -> the makers it runs
-local points = {}
+local early  -- what the end of the warm-up left
 t.every_frame(function(frame)
   local step = frame % ROUND
   if step == 0 then
@@ -201,10 +203,10 @@ t.every_frame(function(frame)
     return
   end
   if step == 1 then
-    if frame > 1 then points[#points + 1] = measure() end
+    if frame == WARM * ROUND + 1 then early = measure() end
     if frame == LAST then
       -- Warm-up: the first rounds fill the caches and the tables to their working sizes.
-      local early, late = points[WARM], points[#points]
+      local late = measure()
       local what = string.format("frames %d to %d: ", WARM * ROUND + 1, frame)
       check(late.live == early.live, what .. "engine objects alive " .. early.live .. " -> " .. late.live)
       check(late.entries == early.entries, what .. "registry entries " .. early.entries .. " -> " .. late.entries)
