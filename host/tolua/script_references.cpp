@@ -148,9 +148,13 @@ void tolua_script_give_back(const void* key) {
 
 void tolua_script_forget(lua_State* L, void* object) {
     set_count(L, object, -1);
-    push_runtime_table(L, kGc);
-    lua_pushlightuserdata(L, object);
-    lua_pushnil(L);
-    lua_rawset(L, -3);
-    lua_pop(L, 1);
+    // An engine object made by a "new" constructor is recorded as made by Lua as well: its row
+    // goes with it, or every such object would leave one behind for as long as the state lives.
+    for (const char* table : {kGc, kLuaMade}) {
+        push_runtime_table(L, table);
+        lua_pushlightuserdata(L, object);
+        lua_pushnil(L);
+        lua_rawset(L, -3);
+        lua_pop(L, 1);
+    }
 }
