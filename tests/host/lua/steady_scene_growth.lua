@@ -222,7 +222,7 @@ t.every_frame(function(frame)
       table.insert(at, g.int(1, #at + 1), make)
     end
   end
-  for _, make in ipairs(plan[step]) do
+  for _, make in ipairs(plan[step] or {}) do  -- no plan before the first call's round begins
     local first = #round.nodes + 1
     make(round)
     for i = first, #round.nodes do scene:addChild(round.nodes[i]) end
