@@ -10,3 +10,16 @@ if(HOST_SANITIZE)
   add_compile_options(${_san})
   add_link_options(${_san})
 endif()
+
+# The other switch puts it under ThreadSanitizer (which cannot share a build with ASan). The
+# programs are then position-independent and take the C++ runtime shared, as in the build above.
+# Reports from libraries outside the tree are suppressed in tools/tsan.supp, which every test
+# reads (see cmake/Testing.cmake).
+if(HOST_SANITIZE_THREAD)
+  if(HOST_SANITIZE)
+    message(FATAL_ERROR "HOST_SANITIZE and HOST_SANITIZE_THREAD cannot be on together")
+  endif()
+  set(_tsan -fsanitize=thread -fno-omit-frame-pointer)
+  add_compile_options(${_tsan})
+  add_link_options(${_tsan})
+endif()

@@ -48,7 +48,14 @@ function(host_test_tmpdir name)
   set(_tmp ${CMAKE_BINARY_DIR}/test-tmp/${name})
   file(MAKE_DIRECTORY ${_tmp})
   set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "TMPDIR=${_tmp}" "TEST_TMPDIR=${_tmp}")
+  if(HOST_SANITIZE_THREAD)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "${HOST_TSAN_OPTIONS}")
+  endif()
 endfunction()
+
+# The thread-sanitized build: reports from libraries outside the tree are suppressed, and a test
+# with a report fails.
+set(HOST_TSAN_OPTIONS "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/tsan.supp halt_on_error=0 exitcode=66 second_deadlock_stack=1")
 
 set(HOST_GL_DRIVER_LEAKS "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/stand-in/gl_driver.supp")
 
@@ -77,6 +84,9 @@ function(host_folder_test_tmpdirs)
     get_test_property(${_test} ENVIRONMENT _env)
     if(NOT "${_env}" MATCHES "(^|;)TMPDIR=")
       host_test_tmpdir(${_test})
+    endif()
+    if(HOST_SANITIZE_THREAD AND NOT "${_env}" MATCHES "(^|;)TSAN_OPTIONS=")
+      set_property(TEST ${_test} APPEND PROPERTY ENVIRONMENT "${HOST_TSAN_OPTIONS}")
     endif()
   endforeach()
 endfunction()

@@ -1,8 +1,11 @@
 // The scriptable HTTP request and the network service, against a loopback server of the test's own.
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <thread>
 
 #include <sys/mman.h>
@@ -425,6 +428,76 @@ TEST_F(HttpRequest, ANativeDelegateHearsTheEndOnceAndNothingOnceCancelled) {
               "hello");
     std::free(body);
     for (HTTPRequest* request : requests) request->release();
+}
+
+// Requests read while their workers write, and cancelled at random points of their transfer,
+// from the main thread between frames: a result reads as nothing (0, empty) or as the whole
+// answer, never a part of it. A cancel drops the delegate, whatever the state: the delegate hears
+// nothing after it; a request never cancelled is heard once, with the whole body.
+TEST_F(HttpRequest, ResultsReadWhileWorkersRunAreNothingOrWhole) {
+    using cocos2d::extra::HTTPRequest;
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    struct Flight {
+        std::unique_ptr<RecordingDelegate> delegate = std::make_unique<RecordingDelegate>();
+        HTTPRequest* request = nullptr;
+        std::size_t bytes = 0;
+        bool cancelled = false;
+        std::size_t heardBeforeCancel = 0;
+    };
+    std::vector<Flight> flights(24);
+    for (Flight& flight : flights) {
+        flight.bytes = 1 + random() % 200000;
+        flight.request = cocos2d::extra::Network::createHTTPRequest(
+            flight.delegate.get(), server.url("/sized/" + std::to_string(flight.bytes)).c_str(), 0);
+        ASSERT_NE(flight.request, nullptr);
+        flight.request->retain();
+    }
+    auto readsNothingOrWhole = [](const Flight& flight) {
+        const int status = flight.request->getResponseStatusCode();
+        const std::size_t length = flight.request->getResponseDataLength();
+        EXPECT_TRUE(status == 0 || status == 200) << status;
+        EXPECT_TRUE(length == 0 || length == flight.bytes) << length << " of " << flight.bytes;
+        if (length == flight.bytes) {
+            void* data = flight.request->getResponseData();
+            ASSERT_NE(data, nullptr);
+            const bool whole = std::string(static_cast<const char*>(data), length) ==
+                               http_test::numberedBytes(flight.bytes);
+            std::free(data);
+            EXPECT_TRUE(whole) << "the body of " << flight.bytes << " bytes differs";
+        }
+    };
+    auto allEnded = [&] {
+        return std::all_of(flights.begin(), flights.end(), [](const Flight& flight) {
+            return flight.request->getState() != cocos2d::extra::kCCHTTPRequestStateInProgress;
+        });
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    while (!allEnded() && std::chrono::steady_clock::now() < deadline) {
+        for (Flight& flight : flights) {
+            readsNothingOrWhole(flight);
+            if (!flight.cancelled && random() % 40 == 0) {
+                flight.cancelled = true;
+                flight.heardBeforeCancel = flight.delegate->heard.size();
+                const int before = flight.request->cancel();
+                EXPECT_NE(before, cocos2d::extra::kCCHTTPRequestStateCancelled);
+            }
+        }
+        if (random() % 4 == 0) frames(1);
+    }
+    ASSERT_TRUE(allEnded());
+    settle();
+    for (Flight& flight : flights) {
+        if (flight.cancelled) {
+            EXPECT_EQ(flight.delegate->heard.size(), flight.heardBeforeCancel);
+        } else {
+            EXPECT_EQ(flight.delegate->heard, std::vector<std::string>{"completed 3 200"});
+            EXPECT_EQ(flight.request->getResponseDataLength(), flight.bytes);
+        }
+        readsNothingOrWhole(flight);
+        flight.request->release();
+    }
 }
 
 // POST data that finds no memory leaves the request without POST data: the earlier data goes

@@ -1,10 +1,12 @@
 // cc.WebSocket against a loopback web-socket server of the test's own.
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -503,6 +505,90 @@ TEST_F(WebSocket, ASeededRunOfSocketsFollowsItsModel) {
             ASSERT_EQ(run("socket_check()"), "") << "seed " << seed << " step " << step;
         }
     }
+}
+
+// Name lookups answering after random short waits (on their own threads), sends, closes and
+// deletes at random points of a socket's life, frames between them and the service ended whenever
+// no socket is left: the main, service and lookup threads meet in every order. Each socket hears
+// at most one open, before anything else, and one close, last; a closed one hears nothing more.
+std::atomic<unsigned> jittery_lookup_seed{0};
+
+std::vector<std::string> jittery_lookup(const std::string& name) {
+    thread_local std::minstd_rand random(jittery_lookup_seed.fetch_add(1) + 1);
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 1500));
+    if (name == "none.test") return {};
+    return {"127.0.0.1"};
+}
+
+TEST_F(WebSocket, SocketsMadeAndDroppedAtRandomAcrossTheThreadsKeepTheirOrder) {
+    using Socket = cocos2d::network::WebSocket;
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    jittery_lookup_seed.store(seed);
+    Socket::setNameLookupForTests(jittery_lookup);
+    struct Restore {
+        ~Restore() { Socket::setNameLookupForTests(nullptr); }
+    } restore;
+    const std::string port = std::to_string(server.port());
+    const std::string urls[] = {server.url("/echo"), "ws://named.test:" + port + "/echo",
+                                "ws://none.test:" + port + "/", "ws://named.test:" + port + "/"};
+    struct Live {
+        std::unique_ptr<SocketLog> log = std::make_unique<SocketLog>();
+        std::unique_ptr<Socket> socket = std::make_unique<Socket>();
+    };
+    std::vector<Live> live;
+    int opened = 0, echoed = 0;
+    auto checkOrder = [&](const SocketLog& log) {
+        opened += std::count(log.entries.begin(), log.entries.end(), "open");
+        echoed += std::count(log.entries.begin(), log.entries.end(), "msg:x");
+        for (std::size_t i = 0; i < log.entries.size(); ++i) {
+            const std::string& entry = log.entries[i];
+            if (entry == "open") {
+                EXPECT_EQ(i, 0u) << "an open after another notice";
+            }
+            if (entry == "close") {
+                EXPECT_EQ(i + 1, log.entries.size()) << "a notice after close";
+            }
+        }
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
+    int made = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        const unsigned roll = random() % 100;
+        if (live.size() < 12 && (live.empty() || roll < 30)) {
+            live.emplace_back();
+            ASSERT_TRUE(live.back().socket->init(*live.back().log, urls[random() % 4]));
+            ++made;
+        } else if (roll < 50) {
+            live[random() % live.size()].socket->send("x");
+        } else if (roll < 62) {
+            live[random() % live.size()].socket->close();
+        } else if (roll < 80) {
+            const std::size_t at = random() % live.size();
+            checkOrder(*live[at].log);
+            live.erase(live.begin() + static_cast<std::ptrdiff_t>(at));
+            if (live.empty()) {
+                EXPECT_TRUE(Socket::endServiceWhenUnused());
+            }
+        } else {
+            frames(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 800));
+        }
+    }
+    // Every socket left closes once asked to.
+    for (Live& each : live) each.socket->close();
+    ASSERT_TRUE(waitUntil([&] {
+        return std::all_of(live.begin(), live.end(),
+                           [](const Live& each) { return each.log->closed(); });
+    })) << made
+        << " sockets made";
+    for (const Live& each : live) checkOrder(*each.log);
+    live.clear();
+    EXPECT_TRUE(Socket::endServiceWhenUnused());
+    // The run reached open connections and their echoes, not only sockets dropped early.
+    EXPECT_GT(opened, 0) << made << " sockets made";
+    EXPECT_GT(echoed, 0) << opened << " opened";
 }
 
 TEST_F(WebSocket, RefusalsAndMissingSockets) {

@@ -1,10 +1,14 @@
 // cc.AssetsManagerEx driven from scripts against a loopback HTTP server serving a folder: the
 // events reaching a cc.EventListenerAssetsManagerEx handler in order, the files written into the
 // storage folder, the cached manifest and the search paths, and every way an update fails.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <memory>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -13,6 +17,7 @@
 
 #include "base/Director.h"
 #include "base/WorkerThread.h"
+#include "extensions/assets/AssetsDownloader.h"
 #include "frame_waiting_fixture.h"
 #include "loopback_http_server.h"
 
@@ -141,6 +146,81 @@ protected:
     fs::path root, remote, storage, local;
     LoopbackServer server;
 };
+
+// The downloader's workers fetch paced files into memory and into files while the main thread
+// drives frames, and the downloader is destroyed after a random number of them (or kept to the
+// end): each file is told once at most, whole when it worked; its progress never comes after
+// its result nor exceeds its size; nothing is told once the downloader is gone.
+TEST_F(AssetsManagerExTest, TheDownloadersWorkersAndFramesMeetInAnyOrder) {
+    using cocos2d::extension::AssetsDownloader;
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    server.paceFolder(2048, 1);
+    std::map<std::string, std::string> content;  // by id
+    for (int i = 0; i < 16; ++i) {
+        std::string bytes(1 + random() % 20000, '\0');
+        for (char& byte : bytes) byte = static_cast<char>(random());
+        content["f" + std::to_string(i)] = bytes;
+        write(remote / ("f" + std::to_string(i)), bytes);
+    }
+    struct Heard {
+        int results = 0;
+        bool ok = false;
+        long long lastProgress = -1;
+        bool progressAfterResult = false, progressBeyondSize = false;
+    };
+    std::map<std::string, Heard> heard;
+    bool gone = false, toldAfterGone = false;
+    auto downloader = std::make_unique<AssetsDownloader>(
+        [&](AssetsDownloader::Result& result) {
+            toldAfterGone = toldAfterGone || gone;
+            Heard& h = heard[result.id];
+            ++h.results;
+            h.ok = result.ok();
+            const std::string& want = content[result.id];
+            const std::string got = result.target.empty() ? result.data : read(result.target);
+            EXPECT_TRUE(!result.ok() || got == want)
+                << result.id << ": " << got.size() << " of " << want.size() << " bytes";
+        },
+        [&](const std::string& id, long long received, long long total) {
+            toldAfterGone = toldAfterGone || gone;
+            Heard& h = heard[id];
+            h.progressAfterResult = h.progressAfterResult || h.results > 0;
+            const auto size = static_cast<long long>(content[id].size());
+            h.progressBeyondSize = h.progressBeyondSize || received > size || total > size;
+        },
+        nullptr, 4, 5);
+    for (const auto& [id, bytes] : content) {
+        const bool toFile = random() % 2 == 0;
+        downloader->add(0, id, server.url("/files/" + id),
+                        toFile ? (storage / id).string() : std::string());
+    }
+    const int framesBeforeDrop = random() % 3 == 0 ? 1 << 30 : static_cast<int>(random() % 60);
+    auto allTold = [&] {
+        return heard.size() == content.size() &&
+               std::all_of(heard.begin(), heard.end(),
+                           [](const auto& entry) { return entry.second.results > 0; });
+    };
+    for (int frame = 0; frame < framesBeforeDrop && !allTold(); ++frame) {
+        frames(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 2000));
+        ASSERT_LT(frame, 2000) << "the files did not come";
+    }
+    const bool dropped = !allTold();
+    downloader.reset();
+    gone = true;
+    settle();
+    EXPECT_FALSE(toldAfterGone);
+    for (const auto& [id, h] : heard) {
+        EXPECT_LE(h.results, 1) << id;
+        EXPECT_FALSE(h.progressAfterResult) << id;
+        EXPECT_FALSE(h.progressBeyondSize) << id;
+        if (!dropped) {
+            EXPECT_TRUE(h.ok) << id;
+        }
+    }
+}
 
 TEST_F(AssetsManagerExTest, UpdatesChangedAssetsWithProgressThenFinishes) {
     publish(std::string("{") +                                                   //
