@@ -14,7 +14,8 @@ local audio = cc.SimpleAudioEngine:getInstance()
 for _, play in ipairs({ { 1, 0 }, { 2, 0 }, { 1, -1 } }) do
   local id = audio:playEffect(effect, false, play[1], play[2], 1)
   t.check(ccexp.AudioEngine:getState(id) == 1, "the effect plays")
-  socket.sleep(0.6)
+  -- Well apart: on a loaded machine the mixer may run late and close up the gaps between them.
+  socket.sleep(1.0)
 end
 ccexp.AudioEngine["end"](ccexp.AudioEngine)  -- closes the device, which completes the file
 os.remove(effect)
