@@ -320,7 +320,7 @@ StartBlock* start_block(lua_State* L) {
     void* data = nullptr;
     const lua_Alloc allocator = lua_getallocf(L, &data);
     return allocator == allocate || allocator == allocate_closing ? static_cast<StartBlock*>(data)
-                                                                   : nullptr;
+                                                                  : nullptr;
 }
 
 }  // namespace
