@@ -184,7 +184,9 @@ char* map_block(std::size_t size) {
     return reinterpret_cast<char*>(aligned);
 }
 
-void* allocate(void* data, void* ptr, std::size_t oldSize, std::size_t newSize) {
+// Every case of the allocator; allocate below takes the common one itself.
+__attribute__((noinline)) void* allocate_any(void* data, void* ptr, std::size_t oldSize,
+                                             std::size_t newSize) {
     StartBlock& block = *static_cast<StartBlock*>(data);
     if (!block.holds(ptr)) {
         if (!ptr && newSize > 0) {
@@ -210,6 +212,41 @@ void* allocate(void* data, void* ptr, std::size_t oldSize, std::size_t newSize) 
         block.give_back(piece, oldSize);
     }
     return moved;
+}
+
+// The state's allocator. Most calls ask for a new small piece of a size none is kept of: carved
+// here, as StartBlock::carve would, without the rest of the cases' cost.
+void* allocate(void* data, void* ptr, std::size_t oldSize, std::size_t newSize) {
+    StartBlock& block = *static_cast<StartBlock*>(data);
+    if (!ptr && newSize - 1 < StartBlock::kSmallSizes * kAlignment) {
+        const std::size_t whole = rounded(newSize);
+        if (block.small[whole / kAlignment].count == 0) {
+            if (block.open) {
+                if (static_cast<std::size_t>(block.end - block.next) >= whole) {
+                    block.last = block.next;
+                    block.next += whole;
+                    return block.last;
+                }
+            } else if (static_cast<std::size_t>(block.smallEnd - block.smallNext) >= whole) {
+                char* piece = block.smallNext;
+                block.smallNext += whole;
+                return piece;
+            }
+        }
+    }
+    return allocate_any(data, ptr, oldSize, newSize);
+}
+
+// The allocator of a state being closed: the collector frees every object, one call each, and a
+// piece of the region is then simply dropped (the whole region goes at once after the state);
+// anything else takes the usual path (finalizers still run and may allocate).
+void* allocate_closing(void* data, void* ptr, std::size_t oldSize, std::size_t newSize) {
+    StartBlock& block = *static_cast<StartBlock*>(data);
+    if (newSize == 0) {
+        if (block.holds(ptr)) return nullptr;
+        return block.rest(block.restData, ptr, oldSize, 0);
+    }
+    return allocate(data, ptr, oldSize, newSize);
 }
 
 // Replaces the registry of a new state by a copy made with room for what the start-up registers.
@@ -281,7 +318,9 @@ namespace {
 
 StartBlock* start_block(lua_State* L) {
     void* data = nullptr;
-    return lua_getallocf(L, &data) == allocate ? static_cast<StartBlock*>(data) : nullptr;
+    const lua_Alloc allocator = lua_getallocf(L, &data);
+    return allocator == allocate || allocator == allocate_closing ? static_cast<StartBlock*>(data)
+                                                                  : nullptr;
 }
 
 }  // namespace
@@ -299,7 +338,10 @@ void host_lua_end_registrations(lua_State* L) {
 void host_close_lua_state(lua_State* L) {
     void* data = nullptr;
     const lua_Alloc allocator = lua_getallocf(L, &data);
-    if (allocator == allocate) static_cast<StartBlock*>(data)->closing = true;
+    if (allocator == allocate) {
+        static_cast<StartBlock*>(data)->closing = true;
+        lua_setallocf(L, allocate_closing, data);
+    }
     lua_close(L);
     if (allocator == allocate) release(static_cast<StartBlock*>(data));
 }

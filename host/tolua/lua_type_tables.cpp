@@ -1,6 +1,7 @@
 #include "host/tolua/lua_type_tables.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <unordered_set>
 
@@ -9,12 +10,28 @@ namespace {
 // (about 460) fit without growing.
 constexpr std::size_t kRowRoom = 512;
 
-// FNV-1a: type names are short.
+// Eight bytes at a time, each word mixed in by a multiply; the tail is read as a shorter word.
+// Type names are short, so this is most of what a row costs.
 std::size_t hash_name(std::string_view name) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const char c : name) {
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    constexpr std::uint64_t kMix = 0x9e3779b97f4a7c15ull;
+    const char* text = name.data();
+    std::size_t left = name.size();
+    std::uint64_t hash = left * kMix;
+    while (left >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text, 8);
+        hash = (hash ^ word) * kMix;
+        hash ^= hash >> 29;
+        text += 8;
+        left -= 8;
     }
+    if (left > 0) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text, left);
+        hash = (hash ^ word) * kMix;
+        hash ^= hash >> 29;
+    }
+    hash *= kMix;
     return static_cast<std::size_t>(hash ^ (hash >> 32));
 }
 }  // namespace

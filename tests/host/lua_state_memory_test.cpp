@@ -203,6 +203,40 @@ TEST_F(LuaStateMemory, PiecesAreTakenAgainInTheOrderTheCollectorGaveThemBack) {
               "2000");
 }
 
+// What the finalizers run at close build: the length of the text each one made.
+std::string built_at_close;
+
+int note_built(lua_State* L) {
+    built_at_close += std::to_string(luaL_checkinteger(L, 1)) + " ";
+    return 0;
+}
+
+// Closing drops the region's pieces without keeping them, while finalizers run by the close still
+// get pieces of every kind: small ones, large ones from LuaJIT's allocator, grown ones.
+TEST(LuaStateMemoryClose, FinalizersRunAtCloseStillAllocate) {
+    built_at_close.clear();
+    lua_State* L = host_new_lua_state();
+    ASSERT_NE(L, nullptr);
+    luaL_openlibs(L);
+    lua_register(L, "note", note_built);
+    ASSERT_EQ(eval(L, R"lua(
+        big = {}
+        for i = 1, 3000 do big[i] = {("x"):rep(i % 50), i} end
+        for _, size in ipairs({10, 5000}) do
+            local probe = newproxy(true)
+            getmetatable(probe).__gc = function()
+                local parts = {}
+                for i = 1, size do parts[i] = tostring(i) end
+                note(#table.concat(parts, ","))
+            end
+            big[#big + 1] = probe
+        end
+        return "ok")lua"),
+              "ok");
+    host_close_lua_state(L);
+    EXPECT_EQ(built_at_close, "23892 20 ");  // the newer probe's finalizer runs first
+}
+
 TEST(LuaStateMemoryOther, StateOfAnotherAllocatorHasNoBlock) {
     lua_State* plain = luaL_newstate();
     ASSERT_NE(plain, nullptr);
