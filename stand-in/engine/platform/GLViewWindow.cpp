@@ -176,6 +176,10 @@ struct GLViewWindowEvents {
                 view->_mouseTouching = press;
                 touch(view, press ? 0 : 2);
             }
+            // A release whose press the game did not get (on the menu strip, a menu or a box)
+            // is not the game's either.
+            const unsigned bit = button >= 0 && button < 32 ? 1u << button : 0u;
+            if (!press && !(view->_mouseButtonsDown & bit)) return;
             dispatchMouse(view,
                           press ? EventMouse::MouseEventType::MOUSE_DOWN
                                 : EventMouse::MouseEventType::MOUSE_UP,
