@@ -38,7 +38,8 @@ local function fail(message)
   io.stderr:write(read("cat " .. quote(OUT) .. " 2>/dev/null"))
   io.stderr:write("steps:\n  " .. table.concat(history, "\n  ") .. "\n")
   io.stderr:write(string.format("player_desktop_model (seed %d): %s\n", SEED, message))
-  -- The players still running end with their windows.
+  -- The buttons and keys held end; the players still running end with their windows.
+  run("xdotool mouseup 1 mouseup 2 mouseup 3 keyup shift keyup ctrl 2>/dev/null")
   for _ = 1, 4 do
     if not run(quote(CLOSER) .. " " .. quote(TITLE) .. " 2>/dev/null") then break end
     sleep(0.3)
@@ -158,6 +159,8 @@ local function windowAt(fx, fy)
 end
 
 local function checkAt(x, y)
+  local w, h = windowSize()
+  if x < 0 or x >= w or y < STRIP or y >= h then return end
   local colour = colourAt(x, y)
   if colour then pixel(x, y, colour) end
 end
@@ -214,32 +217,52 @@ function steps.click()
   checkAt(x, y)
 end
 
+-- A drag with the left button (a touch) or another one; it may end on the strip, which still
+-- gives the game its moves and its release while the button is held.
 function steps.drag()
+  local button = g.pick({ { 1, 0 }, { 1, 0 }, { 3, 1 }, { 2, 2 } })
+  local touching = button[2] == 0
   local x, y = framePlace()
   expectMove(moveTo(x, y))
-  xdo("mousedown 1 sleep 0.03")
+  xdo("mousedown " .. button[1] .. " sleep 0.03")
   local at = frameAt(x, y)
-  expect("touch began " .. at, "mouse down 0 " .. at)
-  for _ = 1, g.int(1, 3) do
+  if touching then
+    expect("touch began " .. at, "mouse down 0 " .. at)
+  else
+    expect("mouse down " .. button[2] .. " " .. at)
+  end
+  local moves = g.int(1, 3)
+  for k = 1, moves do
     local nx, ny = framePlace()
+    if k == moves and g.chance(0.3) then nx, ny = g.int(60, windowSize() - 1), g.int(0, STRIP - 1) end
     if nx ~= x or ny ~= y then
       x, y = nx, ny
       moveTo(x, y)
-      expect("touch moved " .. frameAt(x, y), "mouse move 0 " .. frameAt(x, y))
+      if touching then
+        expect("touch moved " .. frameAt(x, y), "mouse move 0 " .. frameAt(x, y))
+      else
+        expect("mouse move " .. button[2] .. " " .. frameAt(x, y))
+      end
     end
   end
-  xdo("mouseup 1 sleep 0.03")
+  xdo("mouseup " .. button[1] .. " sleep 0.03")
   at = frameAt(x, y)
-  expect("touch ended " .. at, "mouse up 0 " .. at)
-  m.marker = { x / m.zoom, m.height - (y - STRIP) / m.zoom }
-  checkAt(x, y)
+  if touching then
+    expect("touch ended " .. at, "mouse up 0 " .. at)
+    m.marker = { x / m.zoom, m.height - (y - STRIP) / m.zoom }
+    checkAt(x, y)
+  else
+    expect("mouse up " .. button[2] .. " " .. at)
+  end
 end
 
 function steps.right()
   local x, y = framePlace()
   expectMove(moveTo(x, y))
-  xdo("click 3 sleep 0.03")
-  expect("mouse down 1 " .. frameAt(x, y), "mouse up 1 " .. frameAt(x, y))
+  local button = g.pick({ { 3, 1 }, { 2, 2 } })
+  xdo("click " .. button[1] .. " sleep 0.03")
+  expect("mouse down " .. button[2] .. " " .. frameAt(x, y),
+         "mouse up " .. button[2] .. " " .. frameAt(x, y))
 end
 
 function steps.wheel()
@@ -325,7 +348,7 @@ function steps.zoom()
   checkPixels()
 end
 
-local KINDS = { "click", "click", "drag", "right", "wheel", "hover", "hover", "stripClick", "key",
+local KINDS = { "click", "click", "drag", "drag", "right", "wheel", "hover", "hover", "stripClick", "key",
                 "modifiedKey", "drop", "zoom", "zoom", "zoom" }
 
 -- ---- the run
