@@ -36,7 +36,11 @@ struct Desktop {
     GLFWwindow* glfw = nullptr;
     ImGuiContext* context = nullptr;
     bool modal = false;
+    // What the last drawn frame showed: whether the pointer was over Dear ImGui's windows, whether
+    // a menu was open, and where the edit fields were (window coordinates).
     bool stripHovered = false;
+    bool menuOpen = false;
+    std::vector<ImVec4> editRects;
     GLuint backdrop = 0;
     int backdropWidth = 0;
     int backdropHeight = 0;
@@ -291,6 +295,7 @@ void drawEdits(const std::vector<EditView>& edits, float strip) {
     const ImGuiIO& io = ImGui::GetIO();
     const ImVec2 clicked = io.MouseClickedPos[0];
     bool clickedInside = clicked.y < strip;
+    d.editRects.clear();
     for (const EditView& e : edits) {
         Desktop::EditText text{e.edit, {}, false};
         bool drawnBefore = false;
@@ -304,6 +309,8 @@ void drawEdits(const std::vector<EditView>& edits, float strip) {
                           static_cast<float>(e.rect.bottom - e.rect.top));
         ImGui::SetNextWindowPos(ImVec2(static_cast<float>(e.rect.left), e.rect.top + strip));
         ImGui::SetNextWindowSize(size);
+        d.editRects.push_back(ImVec4(static_cast<float>(e.rect.left), e.rect.top + strip,
+                                     static_cast<float>(e.rect.right), e.rect.bottom + strip));
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
         ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1.0f);
         ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
@@ -413,7 +420,11 @@ void drawMenuStrip(HWND window) {
     Desktop& d = desktop();
     if (!shown(window) || d.modal) return;
     const std::vector<EditView> edits = shownEdits(window);
-    if (!GetMenu(window) && edits.empty()) return;
+    if (!GetMenu(window) && edits.empty()) {
+        d.stripHovered = d.menuOpen = false;
+        d.editRects.clear();
+        return;
+    }
     GLint framebuffer = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -421,6 +432,7 @@ void drawMenuStrip(HWND window) {
     drawEdits(edits, static_cast<float>(menuStripHeight(window)));
     drawMenuBar(true);
     d.stripHovered = ImGui::GetIO().WantCaptureMouse;
+    d.menuOpen = ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopup);
     endFrame();
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
 }
@@ -428,10 +440,19 @@ void drawMenuStrip(HWND window) {
 bool desktopTakesPointer(HWND window) {
     if (!shown(window)) return false;
     const Desktop& d = desktop();
-    if (d.modal || d.stripHovered) return true;
+    if (d.modal || d.menuOpen) return true;
+    // The pointer's place now decides, not the last frame's hovering: a pointer that has just
+    // left the strip is the game's at once (its move and a wheel turn there included). Only a
+    // button held since a press on the strip or a field keeps the pointer where it was pressed.
     double x = 0, y = 0;
     glfwGetCursorPos(d.glfw, &x, &y);
-    return y < menuStripHeight(window);
+    if (y < menuStripHeight(window)) return true;
+    for (const ImVec4& r : d.editRects)
+        if (x >= r.x && x < r.z && y >= r.y && y < r.w) return true;
+    if (!d.stripHovered) return false;
+    for (int button = GLFW_MOUSE_BUTTON_1; button <= GLFW_MOUSE_BUTTON_LAST; ++button)
+        if (glfwGetMouseButton(d.glfw, button) == GLFW_PRESS) return true;
+    return false;
 }
 
 bool desktopTakesKeys(HWND window) {

@@ -188,6 +188,9 @@ protected:
     float _mouseX = 0, _mouseY = 0;
     bool _mouseTouching = false;
     unsigned _mouseButtonsDown = 0;  // bit n: button n is down
+    // The window's buttons pressed for the game, as the window reports them (before the queued
+    // input reaches the game): while one is held the pointer stays the game's, on the strip too.
+    unsigned _windowButtonsForGame = 0;
     std::vector<std::function<void()>> _windowInput;
 
     friend struct GLViewWindowEvents;

@@ -167,15 +167,32 @@ struct GLViewWindowEvents {
         return view && !win32_standin::desktopTakesKeys(win32WindowOf(view)) ? view : nullptr;
     }
 
+    // The view of the window, when the game has the pointer: a button pressed for the game is
+    // held (the window keeps the pointer for it, as a captured mouse), or the pointer is not the
+    // menus' or a box's.
+    static GLView* heldOrPointerView(GLFWwindow* window) {
+        GLView* view = windowViewOf(window);
+        return view && view->_windowButtonsForGame ? view : pointerView(window);
+    }
+
     static void onButton(GLFWwindow* window, int button, int action, int) {
         const bool press = action == GLFW_PRESS;
-        GLView* view = pointerView(window, !press);
+        GLView* view = press ? heldOrPointerView(window) : pointerView(window, true);
         if (!view) return;
+        const unsigned held = button >= 0 && button < 32 ? 1u << button : 0u;
+        if (press)
+            view->_windowButtonsForGame |= held;
+        else
+            view->_windowButtonsForGame &= ~held;
         view->queueWindowInput([view, button, press] {
             if (button == GLFW_MOUSE_BUTTON_LEFT && press != view->_mouseTouching) {
                 view->_mouseTouching = press;
                 touch(view, press ? 0 : 2);
             }
+            // A release whose press the game did not get (on the menu strip, a menu or a box)
+            // is not the game's either.
+            const unsigned bit = button >= 0 && button < 32 ? 1u << button : 0u;
+            if (!press && !(view->_mouseButtonsDown & bit)) return;
             dispatchMouse(view,
                           press ? EventMouse::MouseEventType::MOUSE_DOWN
                                 : EventMouse::MouseEventType::MOUSE_UP,
@@ -187,7 +204,7 @@ struct GLViewWindowEvents {
         GLView* view = windowViewOf(window);
         if (!view) return;
         const float strip = static_cast<float>(win32_standin::menuStripHeight(win32WindowOf(view)));
-        const bool forGame = pointerView(window, view->_mouseTouching) != nullptr;
+        const bool forGame = heldOrPointerView(window) != nullptr;
         view->queueWindowInput([view, x, y, strip, forGame] {
             view->_mouseX = static_cast<float>(x);
             view->_mouseY = static_cast<float>(y) - strip;
@@ -198,7 +215,7 @@ struct GLViewWindowEvents {
     }
 
     static void onScroll(GLFWwindow* window, double x, double y) {
-        GLView* view = pointerView(window);
+        GLView* view = heldOrPointerView(window);
         if (!view) return;
         view->queueWindowInput([view, x, y] {
             dispatchMouse(view, EventMouse::MouseEventType::MOUSE_SCROLL, -1, static_cast<float>(x),
