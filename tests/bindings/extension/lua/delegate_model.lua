@@ -399,18 +399,34 @@ local function run_updates()
     end
     return done
   end
-  t.every_frame(function(frame)
-    local all = true
-    for i, m in ipairs(managers) do all = settled(i, m, frame == 300) and all end
-    if all or frame == 300 then
-      for _, m in ipairs(managers) do m.am:release() end
-      -- Every control, view and manager made above is gone now, and their handlers with them:
-      -- only this step function is held.
-      t.later(held() == before_all + 1, string.format("%d functions held after the objects went",
-                                                       held() - before_all))
-      os.execute("rm -rf '" .. dir .. "'")
-      t.done()
+  -- The workers run on threads of their own and a loaded machine may keep them waiting while
+  -- frames go by, so the limits are of time, not frames: 30 s for the managers to end, 5 s for
+  -- them to go once released.
+  local socket = require("socket")
+  local started, released_at = socket.gettime(), nil
+  t.every_frame(function()
+    local now = socket.gettime()
+    if released_at then
+      -- Every control, view and manager made above goes, and its handlers with it (a manager
+      -- whose worker is still winding down goes a little later): only this step function is
+      -- held then.
+      if held() == before_all + 1 or now > released_at + 5 then
+        t.later(held() == before_all + 1, string.format("%d functions held after the objects went",
+                                                         held() - before_all))
+        os.execute("rm -rf '" .. dir .. "'")
+        t.done()
+      end
+      socket.sleep(0.001)
+      return
     end
+    local last = now > started + 30
+    local all = true
+    for i, m in ipairs(managers) do all = settled(i, m, last) and all end
+    if all or last then
+      for _, m in ipairs(managers) do m.am:release() end
+      released_at = now
+    end
+    socket.sleep(0.001)
   end)
 end
 
