@@ -2,7 +2,8 @@
 # Fuzzes every loader of outside input with clang's libFuzzer under ASan and UBSan, for a bounded
 # time each: script chunks (plain and enciphered), zips of chunks, TMX maps, property lists, user
 # defaults, the project configuration with the language table, the editor's JSON readers, fonts
-# (FreeType faces and bitmap fonts), images, sound files, 3D models and 3D particle scripts. The
+# (FreeType faces and bitmap fonts), images, sound files, 3D models and 3D particle scripts, and
+# what an assets update downloads (manifests and archives unpacked into the storage folder). The
 # property-list target also decodes particle files' embedded images. Usage: loaders.sh
 # SCRATCH_BUILD_ROOT [compile|fuzz]: "compile" builds the loaders' objects only, "fuzz" links and
 # fuzzes with the objects a "compile" left; without it, both. LOADERS_FUZZ_SECONDS sets the time
@@ -14,7 +15,7 @@ out=${1:?usage: loaders.sh SCRATCH_BUILD_ROOT [compile|fuzz]}/loaders
 step=${2:-all}
 seconds=${LOADERS_FUZZ_SECONDS:-15}
 targets=${LOADERS_FUZZ_TARGETS:-"script_chunk chunk_zip tmx_map property_list user_default project_config editor_json font image audio model_3d
-  particle_script"}
+  particle_script asset_update"}
 cxx=$(command -v clang++-14 || command -v clang++)
 launcher=$(command -v ccache || true)
 jobs=${LOADERS_FUZZ_JOBS:-$(nproc)}
@@ -27,8 +28,9 @@ flags=(-std=c++20 -g1 -O1 -fsanitize=address,undefined -fno-sanitize-recover=und
        -I"$root/stand-in/engine" -I"$root/stand-in/win32"
        $(pkg-config --cflags luajit minizip freetype2 fontconfig libwebsockets glfw3 imgui) -isystem /usr/include/chipmunk)
 engine_core=(stand-in/engine/{2d,3d,audio,base,math,physics,platform,renderer,standin})
-# The editor readers reach the rest of the engine (widgets, components with sound, the 3D nodes).
-[[ " $targets " == *" editor_json "* ]] && engine_core=(stand-in/engine)
+# The editor readers reach the rest of the engine (widgets, components with sound, the 3D nodes),
+# the assets update its extensions.
+[[ " $targets " == *" editor_json "* || " $targets " == *" asset_update "* ]] && engine_core=(stand-in/engine)
 mapfile -t sources < <(cd "$root" && find "${engine_core[@]}" stand-in/win32 host shell/settings shell/device -name '*.cpp' \
   -not -path 'host/luarun/*' -not -path 'host/startup/*' -not -name ScriptCipherSetting.cpp | sort)
 # Several sources to a translation unit; those whose file-local names clash compile alone, as do
@@ -57,7 +59,8 @@ declare -A driver=(
   [user_default]=tests/stand-in/fuzz/fuzz_user_default.cpp [project_config]=tests/shell/fuzz/fuzz_project_config.cpp
   [editor_json]=tests/stand-in/fuzz/fuzz_editor_json.cpp [font]=tests/stand-in/fuzz/fuzz_font.cpp
   [image]=tests/stand-in/fuzz/fuzz_image.cpp [audio]=tests/stand-in/fuzz/fuzz_audio.cpp
-  [model_3d]=tests/stand-in/fuzz/fuzz_model_3d.cpp [particle_script]=tests/stand-in/fuzz/fuzz_particle_script.cpp)
+  [model_3d]=tests/stand-in/fuzz/fuzz_model_3d.cpp [particle_script]=tests/stand-in/fuzz/fuzz_particle_script.cpp
+  [asset_update]=tests/stand-in/fuzz/fuzz_asset_update.cpp)
 # Seeds: the fixtures and sample files of each kind.
 declare -A seeds=(
   [script_chunk]="sample/src/main.lua tests/shell/projects/failing/src/main.lua" [chunk_zip]=tests/host/loader/lua/chunks.zip
@@ -73,7 +76,8 @@ declare -A seeds=(
     tests/stand-in/fuzz/seeds/png_chunk_overrun.png"
   [audio]="tests/bindings/audio/fixtures/tone.ogg tests/bindings/audio/fixtures/tone.mp3 tests/stand-in/fuzz/seeds/tone.wav"
   [model_3d]="tests/bindings/3d/fixtures/box.obj tests/stand-in/fixtures/3d/arm.json"
-  [particle_script]="tests/stand-in/fixtures/3d/fountain.pu.json tests/stand-in/fixtures/3d/flare.material.json")
+  [particle_script]="tests/stand-in/fixtures/3d/fountain.pu.json tests/stand-in/fixtures/3d/flare.material.json"
+  [asset_update]="tests/stand-in/fuzz/seeds/update.manifest tests/stand-in/fuzz/seeds/unpack.zip tests/bindings/extension/fixtures/package.zip")
 declare -A dict=([script_chunk]=tests/host/fuzz/lua.dict)
 
 link_one() {  # target

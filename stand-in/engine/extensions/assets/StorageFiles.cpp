@@ -18,6 +18,9 @@ namespace fs = std::filesystem;
 
 bool staysInside(const std::string& relative) {
     if (relative.empty() || relative[0] == '/' || relative[0] == '\\') return false;
+    // The file calls end a name at its first zero byte: an archive entry "a.txt\0x" would be
+    // written as "a.txt", and "dir/..\0x" would name the folder above.
+    if (relative.find('\0') != std::string::npos) return false;
     size_t start = 0;
     while (start <= relative.size()) {
         size_t end = relative.find_first_of("/\\", start);

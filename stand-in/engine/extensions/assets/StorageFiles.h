@@ -10,8 +10,8 @@ class ZipFile;
 
 namespace cocos2d::extension::assets {
 
-// A relative path that stays inside the folder it is joined to: not empty, not absolute, and
-// without a ".." part (either slash separates parts).
+// A relative path that stays inside the folder it is joined to: not empty, not absolute, without
+// a ".." part (either slash separates parts) and without a zero byte.
 bool staysInside(const std::string& relative);
 
 // Writes the bytes to the path through a temporary file renamed into place, making the missing
