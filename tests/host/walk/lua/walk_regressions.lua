@@ -151,6 +151,25 @@ t.run({
     end
     socket:close()
   end },
+  { "a node held only by the actions it runs lives through its own cleanup", function()
+    local director = cc.Director:getInstance()
+    if not director:getRunningScene() then director:runWithScene(cc.Scene:create()) end
+    director:mainLoop()
+    for _, make in ipairs({ function() return cc.Node:create() end, function() return ccui.Button:create() end,
+      function() return cc.Scene:create() end }) do
+      local node = make()
+      local cleaned = 0
+      node:registerScriptHandler(function(event) if event == "cleanup" then cleaned = cleaned + 1 end end)
+      node:addChild(cc.Node:create())
+      node:runAction(cc.TargetedAction:create(node, cc.MoveBy:create(1, { x = 1, y = 1 })))
+      director:mainLoop()  -- the pool lets go: the action's hold on its target is the node's last
+      node:cleanup()
+      assert(cleaned == 1, "the node heard its cleanup")
+      assert(node:getNumberOfRunningActions() == 0, "its actions are stopped")
+      director:mainLoop()
+      assert(tolua.isnull(node), "the node goes with the frame's autoreleased objects")
+    end
+  end },
   -- Last: it ends the director.
   { "a scene replaced and popped before it ran is not entered by the next frame", function()
     local director = cc.Director:getInstance()
