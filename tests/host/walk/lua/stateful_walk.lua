@@ -116,9 +116,15 @@ local pool = {}
 local most = 120
 local steps, errors, unclear = 0, 0, {}
 
+-- A pooled object; a dead box is mostly let go of in passing (some stay, for the calls on them).
 local function pick()
-  if #pool == 0 then return nil end
-  return pool[math.random(#pool)]
+  for _ = 1, 4 do
+    if #pool == 0 then return nil end
+    local i = math.random(#pool)
+    local o = pool[i]
+    if not tolua.isnull(o) or math.random(4) == 1 then return o end
+    table.remove(pool, i)
+  end
 end
 
 local function pick_of(class)
@@ -249,13 +255,40 @@ local plain = {
 }
 local hostile = { 0 / 0, math.huge, -1, 2 ^ 31, -2 ^ 31, 1e300, "", ("x"):rep(300), {}, true }
 
+-- An argument and the way it was drawn, so that a well-formed call can be drawn again alike.
 local function argument()
   local r = math.random(100)
-  if r <= 45 then return pick() end
-  if r <= 88 then return plain[math.random(#plain)]() end
-  if r <= 95 then return hostile[math.random(#hostile)] end
-  return nil
+  if r <= 45 then
+    local o = pick()
+    return o, { "pool", o and tolua.type(o) }
+  end
+  if r <= 88 then
+    local k = math.random(#plain)
+    return plain[k](), { "plain", k }
+  end
+  if r <= 95 then
+    local k = math.random(#hostile)
+    return hostile[k], { "hostile", k }
+  end
+  return nil, { "nil" }
 end
+
+local function argument_like(kind)
+  if kind[1] == "pool" and kind[2] then
+    for _ = 1, 12 do
+      local o = pick()
+      if o and tolua.type(o) == kind[2] then return o end
+    end
+    return pick()
+  elseif kind[1] == "plain" then
+    return plain[kind[2]]()
+  elseif kind[1] == "hostile" then
+    return hostile[kind[2]]
+  end
+end
+
+-- The ways of drawing the arguments of each method's last call that raised no error.
+local well_formed = {}
 
 -- The numbers of arguments the bindings said they expect, learned from their errors, so that later
 -- calls of a method are well formed more often.
@@ -295,13 +328,20 @@ local function call_method(object, depth)
   local list = methods_of(object)
   if #list == 0 then return end
   local m = list[math.random(#list)]
-  local n = arity[m.label] or math.random(0, 4)
-  if math.random(8) == 1 then n = math.random(0, 5) end
-  local args = {}
-  for i = 1, n do args[i] = argument() end
+  local args, kinds, n = {}, {}, nil
+  local known = well_formed[m.label]
+  if known and math.random(10) <= 6 then
+    n = #known
+    for i = 1, n do args[i] = argument_like(known[i]) end
+  else
+    n = arity[m.label] or math.random(0, 4)
+    if math.random(8) == 1 then n = math.random(0, 5) end
+    for i = 1, n do args[i], kinds[i] = argument() end
+  end
   if options.trace then io.stderr:write(string.rep("  ", depth), m.label, " (", n, ")\n") io.stderr:flush() end
   local results = { pcall(m.fn, object, unpack(args, 1, n)) }
   judge(m.label, results[1], results[2])
+  if results[1] and #kinds == n and n > 0 then well_formed[m.label] = kinds end
   harvest(unpack(results))
 end
 
