@@ -170,6 +170,24 @@ t.run({
       assert(tolua.isnull(node), "the node goes with the frame's autoreleased objects")
     end
   end },
+  { "a node whose user object holds it takes a new one", function()
+    local director = cc.Director:getInstance()
+    if not director:getRunningScene() then director:runWithScene(cc.Scene:create()) end
+    for _, makes in ipairs({ { cc.Node, cc.Scene }, { cc.Sprite, cc.Node }, { cc.Node, cc.Node } }) do
+      local a, b = makes[1]:create(), makes[2]:create()
+      a:setUserObject(b)
+      b:setUserObject(a)
+      local next = cc.Node:create()
+      next:retain()
+      director:mainLoop()  -- the pool lets go: each is held by the other alone
+      assert(not tolua.isnull(a) and not tolua.isnull(b), "the pair holds itself")
+      local before = next:getReferenceCount()
+      a:setUserObject(next)  -- lets go of b, whose end lets go of a
+      assert(tolua.isnull(a) and tolua.isnull(b), "the pair went")
+      assert(next:getReferenceCount() == before, "the new user object was given back with its holder")
+      next:release()
+    end
+  end },
   -- Last: it ends the director.
   { "a scene replaced and popped before it ran is not entered by the next frame", function()
     local director = cc.Director:getInstance()
