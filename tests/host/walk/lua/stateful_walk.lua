@@ -418,6 +418,37 @@ local structural = {
     end
     if math.random(3) == 1 then collectgarbage() else collectgarbage("step", 50) end
   end,
+  function() -- a skeleton plays, with handlers for its events
+    local skeleton = pick_of(sp.SkeletonAnimation)
+    if skeleton then
+      local name, track = math.random(2) == 1 and "walk" or "jump", math.random(0, 2)
+      judge("setAnimation", pcall(skeleton.setAnimation, skeleton, track, name, math.random(2) == 1))
+      judge("addAnimation", pcall(skeleton.addAnimation, skeleton, track, name, false, math.random() * 0.2))
+      judge("registerSpineEventHandler", pcall(skeleton.registerSpineEventHandler, skeleton, handler, math.random(0, 5)))
+    end
+  end,
+  function() -- an armature plays, with handlers for its movements and frames
+    local armature = pick_of(ccs.Armature)
+    if armature then
+      local ok, animation = pcall(armature.getAnimation, armature)
+      judge("getAnimation", ok, animation)
+      if ok and animation then
+        judge("setMovementEventCallFunc", pcall(animation.setMovementEventCallFunc, animation, handler))
+        judge("setFrameEventCallFunc", pcall(animation.setFrameEventCallFunc, animation, handler))
+        judge("play", pcall(animation.play, animation, "walk", math.random(-1, 5), math.random(-1, 1)))
+        add(animation)
+      end
+    end
+  end,
+  function() -- a widget takes touches, with handlers for them
+    local widget = pick_of(ccui.Widget)
+    if widget then
+      judge("setTouchEnabled", pcall(widget.setTouchEnabled, widget, true))
+      judge("setContentSize", pcall(widget.setContentSize, widget, { width = 400, height = 300 }))
+      judge("addTouchEventListener", pcall(widget.addTouchEventListener, widget, handler))
+      judge("addClickEventListener", pcall(widget.addClickEventListener, widget, handler))
+    end
+  end,
   function() -- the dispatcher tells the walk's custom listeners
     local dispatcher = cc.Director:getInstance():getEventDispatcher()
     judge("dispatchCustomEvent", pcall(dispatcher.dispatchCustomEvent, dispatcher, "walk"))
@@ -461,6 +492,7 @@ __G__TRACKBACK__ = function(message)
   return message
 end
 
+ccs.ArmatureDataManager:getInstance():addArmatureFileInfo(files.armature)
 for _ = 1, 40 do make() end
 cc.Director:getInstance():runWithScene(cc.Scene:createWithPhysics())
 
