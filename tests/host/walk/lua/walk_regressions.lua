@@ -188,6 +188,31 @@ t.run({
       next:release()
     end
   end },
+  { "an object whose held node holds it back takes a new node", function()
+    local director = cc.Director:getInstance()
+    if not director:getRunningScene() then director:runWithScene(cc.Scene:create()) end
+    local holders = {
+      { "a list's item model", function() return ccui.ListView:create() end, "setItemModel", ccui.Button },
+      { "a call's target", function() return cc.CallFunc:create(function() end) end, "setTargetCallback", cc.Node },
+      { "a timeline's node", function() return ccs.Timeline:create() end, "setNode", cc.Node },
+      { "a key frame's node", function() return ccs.VisibleFrame:create() end, "setNode", cc.Node },
+      { "a render component's node", function() return ccs.ComRender:create() end, "setNode", cc.Node },
+    }
+    for _, h in ipairs(holders) do
+      local holder, held = h[2](), h[4]:create()
+      holder[h[3]](holder, held)
+      held:setUserObject(holder)
+      local next = h[4]:create()
+      next:retain()
+      director:mainLoop()  -- the pool lets go: each is held by the other alone
+      assert(not tolua.isnull(holder) and not tolua.isnull(held), h[1] .. ": the pair holds itself")
+      local before = next:getReferenceCount()
+      holder[h[3]](holder, next)  -- lets go of the node, whose end lets go of the holder
+      assert(tolua.isnull(holder) and tolua.isnull(held), h[1] .. ": the pair went")
+      assert(next:getReferenceCount() == before, h[1] .. ": the new node was given back with its holder")
+      next:release()
+    end
+  end },
   -- Last: it ends the director.
   { "a scene replaced and popped before it ran is not entered by the next frame", function()
     local director = cc.Director:getInstance()
