@@ -298,7 +298,7 @@ local arity = {}
 local clear_texts = { "wrong number of arguments", "invalid 'cobj'", "invalid 'self'", "#ferror", "invalid arguments",
   "expected", "Invalid Native Object", "scripts hold no reference", "cannot be made a child", "out of range",
   "called from inside a frame", "no OpenGL context", "argument #", "is none of", "refuses", "more than",
-  "Parse params error", "Table's len", "error in tolua", "not a cc.", "invalid ", "the walk's handler raises" }
+  "Parse params error", "Allocate ", "Table's len", "error in tolua", "not a cc.", "invalid ", "the walk's handler raises" }
 
 local function judge(label, ok, err)
   if ok then return end
@@ -324,10 +324,15 @@ local function harvest(ok, ...)
   end
 end
 
+-- The nodes the walk gave user objects: a node and its user object may hold each other, a cycle
+-- of references the walk breaks when it ends (as a script would), or they outlive the run.
+local user_holders = {}
+
 local function call_method(object, depth)
   local list = methods_of(object)
   if #list == 0 then return end
   local m = list[math.random(#list)]
+  if m.key == "setUserObject" then user_holders[#user_holders + 1] = object end
   local args, kinds, n = {}, {}, nil
   local known = well_formed[m.label]
   if known and math.random(10) <= 6 then
@@ -505,6 +510,10 @@ local function finish()
   finished = true
   scheduler:unscheduleScriptEntry(entry)
   pool = {}
+  for _, holder in ipairs(user_holders) do
+    if not tolua.isnull(holder) then pcall(method(holder, "setUserObject"), holder, nil) end
+  end
+  user_holders = {}
   collectgarbage()
   collectgarbage()
   report("stateful walk: %d steps, %d errors (%d in handlers), %d objects alive, %.1fs cpu", steps, errors,
