@@ -113,7 +113,7 @@ end
 -- ---- the pool
 
 local pool = {}
-local most = 120
+local most = math.random(20, 160)  -- the pool's size, from the seed: small pools let go of boxes often
 local steps, errors, unclear = 0, 0, {}
 
 -- A pooled object; a dead box is mostly let go of in passing (some stay, for the calls on them).
@@ -184,6 +184,8 @@ local makers = {
   function() return cc.MotionStreak:create(0.5, 1, 8, colour(), files.hero) end,
   function() return cc.Scene:createWithPhysics() end,
   function() return cc.Scene:create() end,
+  function() return cc.TransitionFade:create(math.random() * 0.1, cc.Scene:createWithPhysics()) end,
+  function() return cc.TransitionSlideInL:create(math.random() * 0.1, cc.Scene:create()) end,
   function() return ccui.Button:create() end,
   function() return ccui.Widget:create() end,
   function() return ccui.Layout:create() end,
@@ -358,6 +360,7 @@ local function running_scene()
   return director:getRunningScene()
 end
 
+local pushed = 0  -- the scenes the walk pushed over the first, which it may pop again
 local structural = {
   function() -- a child under another node
     local parent, child = pick_of(cc.Node), pick_of(cc.Node)
@@ -415,6 +418,20 @@ local structural = {
     if scene and math.random(3) == 1 then
       local director = cc.Director:getInstance()
       judge("replaceScene", pcall(director.replaceScene, director, scene))
+    end
+  end,
+  function() -- a pooled scene is pushed over the running one, or the last one pushed is popped
+    local director = cc.Director:getInstance()
+    if pushed > 0 and math.random(2) == 1 then
+      pushed = pushed - 1
+      judge("popScene", pcall(director.popScene, director))
+    else
+      local scene = pick_of(cc.Scene)
+      if scene and math.random(3) == 1 then
+        local ok, err = pcall(director.pushScene, director, scene)
+        judge("pushScene", ok, err)
+        if ok then pushed = pushed + 1 end
+      end
     end
   end,
   function() -- the pool lets go of some boxes; the collector may finalise them now
