@@ -7,6 +7,7 @@
 #include "2d/Node.h"
 #include "2d/Sprite.h"
 #include "base/LetGoAfterDestructors.h"
+#include "base/RetainInto.h"
 
 namespace cocos2d {
 
@@ -37,9 +38,7 @@ CallFunc::~CallFunc() { let_go_after_destructors(std::exchange(_selectorTarget, 
 
 void CallFunc::setTargetCallback(Ref* target) {
     if (target == _selectorTarget) return;
-    if (target) target->retain();
-    if (_selectorTarget) _selectorTarget->release();
-    _selectorTarget = target;
+    retain_into(_selectorTarget, target);
 }
 
 void CallFunc::execute() {

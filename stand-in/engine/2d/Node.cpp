@@ -238,8 +238,11 @@ void run_walk_loop(const LifeStep* step, DrawPart draw, Renderer* renderer, Star
     g_walkLoop = outer;
 }
 
-// The base member's walk of a life-cycle step.
+// The base member's walk of a life-cycle step. The node is held meanwhile: a step may drop its
+// last other reference (the actions a cleanup stops may be all that hold it), and an override
+// calling this base goes on with it.
 void walk_life(Node* node, const LifeStep* step) {
+    RetainForCallers<Node> hold(node);
     if (take_hand_over(node, step)) {
         step->before(node);
         push_children(node, false, Mat4(), 0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/RetainInto.h"
 #include "ui/UICreate.h"
 #include "ui/UILayoutParameter.h"
 
@@ -23,9 +24,7 @@ bool ListView::init() {
 
 void ListView::setItemModel(Widget* model) {
     if (!model) return;
-    model->retain();
-    if (_model) _model->release();
-    _model = model;
+    cocos2d::retain_into(_model, model);
 }
 
 void ListView::pushBackDefaultItem() {

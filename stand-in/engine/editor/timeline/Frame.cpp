@@ -5,6 +5,7 @@
 #include "2d/SpriteFrameCache.h"
 #include "base/Log.h"
 #include "base/NumberTruncation.h"
+#include "base/RetainInto.h"
 #include "editor/timeline/ActionTimeline.h"
 #include "editor/timeline/Timeline.h"
 
@@ -48,9 +49,7 @@ void Frame::setTimeline(Timeline* timeline) {
 
 void Frame::setNode(cocos2d::Node* node) {
     if (node == _node) return;
-    if (node) node->retain();
-    if (_node) _node->release();
-    _node = node;
+    cocos2d::retain_into(_node, node);
 }
 
 void Frame::apply(float percent) {

@@ -1,6 +1,7 @@
 #include "editor/timeline/Timeline.h"
 
 #include "2d/Node.h"
+#include "base/RetainInto.h"
 #include "base/RetainScope.h"
 #include "editor/timeline/ActionTimeline.h"
 
@@ -83,11 +84,9 @@ void Timeline::removeFrame(Frame* frame) {
 }
 
 void Timeline::setNode(cocos2d::Node* node) {
-    if (node != _node) {
-        if (node) node->retain();
-        if (_node) _node->release();
-        _node = node;
-    }
+    // The node let go of may be what holds the timeline (as its user object).
+    cocos2d::RetainScope<Timeline> hold(this);
+    if (node != _node) cocos2d::retain_into(_node, node);
     for (Frame* frame : _frames) frame->setNode(node);
 }
 

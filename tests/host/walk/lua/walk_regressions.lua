@@ -151,6 +151,68 @@ t.run({
     end
     socket:close()
   end },
+  { "a node held only by the actions it runs lives through its own cleanup", function()
+    local director = cc.Director:getInstance()
+    if not director:getRunningScene() then director:runWithScene(cc.Scene:create()) end
+    director:mainLoop()
+    for _, make in ipairs({ function() return cc.Node:create() end, function() return ccui.Button:create() end,
+      function() return cc.Scene:create() end }) do
+      local node = make()
+      local cleaned = 0
+      node:registerScriptHandler(function(event) if event == "cleanup" then cleaned = cleaned + 1 end end)
+      node:addChild(cc.Node:create())
+      node:runAction(cc.TargetedAction:create(node, cc.MoveBy:create(1, { x = 1, y = 1 })))
+      director:mainLoop()  -- the pool lets go: the action's hold on its target is the node's last
+      node:cleanup()
+      assert(cleaned == 1, "the node heard its cleanup")
+      assert(node:getNumberOfRunningActions() == 0, "its actions are stopped")
+      director:mainLoop()
+      assert(tolua.isnull(node), "the node goes with the frame's autoreleased objects")
+    end
+  end },
+  { "a node whose user object holds it takes a new one", function()
+    local director = cc.Director:getInstance()
+    if not director:getRunningScene() then director:runWithScene(cc.Scene:create()) end
+    for _, makes in ipairs({ { cc.Node, cc.Scene }, { cc.Sprite, cc.Node }, { cc.Node, cc.Node } }) do
+      local a, b = makes[1]:create(), makes[2]:create()
+      a:setUserObject(b)
+      b:setUserObject(a)
+      local next = cc.Node:create()
+      next:retain()
+      director:mainLoop()  -- the pool lets go: each is held by the other alone
+      assert(not tolua.isnull(a) and not tolua.isnull(b), "the pair holds itself")
+      local before = next:getReferenceCount()
+      a:setUserObject(next)  -- lets go of b, whose end lets go of a
+      assert(tolua.isnull(a) and tolua.isnull(b), "the pair went")
+      assert(next:getReferenceCount() == before, "the new user object was given back with its holder")
+      next:release()
+    end
+  end },
+  { "an object whose held node holds it back takes a new node", function()
+    local director = cc.Director:getInstance()
+    if not director:getRunningScene() then director:runWithScene(cc.Scene:create()) end
+    local holders = {
+      { "a list's item model", function() return ccui.ListView:create() end, "setItemModel", ccui.Button },
+      { "a call's target", function() return cc.CallFunc:create(function() end) end, "setTargetCallback", cc.Node },
+      { "a timeline's node", function() return ccs.Timeline:create() end, "setNode", cc.Node },
+      { "a key frame's node", function() return ccs.VisibleFrame:create() end, "setNode", cc.Node },
+      { "a render component's node", function() return ccs.ComRender:create() end, "setNode", cc.Node },
+    }
+    for _, h in ipairs(holders) do
+      local holder, held = h[2](), h[4]:create()
+      holder[h[3]](holder, held)
+      held:setUserObject(holder)
+      local next = h[4]:create()
+      next:retain()
+      director:mainLoop()  -- the pool lets go: each is held by the other alone
+      assert(not tolua.isnull(holder) and not tolua.isnull(held), h[1] .. ": the pair holds itself")
+      local before = next:getReferenceCount()
+      holder[h[3]](holder, next)  -- lets go of the node, whose end lets go of the holder
+      assert(tolua.isnull(holder) and tolua.isnull(held), h[1] .. ": the pair went")
+      assert(next:getReferenceCount() == before, h[1] .. ": the new node was given back with its holder")
+      next:release()
+    end
+  end },
   -- Last: it ends the director.
   { "a scene replaced and popped before it ran is not entered by the next frame", function()
     local director = cc.Director:getInstance()
