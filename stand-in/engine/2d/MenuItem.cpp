@@ -4,6 +4,8 @@
 
 #include "2d/Sprite.h"
 #include "base/Log.h"
+#include "base/RetainInto.h"
+#include "base/RetainScope.h"
 #include "base/ScriptEventPayloads.h"
 #include "base/ScriptSupport.h"
 
@@ -96,25 +98,26 @@ void MenuItemSprite::replaceImage(Node*& slot, Node* image, int tag) {
         addChild(image, 0, tag);
         image->setAnchorPoint(Vec2(0, 0));
     }
-    if (slot) {
-        if (slot->getParent() == this) removeChild(slot, true);
-        slot->release();
-    }
-    slot = image;
+    if (slot && slot->getParent() == this) removeChild(slot, true);
+    retain_into(slot, image);  // the old image's end may end this item
+    if (image) image->release();
 }
 
 void MenuItemSprite::setNormalImage(Node* image) {
+    RetainScope<MenuItemSprite> hold(this);  // the old image may hold the item alone
     replaceImage(_normalImage, image, kNormalTag);
     if (_normalImage) setContentSize(_normalImage->getContentSize());
     updateImagesVisibility();
 }
 
 void MenuItemSprite::setSelectedImage(Node* image) {
+    RetainScope<MenuItemSprite> hold(this);  // the old image may hold the item alone
     replaceImage(_selectedImage, image, kSelectedTag);
     updateImagesVisibility();
 }
 
 void MenuItemSprite::setDisabledImage(Node* image) {
+    RetainScope<MenuItemSprite> hold(this);  // the old image may hold the item alone
     replaceImage(_disabledImage, image, kDisableTag);
     updateImagesVisibility();
 }

@@ -8,6 +8,7 @@
 #include "2d/LabelBMFont.h"
 #include "2d/LabelTTF.h"
 #include "base/Log.h"
+#include "base/RetainInto.h"
 
 namespace cocos2d {
 
@@ -59,11 +60,9 @@ void MenuItemLabel::setLabel(Node* label) {
         setContentSize(label->getContentSize());
         if (!label->getParent()) addChild(label);
     }
-    if (_label) {
-        if (_label->getParent() == this) removeChild(_label, true);
-        _label->release();
-    }
-    _label = label;
+    if (_label && _label->getParent() == this) removeChild(_label, true);
+    retain_into(_label, label);  // the old label's end may end this item
+    if (label) label->release();
 }
 
 void MenuItemLabel::setString(const std::string& text) {

@@ -5,6 +5,7 @@
 #include "2d/SpriteFrameCache.h"
 #include "2d/TweenFunction.h"
 #include "base/Log.h"
+#include "base/RetainInto.h"
 
 #include <algorithm>
 #include <new>
@@ -17,9 +18,7 @@ namespace {
 template <class T>
 void holdManagerRef(T*& slot, T* object) {
     if (object == slot) return;
-    if (object) object->retain();
-    if (slot) slot->release();
-    slot = object;
+    cocos2d::retain_into(slot, object);
 }
 
 // Key-frame actions run under this tag, so a new sequence stops them and no other action.
@@ -304,9 +303,17 @@ void CCBAnimationManager::setObject(cocos2d::Ref* obj, cocos2d::Node* node,
                                     const std::string& propName) {
     if (!node) return;
     _watcher.watch(node);
-    cocos2d::Ref*& slot = _objects[node][propName];
-    holdManagerRef(slot, obj);
-    if (!slot) _objects[node].erase(propName);
+    std::map<std::string, cocos2d::Ref*>& objects = _objects[node];
+    auto found = objects.find(propName);
+    cocos2d::Ref* old = found == objects.end() ? nullptr : found->second;
+    if (obj == old) return;
+    if (obj) {
+        obj->retain();
+        objects[propName] = obj;
+    } else {
+        objects.erase(found);
+    }
+    if (old) old->release();  // last: the old object may hold this manager
 }
 
 void CCBAnimationManager::moveAnimationsFromNode(cocos2d::Node* fromNode, cocos2d::Node* toNode) {

@@ -9,6 +9,7 @@
 #include "2d/SpriteFrameCache.h"
 #include "base/Director.h"
 #include "base/Log.h"
+#include "base/RetainInto.h"
 #include "extensions/ControlButton.h"
 #include "platform/FileUtils.h"
 
@@ -379,10 +380,8 @@ void CCBReader::releaseAnimationManagers() {
 
 void CCBReader::setAnimationManager(CCBAnimationManager* animationManager) {
     if (animationManager == _animationManager) return;
-    if (animationManager) animationManager->retain();
-    if (_animationManager) _animationManager->release();
-    _animationManager = animationManager;
     _animationManagerRead = false;
+    cocos2d::retain_into(_animationManager, animationManager);  // the old one may hold the reader
 }
 
 cocos2d::Vector<CCBAnimationManager*> CCBReader::getAnimationManagersForNodes() const {

@@ -4,6 +4,7 @@
 
 #include "2d/Label.h"
 #include "2d/Sprite.h"
+#include "base/RetainInto.h"
 #include "base/RetainScope.h"
 #include "platform/FileUtils.h"
 #include "ui/UICreate.h"
@@ -81,9 +82,7 @@ RichElementCustomNode* RichElementCustomNode::create(int tag, const Color3B& col
 
 bool RichElementCustomNode::init(int tag, const Color3B& color, uint8_t opacity, Node* customNode) {
     if (!customNode || !RichElement::init(tag, color, opacity)) return false;
-    customNode->retain();
-    if (_customNode) _customNode->release();
-    _customNode = customNode;
+    retain_into(_customNode, customNode);  // the old node's end may end this element
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "2d/Node.h"
 #include "base/Director.h"
 #include "base/NumberTruncation.h"
+#include "base/RetainInto.h"
 #include "base/RetainScope.h"
 #include "base/Scheduler.h"
 #include "ui/UIWidget.h"
@@ -337,9 +338,7 @@ float ActionObject::getTotalTime() const {
 
 void ActionObject::setCallback(cocos2d::CallFunc* func) {
     if (func == _callback) return;
-    if (func) func->retain();
-    if (_callback) _callback->release();
-    _callback = func;
+    retain_into(_callback, func);  // the old call's target may hold this action
 }
 
 void ActionObject::play() {

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "base/RetainInto.h"
+
 namespace cocostudio::timeline {
 
 ActionTimelineNode* ActionTimelineNode::create(cocos2d::Node* root, ActionTimeline* action) {
@@ -34,20 +36,14 @@ void ActionTimelineNode::onEnter() {
 
 void ActionTimelineNode::setRoot(cocos2d::Node* root) {
     if (root == _root) return;
-    if (root) root->retain();
-    if (_root) {
-        if (_root->getParent() == this) removeChild(_root, true);
-        _root->release();
-    }
-    _root = root;
-    if (_root && !_root->getParent()) addChild(_root);
+    if (_root && _root->getParent() == this) removeChild(_root, true);
+    if (root && !root->getParent()) addChild(root);
+    retain_into(_root, root);  // the old root's end may end this node: nothing follows
 }
 
 void ActionTimelineNode::setActionTimeline(ActionTimeline* action) {
     if (action == _action) return;
-    if (action) action->retain();
-    if (_action) _action->release();
-    _action = action;
+    retain_into(_action, action);  // the old action's tracks may hold this node
 }
 
 }  // namespace cocostudio::timeline

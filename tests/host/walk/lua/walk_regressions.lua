@@ -191,23 +191,63 @@ t.run({
   { "an object whose held node holds it back takes a new node", function()
     local director = cc.Director:getInstance()
     if not director:getRunningScene() then director:runWithScene(cc.Scene:create()) end
+    local keyed = cc.Node:create()  -- the node a scene-builder manager keys its objects by
+    director:getRunningScene():addChild(keyed)
     local holders = {
       { "a list's item model", function() return ccui.ListView:create() end, "setItemModel", ccui.Button },
       { "a call's target", function() return cc.CallFunc:create(function() end) end, "setTargetCallback", cc.Node },
       { "a timeline's node", function() return ccs.Timeline:create() end, "setNode", cc.Node },
       { "a key frame's node", function() return ccs.VisibleFrame:create() end, "setNode", cc.Node },
       { "a render component's node", function() return ccs.ComRender:create() end, "setNode", cc.Node },
+      { "a menu item's normal image", function() return cc.MenuItemSprite:create(cc.Node:create(), cc.Node:create(), cc.Node:create()) end, "setNormalImage", cc.Node },
+      { "a menu item's selected image", function() return cc.MenuItemSprite:create(cc.Node:create(), cc.Node:create(), cc.Node:create()) end, "setSelectedImage", cc.Node },
+      { "a menu item's disabled image", function() return cc.MenuItemSprite:create(cc.Node:create(), cc.Node:create(), cc.Node:create()) end, "setDisabledImage", cc.Node },
+      { "a menu item's label", function() return cc.MenuItemLabel:create(cc.Node:create()) end, "setLabel", cc.Node },
+      { "a timeline node's root", function()
+        return ccs.ActionTimelineNode:create(cc.Node:create(), ccs.ActionTimeline:create())
+      end, "setRoot", cc.Node },
+      { "a rich element's node", function()
+        return ccui.RichElementCustomNode:create(1, { r = 255, g = 255, b = 255 }, 255, cc.Node:create())
+      end, function(holder, node) holder:init(1, { r = 255, g = 255, b = 255 }, 255, node) end, cc.Node },
+      -- The action holds a track, whose node holds the timeline node.
+      { "a timeline node's action", function()
+        return ccs.ActionTimelineNode:create(cc.Node:create(), ccs.ActionTimeline:create())
+      end, "setActionTimeline", ccs.ActionTimeline, function(action, holder)
+        local track, node = ccs.Timeline:create(), cc.Node:create()
+        track:setNode(node)
+        node:setUserObject(holder)
+        action:addTimeline(track)
+      end },
+      { "an action object's call", function() return ccs.ActionObject:new() end, function(holder, call)
+        holder:play(call)
+      end, function() return cc.CallFunc:create(function() end) end, function(call, holder)
+        local target = cc.Node:create()
+        call:setTargetCallback(target)
+        target:setUserObject(holder)
+      end },
+      { "a scene-builder manager's object", function() return cc.CCBAnimationManager:new() end, function(holder, node)
+        holder:setObject(node, keyed, "p")
+      end, cc.Node },
+      { "a reader's manager", function() return cc.CCBReader:new() end, "setActionManager", function()
+        return cc.CCBAnimationManager:new()
+      end, function(manager, reader) manager:setObject(reader, keyed, "r") end },
     }
     for _, h in ipairs(holders) do
-      local holder, held = h[2](), h[4]:create()
-      holder[h[3]](holder, held)
-      held:setUserObject(holder)
-      local next = h[4]:create()
+      local set = type(h[3]) == "function" and h[3] or function(holder, v) holder[h[3]](holder, v) end
+      local make = type(h[4]) == "function" and h[4] or function() return h[4]:create() end
+      local link = h[5] or function(held, holder) held:setUserObject(holder) end
+      local holder, held = h[2](), make()
+      set(holder, held)
+      link(held, holder)
+      -- What a script made with new() its box holds: given up, the pair holds itself alone too.
+      tolua.releaseownership(holder)
+      tolua.releaseownership(held)
+      local next = make()
       next:retain()
       director:mainLoop()  -- the pool lets go: each is held by the other alone
       assert(not tolua.isnull(holder) and not tolua.isnull(held), h[1] .. ": the pair holds itself")
       local before = next:getReferenceCount()
-      holder[h[3]](holder, next)  -- lets go of the node, whose end lets go of the holder
+      set(holder, next)  -- lets go of the old value, whose end lets go of the holder
       assert(tolua.isnull(holder) and tolua.isnull(held), h[1] .. ": the pair went")
       assert(next:getReferenceCount() == before, h[1] .. ": the new node was given back with its holder")
       next:release()
