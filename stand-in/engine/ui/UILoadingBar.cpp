@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/RetainInto.h"
+#include "base/RetainScope.h"
 #include "ui/UICreate.h"
 #include "ui/UITextures.h"
 
@@ -41,11 +43,10 @@ void LoadingBar::loadTexture(const std::string& file, TextureResType texType) {
     _textureFile = file;
     _texType = texType;
     _barTextureSize = loadRendererTexture(_barRenderer, file, texType);
-    if (Sprite* image = _barRenderer->getSprite(); image && image != _barImage) {
-        image->retain();
-        if (_barImage) _barImage->release();
-        _barImage = image;
-    }
+    // The old image is let go of last: its end may end this bar (as its user object).
+    RetainScope<Sprite> previous(_barImage);
+    if (Sprite* image = _barRenderer->getSprite(); image && image != _barImage)
+        retain_into(_barImage, image);
     updateContentSizeWithTextureSize(_barTextureSize);
     updateProgress();
 }

@@ -7,6 +7,8 @@
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
 #include "2d/SpriteTint.h"
+#include "base/RetainInto.h"
+#include "base/RetainScope.h"
 #include "platform/HeadlessGLContext.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
@@ -148,11 +150,9 @@ bool Scale9Sprite::updateWithSprite(Sprite* sprite, const Rect& rect, bool rotat
                                     const Vec2& offset, const Size& originalSize,
                                     const Rect& capInsets) {
     if (!sprite) return false;
-    if (sprite != _scale9Image) {
-        sprite->retain();
-        if (_scale9Image) _scale9Image->release();
-        _scale9Image = sprite;
-    }
+    // The old sprite is let go of last: its end may end this one (as its user object).
+    RetainScope<Sprite> previous(_scale9Image);
+    retain_into(_scale9Image, sprite);
     Rect textureRect = rect;
     if (textureRect.equals(Rect::ZERO) && sprite->getTexture())
         textureRect = Rect(Vec2::ZERO, sprite->getTexture()->getContentSize());

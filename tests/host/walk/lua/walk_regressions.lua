@@ -228,6 +228,10 @@ t.run({
       { "a scene-builder manager's object", function() return cc.CCBAnimationManager:new() end, function(holder, node)
         holder:setObject(node, keyed, "p")
       end, cc.Node },
+      { "a nine-slice sprite's sprite", function() return ccui.Scale9Sprite:create() end, function(holder, sprite)
+        local rect = { x = 0, y = 0, width = 4, height = 4 }
+        holder:updateWithSprite(sprite, rect, false, rect)
+      end, cc.Sprite },
       { "a reader's manager", function() return cc.CCBReader:new() end, "setActionManager", function()
         return cc.CCBAnimationManager:new()
       end, function(manager, reader) manager:setObject(reader, keyed, "r") end },
@@ -252,6 +256,17 @@ t.run({
       assert(next:getReferenceCount() == before, h[1] .. ": the new node was given back with its holder")
       next:release()
     end
+  end },
+  { "a loading bar whose drawn image holds it back loads a new texture", function()
+    local director = cc.Director:getInstance()
+    if not director:getRunningScene() then director:runWithScene(cc.Scene:create()) end
+    local bar = ccui.LoadingBar:create("../../bindings/ui/fixtures/panel.png")
+    local image = bar:getVirtualRenderer():getSprite()
+    image:setUserObject(bar)
+    director:mainLoop()  -- the pool lets go: the bar is held by its image alone
+    assert(not tolua.isnull(bar), "the image holds the bar")
+    bar:loadTexture("../../bindings/services/fixtures/hero.png")  -- lets go of the old image
+    assert(tolua.isnull(bar) and tolua.isnull(image), "the bar went with its old image")
   end },
   -- Last: it ends the director.
   { "a scene replaced and popped before it ran is not entered by the next frame", function()
