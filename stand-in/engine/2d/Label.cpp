@@ -10,6 +10,7 @@
 #include "2d/Sprite.h"
 #include "base/Log.h"
 #include "base/NumberTruncation.h"
+#include "base/RetainScope.h"
 #include "base/ccUTF8.h"
 #include "platform/FileUtils.h"
 #include "platform/HeadlessGLContext.h"
@@ -640,6 +641,8 @@ Sprite* Label::getLetter(int letterIndex) {
     if (!sprite) return nullptr;
     sprite->setPosition(info.position);
     SpriteBatchNode::addChild(sprite, sprite->getLocalZOrder(), sprite->getName());
+    // The letter replaced may hold this label; the new one lives through the frame's pool.
+    RetainScope<Label> hold(this);
     sprite->retain();
     if (known != _letterSprites.end()) {
         known->second->release();

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base/NumberTruncation.h"
+#include "base/RetainScope.h"
 #include "base/ScriptSupport.h"
 #include "base/ccUTF8.h"
 #include "ui/UICreate.h"
@@ -54,6 +55,7 @@ int fontSizeForHeight(float height) {
 }  // namespace
 
 bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, Node* normalSprite) {
+    RetainScope<EditBox> hold(this);  // the background replaced may hold this box
     if (!Widget::init()) return false;
     if (normalSprite && !normalSprite->getParent()) {
         normalSprite->retain();

@@ -268,6 +268,36 @@ t.run({
     bar:loadTexture("../../bindings/services/fixtures/hero.png")  -- lets go of the old image
     assert(tolua.isnull(bar) and tolua.isnull(image), "the bar went with its old image")
   end },
+  { "a label whose taken-out letter holds it back makes that letter again", function()
+    local director = cc.Director:getInstance()
+    if not director:getRunningScene() then director:runWithScene(cc.Scene:create()) end
+    local label = cc.Label:createWithTTF("ab", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 14)
+    local letter = label:getLetter(0)
+    letter:setUserObject(label)
+    letter:removeFromParent()  -- the label still keeps it, now outside its tree
+    director:mainLoop()  -- the pool lets go: the label is held by its letter alone
+    assert(not tolua.isnull(label) and not tolua.isnull(letter), "the pair holds itself")
+    local again = label:getLetter(0)  -- lets go of the old letter, whose end lets go of the label
+    assert(tolua.isnull(label) and tolua.isnull(letter), "the label went with its old letter")
+    assert(not tolua.isnull(again) and again:getParent() == nil, "the new letter is the caller's for the frame")
+  end },
+  { "an edit box whose background holds it back is given a new one", function()
+    local director = cc.Director:getInstance()
+    if not director:getRunningScene() then director:runWithScene(cc.Scene:create()) end
+    local size = { width = 100, height = 30 }
+    local background = ccui.Scale9Sprite:create()
+    local box = ccui.EditBox:create(size, background)
+    background:setUserObject(box)
+    director:mainLoop()  -- the pool lets go: each is held by the other alone
+    assert(not tolua.isnull(box) and not tolua.isnull(background), "the pair holds itself")
+    local next = ccui.Scale9Sprite:create()
+    next:retain()
+    local before = next:getReferenceCount()
+    box:initWithSizeAndBackgroundSprite(size, next)  -- lets go of the old background
+    assert(tolua.isnull(box) and tolua.isnull(background), "the pair went")
+    assert(next:getReferenceCount() == before, "the new background was given back with the box")
+    next:release()
+  end },
   -- Last: it ends the director.
   { "a scene replaced and popped before it ran is not entered by the next frame", function()
     local director = cc.Director:getInstance()
