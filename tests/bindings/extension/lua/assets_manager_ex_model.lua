@@ -20,7 +20,7 @@ local t = require("harness")
 local seeded = require("seeded")
 local socket = require("socket")
 local lfs = require("lfs")
-local zlib = require("zlib")
+local zip_files = require("zip_files")
 local cjson = require("cjson")
 
 -- MODEL_SEEDS=n runs n other seeds instead, for a longer search by hand.
@@ -74,16 +74,7 @@ local function read(path)
   return bytes
 end
 
-local function remove_tree(path)
-  if lfs.attributes(path, "mode") == "directory" then
-    for name in lfs.dir(path) do
-      if name ~= "." and name ~= ".." then remove_tree(path .. "/" .. name) end
-    end
-    lfs.rmdir(path)
-  else
-    os.remove(path)
-  end
-end
+local remove_tree = zip_files.remove_tree
 
 -- The regular files under the folder by relative path.
 local function files_of(folder, prefix, out)
@@ -122,29 +113,7 @@ end
 
 -- ---- zip archives: entries { name, data, badCrc }
 
-local function u16(n) return string.char(n % 256, math.floor(n / 256) % 256) end
-local function u32(n) return u16(n % 65536) .. u16(math.floor(n / 65536)) end
-
-local function zip(entries)
-  local body, central, offset = {}, {}, 0
-  for _, e in ipairs(entries) do
-    local crc = zlib.crc32()(e.data)
-    if e.badCrc then crc = (crc + 0x1234567) % 4294967296 end
-    local stored, method = e.data, 0
-    if e.deflate and #e.data > 0 then stored, method = zlib.deflate(6, -15)(e.data, "finish"), 8 end
-    local sizes = u32(crc) .. u32(#stored) .. u32(#e.data) .. u16(#e.name)
-    local head = u32(0x04034b50) .. u16(20) .. u16(0) .. u16(method) .. u16(0) .. u16(0) .. sizes
-                 .. u16(0) .. e.name
-    central[#central + 1] = u32(0x02014b50) .. u16(20) .. u16(20) .. u16(0) .. u16(method)
-                            .. u16(0) .. u16(0) .. sizes .. u16(0):rep(4) .. u32(0)
-                            .. u32(offset) .. e.name
-    body[#body + 1] = head .. stored
-    offset = offset + #head + #stored
-  end
-  local cd = table.concat(central)
-  return table.concat(body) .. cd .. u32(0x06054b50) .. u16(0) .. u16(0) .. u16(#entries)
-         .. u16(#entries) .. u32(#cd) .. u32(offset) .. u16(0)
-end
+local zip = zip_files.zip
 
 -- ---- the server: served[path] = { body, cut = bytes available, range = honoured }
 

@@ -25,7 +25,7 @@ local t = require("harness")
 local seeded = require("seeded")
 local socket = require("socket")
 local lfs = require("lfs")
-local zlib = require("zlib")
+local zip_files = require("zip_files")
 
 local SEEDS = { 11, 23, 37, 41 }
 local STEPS = 26
@@ -44,16 +44,7 @@ local function write(path, bytes)
   f:close()
 end
 
-local function remove_tree(path)
-  if lfs.attributes(path, "mode") == "directory" then
-    for name in lfs.dir(path) do
-      if name ~= "." and name ~= ".." then remove_tree(path .. "/" .. name) end
-    end
-    lfs.rmdir(path)
-  else
-    os.remove(path)
-  end
-end
+local remove_tree = zip_files.remove_tree
 
 -- Everything under the folder: "name/" for a folder, "name" = bytes for a file.
 local function tree(folder, prefix, out)
@@ -87,31 +78,7 @@ end
 
 -- ---- zip archives: entries { name, data, deflate, badCrc }
 
-local function u16(n) return string.char(n % 256, math.floor(n / 256) % 256) end
-local function u32(n) return u16(n % 65536) .. u16(math.floor(n / 65536)) end
-
-local function zip(entries)
-  local body, central, offset = {}, {}, 0
-  for _, e in ipairs(entries) do
-    local crc = zlib.crc32()(e.data)
-    if e.badCrc then crc = (crc + 0x1234567) % 4294967296 end
-    local stored, method = e.data, 0
-    if e.deflate and #e.data > 0 then
-      stored, method = zlib.deflate(6, -15)(e.data, "finish"), 8
-    end
-    local sizes = u32(crc) .. u32(#stored) .. u32(#e.data) .. u16(#e.name)
-    local head = u32(0x04034b50) .. u16(20) .. u16(0) .. u16(method) .. u16(0) .. u16(0) .. sizes
-                 .. u16(0) .. e.name
-    central[#central + 1] = u32(0x02014b50) .. u16(20) .. u16(20) .. u16(0) .. u16(method)
-                            .. u16(0) .. u16(0) .. sizes .. u16(0):rep(4) .. u32(0)
-                            .. u32(offset) .. e.name
-    body[#body + 1] = head .. stored
-    offset = offset + #head + #stored
-  end
-  local cd = table.concat(central)
-  return table.concat(body) .. cd .. u32(0x06054b50) .. u16(0) .. u16(0) .. u16(#entries)
-         .. u16(#entries) .. u32(#cd) .. u32(offset) .. u16(0)
-end
+local zip = zip_files.zip
 
 -- Names that never clash as file and folder across packages; escaping names stay outside.
 local FILES = { "a.txt", "b.bin", "dir/c.txt", "dir/sub/d.txt", "deep/x/y/z.txt", "empty.txt" }

@@ -303,26 +303,7 @@ end
 -- then the success handler hears nothing else (no arguments) or the error handler the code: 3
 -- for a package that does not unpack, 1 for one that cannot be fetched.
 
-local zlib = require("zlib")
-local function u16(n) return string.char(n % 256, math.floor(n / 256) % 256) end
-local function u32(n) return u16(n % 65536) .. u16(math.floor(n / 65536)) end
-
--- A zip archive of stored (uncompressed) files { name, data }.
-local function zip(files)
-  local body, central, offset = {}, {}, 0
-  for _, f in ipairs(files) do
-    local crc = zlib.crc32()(f.data)
-    local sizes = u32(crc) .. u32(#f.data) .. u32(#f.data) .. u16(#f.name)
-    local head = u32(0x04034b50) .. u16(20) .. u16(0):rep(4) .. sizes .. u16(0) .. f.name
-    central[#central + 1] = u32(0x02014b50) .. u16(20) .. u16(20) .. u16(0):rep(4) .. sizes
-                            .. u16(0):rep(4) .. u32(0) .. u32(offset) .. f.name
-    body[#body + 1] = head .. f.data
-    offset = offset + #head + #f.data
-  end
-  local cd = table.concat(central)
-  return table.concat(body) .. cd .. u32(0x06054b50) .. u16(0) .. u16(0) .. u16(#files)
-         .. u16(#files) .. u32(#cd) .. u32(offset) .. u16(0)
-end
+local zip = require("zip_files").zip
 
 local before_all
 

@@ -39,15 +39,7 @@ local function read(path)
   return text
 end
 
-local function remove_tree(path)
-  for name in lfs.dir(path) do
-    if name ~= "." and name ~= ".." then
-      local full = path .. "/" .. name
-      if lfs.attributes(full, "mode") == "directory" then remove_tree(full) else os.remove(full) end
-    end
-  end
-  lfs.rmdir(path)
-end
+local remove_tree = require("zip_files").remove_tree
 
 -- ---- the server: paths of `served` answer their text, the rest 404
 
