@@ -242,7 +242,7 @@ t.run({
 -- never added (frames do not move them), with seeded operations between the frames, among them
 -- taking a system out of the scene, with or without cleanup, and putting it back (its children
 -- go with it).
-local FRAMES = 240
+local FRAMES = 241 -- 240 rounds: the step function is first called on frame 2
 local director = cc.Director:getInstance()
 director:setAnimationInterval(1 / 16)
 local scene = cc.Scene:create()
