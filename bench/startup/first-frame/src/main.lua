@@ -1,12 +1,15 @@
--- A game that ends after its first frame: an empty scene runs, and the first scheduler tick ends
--- the director. With FIRST_FRAME_SMAPS=path the tick first copies /proc/self/smaps to that path,
--- so what is resident at the first frame can be broken down by mapping. luarun runs this file too.
+-- A game that ends after its first frame: an empty scene runs, and its per-frame update ends the
+-- director. A script's first chance to act after the first frame is drawn is the second frame's
+-- update (the scene's update is paused until the scene enters, at the end of the first frame's
+-- updates), so the frame interval is made 1 ms: the run then waits no frame interval of 60 Hz
+-- for it. With FIRST_FRAME_SMAPS=path the update first copies /proc/self/smaps to that path, so
+-- what is resident at the first frame can be broken down by mapping. luarun runs this file too.
 local director = cc.Director:getInstance()
-director:runWithScene(cc.Scene:create())
-local scheduler = director:getScheduler()
-local entry
-entry = scheduler:scheduleScriptFunc(function()
-    scheduler:unscheduleScriptEntry(entry)
+director:setAnimationInterval(0.001)
+local scene = cc.Scene:create()
+director:runWithScene(scene)
+scene:scheduleUpdateWithPriorityLua(function()
+    scene:unscheduleUpdate()
     local path = os.getenv("FIRST_FRAME_SMAPS")
     if path then
         local from = assert(io.open("/proc/self/smaps", "r"))
@@ -17,4 +20,4 @@ entry = scheduler:scheduleScriptFunc(function()
         to:close()
     end
     director:endToLua()
-end, 0, false)
+end, 0)
