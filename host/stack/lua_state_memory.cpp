@@ -214,25 +214,12 @@ __attribute__((noinline)) void* allocate_any(void* data, void* ptr, std::size_t 
     return moved;
 }
 
-// The state's allocator. Most calls ask for a new small piece of a size none is kept of: carved
-// here, as StartBlock::carve would, without the rest of the cases' cost.
+// The state's allocator. Most calls ask for a new small piece: carved at once, without the other
+// cases' cost.
 void* allocate(void* data, void* ptr, std::size_t oldSize, std::size_t newSize) {
     StartBlock& block = *static_cast<StartBlock*>(data);
     if (!ptr && newSize - 1 < StartBlock::kSmallSizes * kAlignment) {
-        const std::size_t whole = rounded(newSize);
-        if (block.small[whole / kAlignment].count == 0) {
-            if (block.open) {
-                if (static_cast<std::size_t>(block.end - block.next) >= whole) {
-                    block.last = block.next;
-                    block.next += whole;
-                    return block.last;
-                }
-            } else if (static_cast<std::size_t>(block.smallEnd - block.smallNext) >= whole) {
-                char* piece = block.smallNext;
-                block.smallNext += whole;
-                return piece;
-            }
-        }
+        if (void* piece = block.carve(newSize)) return piece;
     }
     return allocate_any(data, ptr, oldSize, newSize);
 }
