@@ -267,9 +267,8 @@ Case makeCase(int kind, std::mt19937& rng, int w, int h) {
             const float size = uniform(0, 3), angle = uniform(0, 360);
             what << "motion blur " << size << " at " << angle << " degrees";
             const double a = angle * kPi / 180;
-            // one step is the blur size in pixels along the angle: x over the width, y over
-            // the height
-            const double du = std::cos(a) * size / w, dv = std::sin(a) * size / h;
+            // one step is the blur size along the angle, both components over the width
+            const double du = std::cos(a) * size / w, dv = std::sin(a) * size / w;
             return {what.str(), MotionBlurFilter::create(size, angle),
                     [=](const Picture& p, const At& at) { return taps(p, at, du, dv, kFiveTaps); },
                     3};

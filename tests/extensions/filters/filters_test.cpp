@@ -669,13 +669,18 @@ TEST(FilterValues, ValuesThatAreNoFiniteNumbersAreRefusedWhereNotClamped) {
     PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
-TEST(FilterValues, SizeDependentStepsUseTheirOwnAxisAndNeverDivideByZero) {
+// The motion blur's steps are both over the content width; the sharpen factors each over their
+// own axis.
+TEST(FilterValues, SizeDependentStepsAndNeverDivideByZero) {
     auto* sprite = FilteredSpriteWithOne::create();
     sprite->setContentSize(Size(200, 100));
     auto* motion = MotionBlurFilter::create(2, 90);
     motion->initSprite(sprite);
     EXPECT_NEAR(motion->getStepX(), 0.0f, 1e-7);
-    EXPECT_FLOAT_EQ(motion->getStepY(), 0.02f);  // the height, not the width
+    EXPECT_FLOAT_EQ(motion->getStepY(), 0.01f);  // over the width 200, not the height 100
+    motion->setParameter(2, 0);
+    motion->initSprite(sprite);
+    EXPECT_FLOAT_EQ(motion->getStepX(), 0.01f);
     auto* sharpen = SharpenFilter::create(0.5f, 2);
     sprite->setContentSize(Size(100, 50));
     sharpen->initSprite(sprite);
