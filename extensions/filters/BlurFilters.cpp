@@ -105,7 +105,8 @@ void MotionBlurFilter::initSprite(FilteredSprite* sprite) {
         const Size size = sprite->getContentSize();
         const double radians = static_cast<double>(_angle) * 3.141592653589793 / 180.0;
         _stepX = static_cast<float>(std::cos(radians) * _blurSize * blurInverse(size.width));
-        _stepY = static_cast<float>(std::sin(radians) * _blurSize * blurInverse(size.height));
+        // Both steps over the width: scripts' blur sizes were tuned to this stretch.
+        _stepY = static_cast<float>(std::sin(radians) * _blurSize * blurInverse(size.width));
     }
     prepareProgramState();
     uploadUniforms(nullptr);

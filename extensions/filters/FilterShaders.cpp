@@ -115,16 +115,17 @@ void main() {
 }
 )";
 
-// Sepia keeps the texel's alpha, and weighs blue by the luminance weight 0.114.
+// Sepia weighs blue by 0.144 and is opaque before the vertex colour, as scripts' pictures were
+// made with it.
 const char* const kSepiaFrag = R"(
 varying vec4 v_fragmentColor;
 varying vec2 v_texCoord;
 const vec3 kSepia = vec3(1.2, 1.0, 0.8);
 void main() {
     vec4 c = texture2D(CC_Texture0, v_texCoord);
-    float gray = dot(c.rgb, vec3(0.299, 0.587, 0.114));
+    float gray = dot(c.rgb, vec3(0.299, 0.587, 0.144));
     vec3 sepia = gray * kSepia;
-    gl_FragColor = vec4(mix(c.rgb, sepia, 0.75), c.a) * v_fragmentColor;
+    gl_FragColor = vec4(mix(c.rgb, sepia, 0.75), 1.0) * v_fragmentColor;
 }
 )";
 
@@ -226,7 +227,8 @@ void main() {
 }
 )";
 
-// Nine taps weighted 0.16, 0.15, 0.12, 0.09, 0.05 on each side, normalised to sum to one.
+// Nine taps weighted 0.16, 0.15, 0.12, 0.09, 0.05 on each side: they sum to 0.98, so a plain
+// colour comes out a little darker, as scripts' pictures were made with it.
 #define HOST_GAUSSIAN_BLUR_FRAG(AXIS)                                        \
     "#ifdef GL_ES\n"                                                         \
     "precision mediump float;\n"                                             \
@@ -248,7 +250,7 @@ void main() {
     "            texture2D(CC_Texture0, v_texCoord + 3.0 * step)) * 0.09;\n" \
     "    sum += (texture2D(CC_Texture0, v_texCoord - 4.0 * step) +\n"        \
     "            texture2D(CC_Texture0, v_texCoord + 4.0 * step)) * 0.05;\n" \
-    "    gl_FragColor = v_fragmentColor * (sum / 0.98);\n"                   \
+    "    gl_FragColor = v_fragmentColor * sum;\n"                            \
     "}\n"
 
 const char* const kGaussianHBlurFrag = HOST_GAUSSIAN_BLUR_FRAG("vec2(blur, 0.0)");
@@ -403,7 +405,7 @@ void main() {
     pos.x *= u_resolution.x / u_resolution.y;
     float vignette = smoothstep(RADIUS, RADIUS - SOFTNESS, length(pos));
     c.rgb = mix(c.rgb, c.rgb * vignette, 0.5);
-    float gray = dot(c.rgb, vec3(0.299, 0.587, 0.114));
+    float gray = dot(c.rgb, vec3(0.299, 0.587, 0.144));
     vec3 sepia = gray * SEPIA;
     gl_FragColor = vec4(mix(c.rgb, sepia, 0.75), 1.0);
 }

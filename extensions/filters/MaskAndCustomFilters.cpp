@@ -66,12 +66,10 @@ void MaskFilter::initSprite(FilteredSprite* sprite) {
 
 DropShadowFilter::DropShadowFilter() { _programKey = "ccFilterShader_drop_shadow"; }
 
+// The vignette is laid over a 480 x 320 view whatever the sprite's or the window's size.
 void DropShadowFilter::initSprite(FilteredSprite*) {
-    const Size view = Director::getInstance()->getWinSizeInPixels();
-    if (view.width > 0 && view.height > 0) {
-        _resolutionX = view.width;
-        _resolutionY = view.height;
-    }
+    _resolutionX = 480.0f;
+    _resolutionY = 320.0f;
     prepareProgramState();
     uploadUniforms(nullptr);
 }

@@ -90,10 +90,11 @@ const std::vector<double> kLineWeights = {0.159576912161,   0.147308056121,     
                                           0.00895781211794, 0.0044299121055113265};
 const std::vector<double> kFiveTaps = {0.18, 0.15, 0.12, 0.09, 0.05};
 
+// Blue weighs 0.144, and the result is opaque.
 Colour sepiaOf(Colour c) {
-    const double gray = dot3(c, 0.299, 0.587, 0.114);
+    const double gray = dot3(c, 0.299, 0.587, 0.144);
     return {c.r * 0.25 + gray * 1.2 * 0.75, c.g * 0.25 + gray * 0.75,
-            c.b * 0.25 + gray * 0.8 * 0.75, c.a};
+            c.b * 0.25 + gray * 0.8 * 0.75, 1};
 }
 
 // Each kind of shader filter with seeded parameters (some beyond their bounds), its model, and
@@ -245,10 +246,9 @@ Case makeCase(int kind, std::mt19937& rng, int w, int h) {
                            : static_cast<Filter*>(GaussianVBlurFilter::create(radius)),
                     [=](const Picture& p, const At& at) {
                         const double step = radius / 1024.0;
-                        // divided by the weights' sum, so that a plain colour stays as it is
+                        // the weights sum to 0.98: a plain colour comes out a little darker
                         return taps(p, at, across ? step : 0, across ? 0 : step,
-                                    {0.16, 0.15, 0.12, 0.09, 0.05}) *
-                               (1 / 0.98);
+                                    {0.16, 0.15, 0.12, 0.09, 0.05});
                     },
                     3};
         }
@@ -267,9 +267,8 @@ Case makeCase(int kind, std::mt19937& rng, int w, int h) {
             const float size = uniform(0, 3), angle = uniform(0, 360);
             what << "motion blur " << size << " at " << angle << " degrees";
             const double a = angle * kPi / 180;
-            // one step is the blur size in pixels along the angle: x over the width, y over
-            // the height
-            const double du = std::cos(a) * size / w, dv = std::sin(a) * size / h;
+            // one step is the blur size along the angle, both components over the width
+            const double du = std::cos(a) * size / w, dv = std::sin(a) * size / w;
             return {what.str(), MotionBlurFilter::create(size, angle),
                     [=](const Picture& p, const At& at) { return taps(p, at, du, dv, kFiveTaps); },
                     3};
@@ -305,7 +304,8 @@ Case makeCase(int kind, std::mt19937& rng, int w, int h) {
             return {"vignette", DropShadowFilter::create(),
                     [](const Picture& p, const At& at) {
                         Colour c = perTexel(p, at);
-                        const double x = at.fragX / kView - 0.5, y = at.fragY / kView - 0.5;
+                        // over a 480 x 320 view, x scaled by its aspect
+                        const double x = (at.fragX / 480 - 0.5) * 1.5, y = at.fragY / 320 - 0.5;
                         const double len = std::sqrt(x * x + y * y);
                         // smoothstep(0.75, 0.3, len)
                         const double t = clamped((len - 0.75) / (0.3 - 0.75), 0, 1);
