@@ -12,7 +12,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <new>
 
@@ -190,9 +189,8 @@ int Crypto::base64ForLua(lua_State* L, bool decoding, const char* input, std::si
 }
 
 int Crypto::MD5ForLua(lua_State* L, const char* data, std::size_t length, bool raw) {
-    // The text ends at its first zero byte, as the digests scripts compare were made.
     unsigned char digest[16];
-    MD5(data, data != nullptr ? strnlen(data, length) : 0, digest);
+    MD5(data, data != nullptr ? length : 0, digest);
     if (raw) {
         lua_pushlstring(L, reinterpret_cast<const char*>(digest), sizeof digest);
     } else {

@@ -154,12 +154,12 @@ TEST_F(CryptoForLua, EachPushesOneValue) {
         {"md5 hex",
          [](lua_State* L, const std::string&) { return Crypto::MD5ForLua(L, "abc", 3, false); },
          "900150983cd24fb0d6963f7d28e17f72"},
-        // The text ends at its first zero byte: "a\0b" digests as "a".
+        // Every byte is digested, the zero byte and what follows it included.
         {"md5 binary",
          [](lua_State* L, const std::string& b) {
              return Crypto::MD5ForLua(L, b.data(), b.size(), false);
          },
-         "0cc175b9c0f1b6a831c399e269772661"},
+         "70350f6027bce3713f6b76473084309b"},
         {"md5 file missing",
          [](lua_State* L, const std::string&) { return Crypto::MD5FileForLua(L, "/no/such/file"); },
          "<nil>"},

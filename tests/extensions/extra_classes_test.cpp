@@ -97,7 +97,7 @@ TEST_F(ExtraClasses, CryptoFunctionsAnswerOneValue) {
         {"MD5", "'abc', false", "900150983cd24fb0d6963f7d28e17f72"},
         {"MD5", "", "d41d8cd98f00b204e9800998ecf8427e"},  // no text: the digest of no bytes
         {"MD5", "{}", "d41d8cd98f00b204e9800998ecf8427e"},
-        {"MD5", "'a\\0b'", "0cc175b9c0f1b6a831c399e269772661"},  // the text ends at its zero byte
+        {"MD5", "'a\\0b'", "70350f6027bce3713f6b76473084309b"},  // every byte, the zero included
         {"encodeBase64", "'foobar', 6", "Zm9vYmFy"},
         {"encodeBase64", "'foobar', 3", "Zm9v"},
         {"encodeBase64", "'foobar', 1e9", "Zm9vYmFy"},  // a length past the string is held to it

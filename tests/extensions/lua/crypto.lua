@@ -14,8 +14,7 @@ for text, digest in pairs(md5) do
     local raw = Crypto:MD5(text, true)
     assert(#raw == 16 and raw:gsub('.', function(c) return string.format('%02x', c:byte()) end) == digest)
 end
-assert(Crypto:MD5('a\0b') == Crypto:MD5('a'), 'the text ends at its first zero byte')
-assert(Crypto:MD5('\0abc', true) == Crypto:MD5('', true))
+assert(Crypto:MD5('a\0b') ~= Crypto:MD5('a'), 'every byte is digested, zero bytes included')
 
 local base64 = {
     f = 'Zg==', fo = 'Zm8=', foo = 'Zm9v', foob = 'Zm9vYg==', fooba = 'Zm9vYmE=', foobar = 'Zm9vYmFy',
@@ -56,8 +55,7 @@ for n, digest in pairs(boundaries) do
     local t = {}
     for i = 0, n - 1 do t[#t + 1] = string.char((i * 7 + n) % 256) end
     local text = table.concat(t)
-    local head = text:match('^[^%z]*')  -- MD5 of a text ends at its first zero byte
-    assert(Crypto:MD5(text) == (head == text and digest or Crypto:MD5(head)), n)
+    assert(Crypto:MD5(text) == digest, n)
     local file = os.tmpname()
     local f = assert(io.open(file, 'wb'))
     f:write(text)

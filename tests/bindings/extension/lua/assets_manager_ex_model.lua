@@ -43,16 +43,7 @@ local S = {
 }
 local UNSTARTED, DOWNLOADING, SUCCESSED, UNMARKED = 0, 1, 2, 3
 
--- Every byte counts (cc.Crypto:MD5 ends a text at its first zero byte): digested as a file.
-local function md5(bytes)
-  local path = os.tmpname()
-  local f = assert(io.open(path, "wb"))
-  f:write(bytes)
-  f:close()
-  local digest = cc.Crypto:MD5File(path)
-  os.remove(path)
-  return digest
-end
+local function md5(bytes) return cc.Crypto:MD5(bytes) end
 
 -- ---- files
 
