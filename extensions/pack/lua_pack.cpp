@@ -115,9 +115,8 @@ bool pack_number(lua_State* L, luaL_Buffer* b, char code, int arg, bool swap) {
     }
 }
 
-// Packs one string of a string code; false when the code is not a string code. A prefix of 1 or
-// 2 bytes keeps only the low bits of a longer length; the whole string is still appended, as
-// stored records of this format have it.
+// Packs one string of a string code; false when the code is not a string code. A length that
+// its prefix cannot hold is refused: a cut prefix would make the record unreadable.
 bool pack_string(lua_State* L, luaL_Buffer* b, char code, int arg, bool swap) {
     std::size_t prefix = 0;
     switch (code) {
@@ -138,14 +137,21 @@ bool pack_string(lua_State* L, luaL_Buffer* b, char code, int arg, bool swap) {
     }
     std::size_t length = 0;
     const char* s = luaL_checklstring(L, arg, &length);
-    if (prefix == 1) {
-        luaL_addchar(b, static_cast<char>(length));
-    } else if (prefix == 2) {
-        const auto v = static_cast<std::uint16_t>(length);
-        add_number_bytes(b, &v, 2, swap);
-    } else if (prefix == 4) {
-        const auto v = static_cast<std::uint32_t>(length);
-        add_number_bytes(b, &v, 4, swap);
+    if (prefix > 0) {
+        const std::uint64_t limit = (std::uint64_t(1) << (8 * prefix)) - 1;
+        if (length > limit) {
+            luaL_error(L, "bad argument #%d to 'pack' (string of %d bytes too long for code `%c')",
+                       arg, int(length > 0x7fffffff ? 0x7fffffff : length), code);
+        }
+        if (prefix == 1) {
+            luaL_addchar(b, static_cast<char>(length));
+        } else if (prefix == 2) {
+            const auto v = static_cast<std::uint16_t>(length);
+            add_number_bytes(b, &v, 2, swap);
+        } else {
+            const auto v = static_cast<std::uint32_t>(length);
+            add_number_bytes(b, &v, 4, swap);
+        }
     }
     luaL_addlstring(b, s, length);
     if (code == 'z') luaL_addchar(b, '\0');

@@ -50,25 +50,6 @@ TEST_F(Pack, PackedBytes) {
         EXPECT_EQ(eval(std::string("return bytes(") + c.call + ")"), c.bytes) << c.call;
 }
 
-// A length prefix of 1 or 2 bytes keeps the low bits of a longer length; the whole string follows.
-TEST_F(Pack, LongStringsAfterShortPrefixes) {
-    const struct {
-        const char* call;
-        int prefix;
-        const char* result;  // the prefix's bytes, then the packed length
-    } cases[] = {
-        {"string.pack('p', string.rep('x', 300))", 1, "44 / 301"},
-        {"string.pack('>P', string.rep('x', 65537))", 2, "0 1 / 65539"},
-        {"string.pack('P', string.rep('x', 65536))", 2, "0 0 / 65538"},
-        {"string.pack('a', string.rep('x', 65537))", 4, "1 0 1 0 / 65541"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(eval(std::string("local s = ") + c.call + " return bytes(s:sub(1, " +
-                       std::to_string(c.prefix) + ")) .. ' / ' .. #s"),
-                  c.result)
-            << c.call;
-}
-
 TEST_F(Pack, UnpackedValues) {
     const struct {
         const char* call;
@@ -112,6 +93,12 @@ TEST_F(Pack, Errors) {
         {"string.pack('i', 'x')", "bad argument #2 to 'pack' (number expected, got string)"},
         {"string.pack('i2', 1)", "bad argument #3 to 'pack' (number expected, got no value)"},
         {"string.pack('z', {})", "bad argument #2 to 'pack' (string expected, got table)"},
+        // A length prefix too small for the string is refused instead of writing a record that
+        // does not read back.
+        {"string.pack('p', string.rep('x', 300))",
+         "bad argument #2 to 'pack' (string of 300 bytes too long for code `p')"},
+        {"string.pack('P', string.rep('x', 65536))",
+         "bad argument #2 to 'pack' (string of 65536 bytes too long for code `P')"},
         // A start position below 1 would read before the data.
         {"string.unpack('abc', 'b', 0)",
          "bad argument #3 to 'unpack' (start position must be 1 or more)"},

@@ -144,8 +144,9 @@ for _ = 1, 2000 do
     for i, v in ipairs(values) do assert(back[i + 1] == v, format .. ': value ' .. i) end
 end
 
--- Errors: an unknown code, a start before the data.
+-- Errors: an unknown code, a length prefix too small, a start before the data.
 t.fails("bad code `q'", string.pack, 'q', 1)
 t.fails("bad code `w'", string.unpack, 'abc', 'w')
+t.fails("too long for code `p'", string.pack, 'p', string.rep('x', 300))
 t.fails('start position must be 1 or more', string.unpack, 'abc', 'b', 0)
 print('pack: ok')
