@@ -671,7 +671,7 @@ GLenum uniform_type_at(GLuint program, GLint location) {
 }
 
 int getUniform(lua_State* L) {
-    args(L, "nn", "glGetUniform");
+    args(L, "nn", "glGetUniformfv");
     const GLuint program = u(L, 1);
     const GLint location = i32(L, 2);
     int floats = 0, ints = 0;

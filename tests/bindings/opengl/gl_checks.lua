@@ -36,7 +36,7 @@ local entries = {
   {"_getProgramInfoLog", "glGetProgramInfoLog", "n"}, {"_getProgramParameter", "glGetProgramiv", "nn"},
   {"_getShaderInfoLog", "glGetShaderInfoLog", "n"}, {"_getShaderSource", "glGetShaderSource", "n"},
   {"_getShaderParameter", "glGetShaderiv", "nn"}, {"getTexParameter", "glGetTexParameterfv", "nn"},
-  {"_getUniformLocation", "glGetUniformLocation", "ns"}, {"_getUniform", "glGetUniform", "nn"},
+  {"_getUniformLocation", "glGetUniformLocation", "ns"}, {"_getUniform", "glGetUniformfv", "nn"},
   {"hint", "glHint", "nn"}, {"isBuffer", "glIsBuffer", "n"}, {"isEnabled", "glIsEnabled", "n"},
   {"isFramebuffer", "glIsFramebuffer", "n"}, {"isProgram", "glIsProgram", "n"},
   {"isRenderbuffer", "glIsRenderbuffer", "n"}, {"isShader", "glIsShader", "n"}, {"isTexture", "glIsTexture", "n"},
