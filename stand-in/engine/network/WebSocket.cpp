@@ -332,7 +332,7 @@ bool WebSocket::init(Delegate& delegate, const std::string& url,
     Address address;
     const bool usable =
         parse_url(url, &address) &&
-        !(protocols && !std::all_of(protocols->begin(), protocols->end(), fits_a_line));
+        (!protocols || std::all_of(protocols->begin(), protocols->end(), fits_a_line));
     _delegate = &delegate;
     _url = url;
     if (!usable) {
@@ -626,13 +626,6 @@ int WebSocket::onEvent(lws* wsi, int reason, void* user, void* in, size_t len) {
 }
 
 // The connection is over: the close notice, once.
-void WebSocket::startDelivery() {
-    _state.store(State::CONNECTING);
-    _scheduler = Director::getInstance()->getScheduler();
-    _scheduler->retain();
-    _scheduler->schedule([this](float) { deliver(); }, this, 0, false, kDeliveryKey);
-}
-
 void WebSocket::finish() {
     _state.store(State::CLOSED);
     if (_closedNoticePosted) return;
@@ -646,6 +639,14 @@ void WebSocket::post(std::function<void()> notice) {
 }
 
 // ---- main thread
+
+// From init on, the notices are delivered each frame.
+void WebSocket::startDelivery() {
+    _state.store(State::CONNECTING);
+    _scheduler = Director::getInstance()->getScheduler();
+    _scheduler->retain();
+    _scheduler->schedule([this](float) { deliver(); }, this, 0, false, kDeliveryKey);
+}
 
 void WebSocket::deliver() {
     std::deque<std::function<void()>> notices;

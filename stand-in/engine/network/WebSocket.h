@@ -109,7 +109,7 @@ private:
     void post(std::function<void()> notice);
     void finish();
     // On the main thread.
-    void startDelivery();  // from init: the notices are delivered each frame from then on
+    void startDelivery();
     void deliver();
 
     Delegate* _delegate = nullptr;
