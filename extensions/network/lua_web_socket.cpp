@@ -46,19 +46,15 @@ std::string text_argument(lua_State* L, int index, const char* name) {
     return text.s;
 }
 
-// Makes, starts and pushes a socket owned by its box; nil when no socket can be made from the
-// URL (missing or not a web socket URL).
+// Makes, starts and pushes a socket owned by its box; nil for a missing URL. A URL the socket
+// refuses still gives a socket: it notifies its failure and its close, as one that cannot connect.
 int create_socket(lua_State* L, const std::vector<std::string>* protocols) {
-    if (lua_isnil(L, 2)) {
+    auto* socket = lua_isnil(L, 2) ? nullptr : new (std::nothrow) LuaWebSocket();
+    if (!socket) {
         lua_pushnil(L);
         return 1;
     }
-    auto* socket = new (std::nothrow) LuaWebSocket();
-    if (!socket || !socket->init(*socket, text_argument(L, 2, "create"), protocols)) {
-        delete socket;
-        lua_pushnil(L);
-        return 1;
-    }
+    socket->init(*socket, text_argument(L, 2, "create"), protocols);
     tolua_push_object(L, socket, LuaWebSocket::kLuaType);
     tolua_mark_owned(L, lua_gettop(L));
     // Until the socket has closed, the host holds its handlers, which its box keeps otherwise.

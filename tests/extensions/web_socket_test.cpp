@@ -286,9 +286,32 @@ TEST_F(WebSocket, OpensToAnIpv6Literal) {
     ASSERT_EQ(run("f = open('ws://[::1]/')"), "");
     ASSERT_TRUE(waitFor("f.log[#f.log] == 'close'"));
     EXPECT_EQ(eval("return logged(f)"), "error:connection failure close");
-    for (const char* refused : {"ws://[::1/", "ws://[::1]x/", "ws://[::1]:/", "ws://[]:80/"}) {
-        EXPECT_EQ(eval(std::string("return cc.WebSocket:create('") + refused + "')"), "nil")
-            << refused;
+}
+
+// A URL or protocol the socket refuses (not a web socket URL, or one that would reach the
+// handshake's lines) connects nothing, yet gives the script a socket, which reports the failure
+// and its close as one that cannot connect.
+TEST_F(WebSocket, ARefusedUrlGivesASocketThatFailsAndCloses) {
+    const char* const refused[] = {
+        "cc.WebSocket:create('ws://[::1/')",
+        "cc.WebSocket:create('ws://[::1]x/')",
+        "cc.WebSocket:create('ws://[::1]:/')",
+        "cc.WebSocket:create('ws://[]:80/')",
+        "cc.WebSocket:create('http://127.0.0.1/')",
+        "cc.WebSocket:create('not a url')",
+        // Line breaks, other control characters and blanks would reach the handshake's lines.
+        "cc.WebSocket:create('ws://127.0.0.1/a\\r\\nX-Evil: 1')",
+        "cc.WebSocket:create('ws://127.0.0.1/a b')",
+        "cc.WebSocket:create('ws://127.0.0.1/a\\0b')",
+        "cc.WebSocket:createByAProtocol('ws://127.0.0.1/', 'chat\\r\\nX-Evil: 1')",
+    };
+    for (const char* code : refused) {
+        ASSERT_EQ(run(std::string("f = open(nil, ") + code + ")"), "") << code;
+        EXPECT_EQ(eval("return tolua.type(f.ws) .. ' ' .. f.ws:getReadyState()"), "cc.WebSocket 3")
+            << code;
+        ASSERT_TRUE(waitFor("f.log[#f.log] == 'close'"))
+            << code << ": " << eval("return logged(f)");
+        EXPECT_EQ(eval("return logged(f)"), "error:connection failure close") << code;
     }
 }
 
@@ -596,14 +619,7 @@ TEST_F(WebSocket, RefusalsAndMissingSockets) {
         const char* code;
         const char* expected;
     } cases[] = {
-        {"return cc.WebSocket:create('http://127.0.0.1/')", "nil"},
-        {"return cc.WebSocket:create('not a url')", "nil"},
         {"return cc.WebSocket:create(nil)", "nil"},
-        // Line breaks, other control characters and blanks would reach the handshake's lines.
-        {"return cc.WebSocket:create('ws://127.0.0.1/a\\r\\nX-Evil: 1')", "nil"},
-        {"return cc.WebSocket:create('ws://127.0.0.1/a b')", "nil"},
-        {"return cc.WebSocket:create('ws://127.0.0.1/a\\0b')", "nil"},
-        {"return cc.WebSocket:createByAProtocol('ws://127.0.0.1/', 'chat\\r\\nX-Evil: 1')", "nil"},
         {"return cc.WebSocket.getReadyState(nil)", "-1"},
         {"cc.WebSocket.close(nil) cc.WebSocket.sendString(nil, 'x') return 'ok'", "ok"},
     };

@@ -330,14 +330,20 @@ bool WebSocket::init(Delegate& delegate, const std::string& url,
                      const std::vector<std::string>* protocols, const std::string& caFilePath) {
     if (_delegate) return false;
     Address address;
-    if (!parse_url(url, &address) ||
-        (protocols && !std::all_of(protocols->begin(), protocols->end(), fits_a_line))) {
-        log("WebSocket::init - refused: not a ws:// or wss:// URL, or a protocol holding a "
-            "control character");
-        return false;
-    }
+    const bool usable =
+        parse_url(url, &address) &&
+        (!protocols || std::all_of(protocols->begin(), protocols->end(), fits_a_line));
     _delegate = &delegate;
     _url = url;
+    if (!usable) {
+        // Nothing is connected; the socket ends as one whose connect failed.
+        log("WebSocket::init - refused: not a ws:// or wss:// URL, or a protocol holding a "
+            "control character");
+        startDelivery();
+        post([this] { _delegate->onError(this, ErrorCode::CONNECTION_FAILURE); });
+        finish();
+        return false;
+    }
     _caFilePath = caFilePath;
     if (protocols) {
         _protocols = *protocols;
@@ -346,10 +352,7 @@ bool WebSocket::init(Delegate& delegate, const std::string& url,
             _protocolList += p;
         }
     }
-    _state.store(State::CONNECTING);
-    _scheduler = Director::getInstance()->getScheduler();
-    _scheduler->retain();
-    _scheduler->schedule([this](float) { deliver(); }, this, 0, false, kDeliveryKey);
+    startDelivery();
     _host = address.host;
     _address = address.address;
     _port = address.port;
@@ -636,6 +639,14 @@ void WebSocket::post(std::function<void()> notice) {
 }
 
 // ---- main thread
+
+// From init on, the notices are delivered each frame.
+void WebSocket::startDelivery() {
+    _state.store(State::CONNECTING);
+    _scheduler = Director::getInstance()->getScheduler();
+    _scheduler->retain();
+    _scheduler->schedule([this](float) { deliver(); }, this, 0, false, kDeliveryKey);
+}
 
 void WebSocket::deliver() {
     std::deque<std::function<void()>> notices;

@@ -55,9 +55,9 @@ public:
     WebSocket(const WebSocket&) = delete;
     WebSocket& operator=(const WebSocket&) = delete;
 
-    // Starts connecting to a ws:// or wss:// URL. False, with nothing started and a log line, for a
-    // URL that is not one (blanks and control characters refused) or a protocol holding a control
-    // character.
+    // Starts connecting to a ws:// or wss:// URL. False, with a log line, for a URL that is not one
+    // (blanks and control characters refused) or a protocol holding a control character: nothing
+    // is connected, and the socket notifies a connection failure and its close on a later frame.
     bool init(Delegate& delegate, const std::string& url,
               const std::vector<std::string>* protocols = nullptr,
               const std::string& caFilePath = "");
@@ -109,6 +109,7 @@ private:
     void post(std::function<void()> notice);
     void finish();
     // On the main thread.
+    void startDelivery();
     void deliver();
 
     Delegate* _delegate = nullptr;
