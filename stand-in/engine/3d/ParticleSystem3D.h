@@ -147,7 +147,8 @@ protected:
 
 class ParticleSystem3D : public Node {
 public:
-    enum class State { RUNNING = 0, PAUSE = 1, STOP = 2 };
+    // Scripts read the state as its number: stopped 0, running 1, paused 2.
+    enum class State { STOP = 0, RUNNING = 1, PAUSE = 2 };
 
     static ParticleSystem3D* create();
     ~ParticleSystem3D() override;

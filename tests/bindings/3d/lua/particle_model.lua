@@ -6,7 +6,7 @@
 local t = require("harness")
 local seeded = require("seeded")
 
-local RUNNING, PAUSE, STOP = 0, 1, 2
+local STOP, RUNNING, PAUSE = 0, 1, 2
 local TMP = os.getenv("TMPDIR") or "/tmp"
 
 -- ---- The model

@@ -7,7 +7,8 @@ local t = require("harness")
 local FIXTURES = "../../stand-in/fixtures/3d/"
 local SCRIPT, MATERIAL = FIXTURES .. "fountain.pu.json", FIXTURES .. "flare.material.json"
 local MODEL = FIXTURES .. "arm.json"
-local STOP = 2
+-- The states as scripts read them: stopped 0, running 1, paused 2.
+local STOP, RUNNING, PAUSE = 0, 1, 2
 
 local director = cc.Director:getInstance()
 director:setAnimationInterval(1 / 30)
@@ -58,6 +59,7 @@ t.run({
       local ps = cc.PUParticleSystem3D:create(path)
       os.remove(path)
       ps:startParticleSystem()
+      t.equal(ps:getState(), RUNNING, "started")
       local function counts(steps)
         local seen = {}
         for i = 1, steps do
@@ -119,7 +121,7 @@ t.at_frames({
   end,
   [8] = function()
     t.later(counts[8] == counts[5], "a paused system keeps its particles")
-    t.later(fountain:getState() == 1, "paused")
+    t.later(fountain:getState() == PAUSE, "paused")
     fountain:resumeParticleSystem()
   end,
   [30] = function()
