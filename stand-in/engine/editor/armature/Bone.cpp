@@ -433,6 +433,20 @@ void Bone::setChildArmature(Armature* armature) {
     retain_into(_childArmature, armature);
 }
 
+void Bone::setArmature(Armature* armature) {
+    _armature.hold(armature);
+    linkTweenTo(armature);
+}
+
+void Bone::attachToArmature(Armature* armature) {
+    _armature.point(armature);
+    linkTweenTo(armature);
+}
+
+void Bone::linkTweenTo(const Armature* armature) {
+    if (armature && _tween) _tween->setAnimation(armature->getAnimation());
+}
+
 void Bone::setBoneData(BoneData* boneData) {
     if (!boneData) return;
     retain_into(_boneData, boneData);

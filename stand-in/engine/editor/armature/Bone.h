@@ -141,9 +141,11 @@ public:
     void removeFromParent(bool recursion);
     using cocos2d::Node::removeFromParent;
 
-    void setArmature(Armature* armature) { _armature.hold(armature); }
+    // A bone given an armature links its tween to the armature's animation (a bone taken from
+    // its armature keeps the link).
+    void setArmature(Armature* armature);
     // Set by the armature that holds the bone.
-    void attachToArmature(Armature* armature) { _armature.point(armature); }
+    void attachToArmature(Armature* armature);
     Armature* getArmature() const { return _armature.get(); }
     void setChildArmature(Armature* armature);
     Armature* getChildArmature() const { return _childArmature; }
@@ -182,6 +184,7 @@ public:
 private:
     static cocos2d::Mat4 axesOf(const BaseData& pose);
     bool isSelfOrParentBone(const Bone* bone) const;
+    void linkTweenTo(const Armature* armature);
 
     BoneData* _boneData = nullptr;  // held
     BackLink<Armature> _armature;
