@@ -278,4 +278,51 @@ BatchNode* BatchNode::create() {
     return make_initialized<BatchNode>([&](BatchNode* node) { return node->init(); });
 }
 
+namespace {
+
+// The armature among the nodes, or null.
+Armature* as_armature(cocos2d::Node* node) { return dynamic_cast<Armature*>(node); }
+
+}  // namespace
+
+// Armatures a script still holds no longer point at the batch node.
+BatchNode::~BatchNode() {
+    for (cocos2d::Node* child : getChildren()) {
+        Armature* armature = as_armature(child);
+        if (armature && armature->getBatchNode() == this) armature->attachToBatchNode(nullptr);
+    }
+}
+
+void BatchNode::addChild(cocos2d::Node* child, int localZOrder, int tag) {
+    const bool free = child && !child->getParent();
+    cocos2d::Node::addChild(child, localZOrder, tag);
+    if (free) linkAdopted(child);
+}
+
+void BatchNode::addChild(cocos2d::Node* child, int localZOrder, const std::string& name) {
+    const bool free = child && !child->getParent();
+    cocos2d::Node::addChild(child, localZOrder, name);
+    if (free) linkAdopted(child);
+}
+
+// An armature the add made a child (its enter handlers may have taken it out again) points at
+// the batch node.
+void BatchNode::linkAdopted(cocos2d::Node* child) {
+    Armature* armature = as_armature(child);
+    if (armature && child->getParent() == this) armature->attachToBatchNode(this);
+}
+
+void BatchNode::removeChild(cocos2d::Node* child, bool cleanup) {
+    Armature* armature = as_armature(child);
+    if (armature && child->getParent() == this) armature->attachToBatchNode(nullptr);
+    cocos2d::Node::removeChild(child, cleanup);
+}
+
+void BatchNode::removeAllChildrenWithCleanup(bool cleanup) {
+    for (cocos2d::Node* child : getChildren()) {
+        if (Armature* armature = as_armature(child)) armature->attachToBatchNode(nullptr);
+    }
+    cocos2d::Node::removeAllChildrenWithCleanup(cleanup);
+}
+
 }  // namespace cocostudio

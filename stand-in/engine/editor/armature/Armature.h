@@ -46,6 +46,8 @@ public:
     void setArmatureData(ArmatureData* data);
     ArmatureData* getArmatureData() const { return _armatureData; }
     void setBatchNode(BatchNode* batchNode) { _batchNode.hold(batchNode); }
+    // Set by the batch node the armature is added to, cleared when it is removed from it.
+    void attachToBatchNode(BatchNode* batchNode) { _batchNode.point(batchNode); }
     BatchNode* getBatchNode() const { return _batchNode.get(); }
     void setParentBone(Bone* parentBone) { _parentBone.hold(parentBone); }
     // Set by the bone that shows or holds the armature.
@@ -97,15 +99,26 @@ private:
     cocos2d::Vec2 _offsetPoint;
 };
 
-// A node that draws the armatures under it together.
+// A node that draws the armatures under it together. An armature added to it has it as its
+// batch node until it is removed; it draws as it would under any other node.
 class BatchNode : public cocos2d::Node {
 public:
     static BatchNode* create();
+    ~BatchNode() override;
     bool init() override { return cocos2d::Node::init(); }
+
+    using cocos2d::Node::addChild;
+    void addChild(cocos2d::Node* child, int localZOrder, int tag) override;
+    void addChild(cocos2d::Node* child, int localZOrder, const std::string& name) override;
+    void removeChild(cocos2d::Node* child, bool cleanup = true) override;
+    void removeAllChildrenWithCleanup(bool cleanup) override;
 
 protected:
     // The armatures' program, as an armature answers it.
     const char* defaultGLProgramName() const override;
+
+private:
+    void linkAdopted(cocos2d::Node* child);
 };
 
 }  // namespace cocostudio

@@ -1,5 +1,6 @@
 -- What armature parts point at and start with (fixtures/displays.json): a bone's tween plays for
--- its armature's animation.
+-- its armature's animation; a batch node is the batch node of the armatures added to it until they
+-- leave it (or it goes). Run with --frames 5.
 
 local t = require("harness")
 
@@ -21,4 +22,46 @@ t.run({
     t.check(ccs.Bone:create("alone"):getTween():getAnimation() == nil,
             "a bone of no armature: its tween has none")
   end },
+
+  { "an armature added to a batch node has it as its batch node until it leaves", function()
+    local batch, armature = ccs.BatchNode:create(), ccs.Armature:create("rig")
+    local leave = {
+      { function() batch:addChild(armature) end, function() batch:removeChild(armature) end },
+      { function() batch:addChild(armature, 1, "named") end,
+        function() armature:removeFromParent() end },
+      { function() batch:addChild(armature, 2, 7) end, function() batch:removeAllChildren() end },
+      { function() batch:addChild(armature, 3) end, function() batch:removeChildByTag(armature:getTag()) end },
+    }
+    for i, steps in ipairs(leave) do
+      steps[1]()
+      t.check(rawequal(armature:getBatchNode(), batch), "added, way " .. i)
+      steps[2]()
+      t.check(armature:getBatchNode() == nil and armature:getParent() == nil, "removed, way " .. i)
+    end
+    local node = cc.Node:create()
+    node:addChild(armature)
+    batch:addChild(armature)
+    t.check(armature:getBatchNode() == nil, "an add refused (the armature has a parent) sets none")
+    batch:addChild(cc.Sprite:create())
+    t.equal(batch:getChildrenCount(), 1, "other nodes are its children as under any node")
+  end },
+})
+
+-- A batch node that goes while an armature of it lives: the armature has no batch node then.
+local kept = ccs.Armature:create("rig")
+kept:retain()
+local scene = cc.Scene:create()
+cc.Director:getInstance():runWithScene(scene)
+t.at_frames({
+  [2] = function()
+    local batch = ccs.BatchNode:create()
+    batch:addChild(kept)
+    t.later(rawequal(kept:getBatchNode(), batch), "added to a batch node that nothing holds")
+  end,
+  [4] = function()
+    t.later(kept:getParent() == nil and kept:getBatchNode() == nil,
+            "the batch node gone, the armature has none")
+    kept:release()
+    t.done()
+  end,
 })
