@@ -77,15 +77,37 @@ bool Armature::init(const std::string& name) {
         if (!_animation) return false;
         _animation->attachToArmature(this);
     }
-    setName(name);
-    buildFromData(name);
+    if (name.empty()) {
+        if (!startEmpty()) return false;
+    } else {
+        setName(name);
+        buildFromData(name);
+    }
     setCascadeOpacityEnabled(true);
     setCascadeColorEnabled(true);
     return true;
 }
 
+// An armature made without a name is named "new_armature" and starts from an empty skeleton and
+// empty animation data of its own, which the data manager then holds under that name (in place
+// of those of the last one made).
+bool Armature::startEmpty() {
+    static const std::string kName = "new_armature";
+    setName(kName);
+    ArmatureData* data = ArmatureData::create();
+    AnimationData* animationData = AnimationData::create();
+    if (!data || !animationData) return false;
+    data->name = kName;
+    animationData->name = kName;
+    ArmatureDataManager* manager = ArmatureDataManager::getInstance();
+    manager->addArmatureData(kName, data);
+    manager->addAnimationData(kName, animationData);
+    retain_into(_armatureData, data);
+    _animation->setAnimationData(animationData);
+    return true;
+}
+
 void Armature::buildFromData(const std::string& name) {
-    if (name.empty()) return;
     ArmatureDataManager* manager = ArmatureDataManager::getInstance();
     if (AnimationData* animation = manager->getAnimationData(name))
         _animation->setAnimationData(animation);

@@ -24,7 +24,8 @@ public:
     Armature();
     ~Armature() override;
     static Armature* create();
-    // A name without skeleton data makes an armature with no bones.
+    // A name without skeleton data makes an armature with no bones; no name (or "") makes an
+    // empty armature named "new_armature" with data of its own.
     static Armature* create(const std::string& name);
     static Armature* create(const std::string& name, Bone* parentBone);
     bool init() override;
@@ -83,6 +84,7 @@ protected:
     const char* defaultGLProgramName() const override;
 
 private:
+    bool startEmpty();
     void buildFromData(const std::string& name);
     // The boxes of what the bones show, in the armature's space (zero when nothing shows).
     cocos2d::Rect displaysBox() const;

@@ -1,10 +1,13 @@
 -- What armature parts point at and start with (fixtures/displays.json): a bone's tween plays for
 -- its armature's animation; a batch node is the batch node of the armatures added to it until they
--- leave it (or it goes). Run with --frames 5.
+-- leave it (or it goes); an armature made without a name starts from empty data of its own under
+-- "new_armature". Run with --frames 5.
 
 local t = require("harness")
 
 ccs.ArmatureDataManager:getInstance():addArmatureFileInfo("fixtures/displays.json")
+
+local function manager() return ccs.ArmatureDataManager:getInstance() end
 
 t.run({
   { "a bone's tween plays for the animation of the armature it belongs to", function()
@@ -21,6 +24,30 @@ t.run({
     end
     t.check(ccs.Bone:create("alone"):getTween():getAnimation() == nil,
             "a bone of no armature: its tween has none")
+  end },
+
+  { "an armature made without a name starts from empty data of its own", function()
+    for _, make in ipairs({ function() return ccs.Armature:create() end,
+                            function() return ccs.Armature:create("") end,
+                            function() local a = ccs.Armature:create("rig") a:init() return a end }) do
+      local armature = make()
+      t.equal(armature:getName(), "new_armature", "its name")
+      local data, animation = armature:getArmatureData(), armature:getAnimation():getAnimationData()
+      t.check(data ~= nil and rawequal(manager():getArmatureData("new_armature"), data),
+              "its skeleton, held by the data manager under its name")
+      t.check(animation ~= nil and rawequal(manager():getAnimationData("new_armature"), animation),
+              "its animation data, held by the data manager under its name")
+      t.equal(animation:getMovementCount(), 0, "no movements")
+      t.equal(next(armature:getBoneDic()), nil, "no bones")
+      local hand = ccs.Bone:create("hand")
+      armature:addBone(hand, "")
+      t.check(rawequal(armature:getBone("hand"), hand), "a bone added by script")
+      t.check(rawequal(hand:getTween():getAnimation(), armature:getAnimation()),
+              "plays for the armature's animation")
+    end
+    local first, second = ccs.Armature:create(), ccs.Armature:create()
+    t.check(not rawequal(first:getArmatureData(), second:getArmatureData()),
+            "each armature made so has data of its own")
   end },
 
   { "an armature added to a batch node has it as its batch node until it leaves", function()
