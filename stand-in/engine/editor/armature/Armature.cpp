@@ -153,13 +153,14 @@ void Armature::setBlendFunc(const cocos2d::BlendFunc& blendFunc) {
     for (const auto& entry : _boneDic) entry.second->applyBlendToDisplay();
 }
 
-cocos2d::BlendFunc Armature::blendFuncForDisplay(const cocos2d::BlendFunc& boneBlend,
-                                                 const cocos2d::Texture2D* texture) const {
-    if (boneBlend.src != _blendFunc.src && boneBlend.dst != _blendFunc.dst) return boneBlend;
-    if (_blendFunc == cocos2d::BlendFunc::ALPHA_PREMULTIPLIED && texture &&
+cocos2d::BlendFunc Armature::blendFuncForDisplay(const cocos2d::BlendFunc& armatureBlend,
+                                                 const cocos2d::BlendFunc& boneBlend,
+                                                 const cocos2d::Texture2D* texture) {
+    if (boneBlend.src != armatureBlend.src && boneBlend.dst != armatureBlend.dst) return boneBlend;
+    if (armatureBlend == cocos2d::BlendFunc::ALPHA_PREMULTIPLIED && texture &&
         !texture->hasPremultipliedAlpha())
         return cocos2d::BlendFunc::ALPHA_NON_PREMULTIPLIED;
-    return _blendFunc;
+    return armatureBlend;
 }
 
 Bone* Armature::getBone(const std::string& name) const { return _boneDic.at(name); }

@@ -58,11 +58,13 @@ public:
     float getVersion() const { return _version; }
     void setBlendFunc(const cocos2d::BlendFunc& blendFunc);
     const cocos2d::BlendFunc& getBlendFunc() const { return _blendFunc; }
-    // What a bone's sprite display of this texture blends with: the bone's own blend function
-    // where both its factors differ from the armature's, else the armature's (premultiplied
-    // alpha drawn as plain alpha for a texture without it).
-    cocos2d::BlendFunc blendFuncForDisplay(const cocos2d::BlendFunc& boneBlend,
-                                           const cocos2d::Texture2D* texture) const;
+    // What a bone's sprite display of this texture blends with in an armature of the given
+    // blend function: the bone's own blend function where both its factors differ from the
+    // armature's, else the armature's (premultiplied alpha drawn as plain alpha for a texture
+    // without it).
+    static cocos2d::BlendFunc blendFuncForDisplay(const cocos2d::BlendFunc& armatureBlend,
+                                                  const cocos2d::BlendFunc& boneBlend,
+                                                  const cocos2d::Texture2D* texture);
     bool getArmatureTransformDirty() const { return _armatureTransformDirty; }
     const cocos2d::Vec2& getOffsetPoints() const { return _offsetPoint; }
     // The box of what the bones show becomes the content size, the offset is minus its lower-left

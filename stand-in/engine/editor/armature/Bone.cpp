@@ -467,8 +467,9 @@ void Bone::applyBlendToDisplay() {
     auto* skin = dynamic_cast<Skin*>(getDisplayRenderNode());
     if (!skin) return;
     const Armature* armature = getArmature();
-    skin->setBlendFunc(armature ? armature->blendFuncForDisplay(_blendFunc, skin->getTexture())
-                                : _blendFunc);
+    skin->setBlendFunc(Armature::blendFuncForDisplay(
+        armature ? armature->getBlendFunc() : cocos2d::BlendFunc::ALPHA_PREMULTIPLIED, _blendFunc,
+        skin->getTexture()));
 }
 
 cocos2d::Node* Bone::getDisplayRenderNode() const {

@@ -163,7 +163,8 @@ public:
     }
     cocos2d::Mat4 getNodeToArmatureTransform() const;
 
-    // The skin the bone shows draws with it, as its armature's blendFuncForDisplay decides.
+    // The skin the bone shows draws with it, as its armature's blendFuncForDisplay decides (a
+    // bone without an armature, as one in an armature of the default blend would).
     void setBlendFunc(const cocos2d::BlendFunc& blendFunc);
     void applyBlendToDisplay();
     const cocos2d::BlendFunc& getBlendFunc() const { return _blendFunc; }
@@ -195,7 +196,7 @@ private:
     FrameData* _tweenData = nullptr;            // held
     BaseData* _worldInfo = nullptr;             // held
     DisplayManager* _displayManager = nullptr;  // held
-    cocos2d::BlendFunc _blendFunc = cocos2d::BlendFunc::ALPHA_PREMULTIPLIED;
+    cocos2d::BlendFunc _blendFunc = cocos2d::BlendFunc::ALPHA_NON_PREMULTIPLIED;
     bool _blendDirty = false;
     bool _transformDirty = true;
     bool _ignoreMovementBoneData = false;

@@ -1,15 +1,21 @@
 -- What armature parts point at and start with (fixtures/displays.json): a bone's tween plays for
 -- its armature's animation; a batch node is the batch node of the armatures added to it until they
 -- leave it (or it goes); an armature made without a name starts from empty data of its own under
--- "new_armature". Run with --frames 5.
+-- "new_armature"; a bone's blend function starts non-premultiplied; the data manager starts without
+-- loading the sheets a file lists. Run with --frames 5.
 
 local t = require("harness")
-
-ccs.ArmatureDataManager:getInstance():addArmatureFileInfo("fixtures/displays.json")
 
 local function manager() return ccs.ArmatureDataManager:getInstance() end
 
 t.run({
+  { "the data manager loads a file's sheets only once a file asks it to", function()
+    ccs.ArmatureDataManager:destroyInstance()
+    t.check(not manager():isAutoLoadSpriteFile(), "a new data manager does not")
+    manager():addArmatureFileInfo("fixtures/displays.json")
+    t.check(manager():isAutoLoadSpriteFile(), "a file added by its path alone does")
+  end },
+
   { "a bone's tween plays for the animation of the armature it belongs to", function()
     local rig = ccs.Armature:create("rig")
     local animation = rig:getAnimation()
@@ -48,6 +54,19 @@ t.run({
     local first, second = ccs.Armature:create(), ccs.Armature:create()
     t.check(not rawequal(first:getArmatureData(), second:getArmatureData()),
             "each armature made so has data of its own")
+  end },
+
+  { "a bone's blend function starts non-premultiplied; its skin draws as the armature's", function()
+    t.close(ccs.Bone:create():getBlendFunc(), { src = 770, dst = 771 }, "a new bone's")
+    local arm = ccs.Armature:create("rig"):getBone("arm")
+    t.close(arm:getBlendFunc(), { src = 770, dst = 771 }, "a bone built from data")
+    t.close(arm:getDisplayRenderNode():getBlendFunc(), { src = 1, dst = 771 },
+            "its skin of a premultiplied texture keeps the armature's blend")
+    local alone = ccs.Bone:create("alone")
+    alone:addDisplay(ccs.Skin:create("fixtures/block.png"), 0)
+    alone:changeDisplayWithIndex(0, false)
+    t.close(alone:getDisplayRenderNode():getBlendFunc(), { src = 1, dst = 771 },
+            "a bone of no armature: its skin as in an armature of the default blend")
   end },
 
   { "an armature added to a batch node has it as its batch node until it leaves", function()
