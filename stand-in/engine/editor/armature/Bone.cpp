@@ -135,14 +135,16 @@ void DisplayManager::addDisplay(cocos2d::Node* display, int index) {
     place(DecorativeDisplay::create(data, display), index);
 }
 
-// A sprite display makes a skin of its image (by frame name, else by file); an armature display
-// makes the armature of its name; a particle display the particle system of its file.
+// A sprite display makes a skin of its image (by frame name, else by file; an empty skin when it
+// names none); an armature display makes the armature of its name; a particle display the
+// particle system of its file.
 void DisplayManager::addDisplay(DisplayData* displayData, int index) {
     cocos2d::Node* node = nullptr;
     if (displayData) {
         if (displayData->displayType == CS_DISPLAY_SPRITE) {
-            Skin* skin = Skin::createWithSpriteFrameName(displayData->displayName);
-            if (!skin) skin = Skin::create(displayData->displayName);
+            const std::string& image = displayData->displayName;
+            Skin* skin = image.empty() ? Skin::create() : Skin::createWithSpriteFrameName(image);
+            if (!skin && !image.empty()) skin = Skin::create(image);
             if (skin) {
                 skin->attachToBone(_bone.get());
                 if (auto* sprite = dynamic_cast<SpriteDisplayData*>(displayData))

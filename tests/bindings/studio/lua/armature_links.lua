@@ -1,8 +1,9 @@
 -- What armature parts point at and start with (fixtures/displays.json): a bone's tween plays for
 -- its armature's animation; a batch node is the batch node of the armatures added to it until they
 -- leave it (or it goes); an armature made without a name starts from empty data of its own under
--- "new_armature"; a bone's blend function starts non-premultiplied; the data manager starts without
--- loading the sheets a file lists. Run with --frames 5.
+-- "new_armature"; a bone's blend function starts non-premultiplied; the data manager starts
+-- without loading the sheets a file lists; a sprite display that names no image shows an empty
+-- skin. Run with --frames 5.
 
 local t = require("harness")
 
@@ -67,6 +68,17 @@ t.run({
     alone:changeDisplayWithIndex(0, false)
     t.close(alone:getDisplayRenderNode():getBlendFunc(), { src = 1, dst = 771 },
             "a bone of no armature: its skin as in an armature of the default blend")
+  end },
+
+  { "a sprite display that names no image shows an empty skin", function()
+    local bone = ccs.Bone:create("plain")
+    bone:addDisplay(ccs.SpriteDisplayData:create(), 0)
+    bone:changeDisplayWithIndex(0, false)
+    local skin = bone:getDisplayRenderNode()
+    t.equal(tolua.type(skin), "ccs.Skin", "the display's node")
+    t.check(rawequal(skin:getBone(), bone) and rawequal(skin:getParent(), bone), "on its bone")
+    t.equal(bone:getDisplayRenderNodeType(), 0, "a sprite display")
+    t.close(skin:getContentSize(), { width = 0, height = 0 }, "showing nothing")
   end },
 
   { "an armature added to a batch node has it as its batch node until it leaves", function()
