@@ -77,15 +77,37 @@ bool Armature::init(const std::string& name) {
         if (!_animation) return false;
         _animation->attachToArmature(this);
     }
-    setName(name);
-    buildFromData(name);
+    if (name.empty()) {
+        if (!startEmpty()) return false;
+    } else {
+        setName(name);
+        buildFromData(name);
+    }
     setCascadeOpacityEnabled(true);
     setCascadeColorEnabled(true);
     return true;
 }
 
+// An armature made without a name is named "new_armature" and starts from an empty skeleton and
+// empty animation data of its own, which the data manager then holds under that name (in place
+// of those of the last one made).
+bool Armature::startEmpty() {
+    static const std::string kName = "new_armature";
+    setName(kName);
+    ArmatureData* data = ArmatureData::create();
+    AnimationData* animationData = AnimationData::create();
+    if (!data || !animationData) return false;
+    data->name = kName;
+    animationData->name = kName;
+    ArmatureDataManager* manager = ArmatureDataManager::getInstance();
+    manager->addArmatureData(kName, data);
+    manager->addAnimationData(kName, animationData);
+    retain_into(_armatureData, data);
+    _animation->setAnimationData(animationData);
+    return true;
+}
+
 void Armature::buildFromData(const std::string& name) {
-    if (name.empty()) return;
     ArmatureDataManager* manager = ArmatureDataManager::getInstance();
     if (AnimationData* animation = manager->getAnimationData(name))
         _animation->setAnimationData(animation);
@@ -131,13 +153,14 @@ void Armature::setBlendFunc(const cocos2d::BlendFunc& blendFunc) {
     for (const auto& entry : _boneDic) entry.second->applyBlendToDisplay();
 }
 
-cocos2d::BlendFunc Armature::blendFuncForDisplay(const cocos2d::BlendFunc& boneBlend,
-                                                 const cocos2d::Texture2D* texture) const {
-    if (boneBlend.src != _blendFunc.src && boneBlend.dst != _blendFunc.dst) return boneBlend;
-    if (_blendFunc == cocos2d::BlendFunc::ALPHA_PREMULTIPLIED && texture &&
+cocos2d::BlendFunc Armature::blendFuncForDisplay(const cocos2d::BlendFunc& armatureBlend,
+                                                 const cocos2d::BlendFunc& boneBlend,
+                                                 const cocos2d::Texture2D* texture) {
+    if (boneBlend.src != armatureBlend.src && boneBlend.dst != armatureBlend.dst) return boneBlend;
+    if (armatureBlend == cocos2d::BlendFunc::ALPHA_PREMULTIPLIED && texture &&
         !texture->hasPremultipliedAlpha())
         return cocos2d::BlendFunc::ALPHA_NON_PREMULTIPLIED;
-    return _blendFunc;
+    return armatureBlend;
 }
 
 Bone* Armature::getBone(const std::string& name) const { return _boneDic.at(name); }
@@ -276,6 +299,53 @@ const char* BatchNode::defaultGLProgramName() const {
 
 BatchNode* BatchNode::create() {
     return make_initialized<BatchNode>([&](BatchNode* node) { return node->init(); });
+}
+
+namespace {
+
+// The armature among the nodes, or null.
+Armature* as_armature(cocos2d::Node* node) { return dynamic_cast<Armature*>(node); }
+
+}  // namespace
+
+// Armatures a script still holds no longer point at the batch node.
+BatchNode::~BatchNode() {
+    for (cocos2d::Node* child : getChildren()) {
+        Armature* armature = as_armature(child);
+        if (armature && armature->getBatchNode() == this) armature->attachToBatchNode(nullptr);
+    }
+}
+
+void BatchNode::addChild(cocos2d::Node* child, int localZOrder, int tag) {
+    const bool free = child && !child->getParent();
+    cocos2d::Node::addChild(child, localZOrder, tag);
+    if (free) linkAdopted(child);
+}
+
+void BatchNode::addChild(cocos2d::Node* child, int localZOrder, const std::string& name) {
+    const bool free = child && !child->getParent();
+    cocos2d::Node::addChild(child, localZOrder, name);
+    if (free) linkAdopted(child);
+}
+
+// An armature the add made a child (its enter handlers may have taken it out again) points at
+// the batch node.
+void BatchNode::linkAdopted(cocos2d::Node* child) {
+    Armature* armature = as_armature(child);
+    if (armature && child->getParent() == this) armature->attachToBatchNode(this);
+}
+
+void BatchNode::removeChild(cocos2d::Node* child, bool cleanup) {
+    Armature* armature = as_armature(child);
+    if (armature && child->getParent() == this) armature->attachToBatchNode(nullptr);
+    cocos2d::Node::removeChild(child, cleanup);
+}
+
+void BatchNode::removeAllChildrenWithCleanup(bool cleanup) {
+    for (cocos2d::Node* child : getChildren()) {
+        if (Armature* armature = as_armature(child)) armature->attachToBatchNode(nullptr);
+    }
+    cocos2d::Node::removeAllChildrenWithCleanup(cleanup);
 }
 
 }  // namespace cocostudio

@@ -24,7 +24,8 @@ public:
     Armature();
     ~Armature() override;
     static Armature* create();
-    // A name without skeleton data makes an armature with no bones.
+    // A name without skeleton data makes an armature with no bones; no name (or "") makes an
+    // empty armature named "new_armature" with data of its own.
     static Armature* create(const std::string& name);
     static Armature* create(const std::string& name, Bone* parentBone);
     bool init() override;
@@ -46,6 +47,8 @@ public:
     void setArmatureData(ArmatureData* data);
     ArmatureData* getArmatureData() const { return _armatureData; }
     void setBatchNode(BatchNode* batchNode) { _batchNode.hold(batchNode); }
+    // Set by the batch node the armature is added to, cleared when it is removed from it.
+    void attachToBatchNode(BatchNode* batchNode) { _batchNode.point(batchNode); }
     BatchNode* getBatchNode() const { return _batchNode.get(); }
     void setParentBone(Bone* parentBone) { _parentBone.hold(parentBone); }
     // Set by the bone that shows or holds the armature.
@@ -55,11 +58,13 @@ public:
     float getVersion() const { return _version; }
     void setBlendFunc(const cocos2d::BlendFunc& blendFunc);
     const cocos2d::BlendFunc& getBlendFunc() const { return _blendFunc; }
-    // What a bone's sprite display of this texture blends with: the bone's own blend function
-    // where both its factors differ from the armature's, else the armature's (premultiplied
-    // alpha drawn as plain alpha for a texture without it).
-    cocos2d::BlendFunc blendFuncForDisplay(const cocos2d::BlendFunc& boneBlend,
-                                           const cocos2d::Texture2D* texture) const;
+    // What a bone's sprite display of this texture blends with in an armature of the given
+    // blend function: the bone's own blend function where both its factors differ from the
+    // armature's, else the armature's (premultiplied alpha drawn as plain alpha for a texture
+    // without it).
+    static cocos2d::BlendFunc blendFuncForDisplay(const cocos2d::BlendFunc& armatureBlend,
+                                                  const cocos2d::BlendFunc& boneBlend,
+                                                  const cocos2d::Texture2D* texture);
     bool getArmatureTransformDirty() const { return _armatureTransformDirty; }
     const cocos2d::Vec2& getOffsetPoints() const { return _offsetPoint; }
     // The box of what the bones show becomes the content size, the offset is minus its lower-left
@@ -81,6 +86,7 @@ protected:
     const char* defaultGLProgramName() const override;
 
 private:
+    bool startEmpty();
     void buildFromData(const std::string& name);
     // The boxes of what the bones show, in the armature's space (zero when nothing shows).
     cocos2d::Rect displaysBox() const;
@@ -97,15 +103,26 @@ private:
     cocos2d::Vec2 _offsetPoint;
 };
 
-// A node that draws the armatures under it together.
+// A node that draws the armatures under it together. An armature added to it has it as its
+// batch node until it is removed; it draws as it would under any other node.
 class BatchNode : public cocos2d::Node {
 public:
     static BatchNode* create();
+    ~BatchNode() override;
     bool init() override { return cocos2d::Node::init(); }
+
+    using cocos2d::Node::addChild;
+    void addChild(cocos2d::Node* child, int localZOrder, int tag) override;
+    void addChild(cocos2d::Node* child, int localZOrder, const std::string& name) override;
+    void removeChild(cocos2d::Node* child, bool cleanup = true) override;
+    void removeAllChildrenWithCleanup(bool cleanup) override;
 
 protected:
     // The armatures' program, as an armature answers it.
     const char* defaultGLProgramName() const override;
+
+private:
+    void linkAdopted(cocos2d::Node* child);
 };
 
 }  // namespace cocostudio

@@ -67,7 +67,7 @@ public:
     // Loads a sprite sheet (when its property list exists) as one of the file's.
     void addSpriteFrameFromFile(const std::string& plistPath, const std::string& imagePath,
                                 const std::string& configFilePath = "");
-    // Whether the last file added loads the sprite sheets it lists.
+    // Whether the last file added loads the sprite sheets it lists (false before any).
     bool isAutoLoadSpriteFile() const { return _autoLoadSpriteFile; }
 
     const cocos2d::Map<std::string, ArmatureData*>& getArmatureDatas() const {
@@ -101,7 +101,7 @@ private:
     std::vector<std::string> _configFiles;  // the files read or queued, until removed
     int _asyncLoads = 0;                    // asynchronous loads queued since none were
     int _asyncLoadsLeft = 0;
-    bool _autoLoadSpriteFile = true;
+    bool _autoLoadSpriteFile = false;
 };
 
 }  // namespace cocostudio

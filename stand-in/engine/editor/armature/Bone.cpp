@@ -135,14 +135,16 @@ void DisplayManager::addDisplay(cocos2d::Node* display, int index) {
     place(DecorativeDisplay::create(data, display), index);
 }
 
-// A sprite display makes a skin of its image (by frame name, else by file); an armature display
-// makes the armature of its name; a particle display the particle system of its file.
+// A sprite display makes a skin of its image (by frame name, else by file; an empty skin when it
+// names none); an armature display makes the armature of its name; a particle display the
+// particle system of its file.
 void DisplayManager::addDisplay(DisplayData* displayData, int index) {
     cocos2d::Node* node = nullptr;
     if (displayData) {
         if (displayData->displayType == CS_DISPLAY_SPRITE) {
-            Skin* skin = Skin::createWithSpriteFrameName(displayData->displayName);
-            if (!skin) skin = Skin::create(displayData->displayName);
+            const std::string& image = displayData->displayName;
+            Skin* skin = image.empty() ? Skin::create() : Skin::createWithSpriteFrameName(image);
+            if (!skin && !image.empty()) skin = Skin::create(image);
             if (skin) {
                 skin->attachToBone(_bone.get());
                 if (auto* sprite = dynamic_cast<SpriteDisplayData*>(displayData))
@@ -433,6 +435,20 @@ void Bone::setChildArmature(Armature* armature) {
     retain_into(_childArmature, armature);
 }
 
+void Bone::setArmature(Armature* armature) {
+    _armature.hold(armature);
+    linkTweenTo(armature);
+}
+
+void Bone::attachToArmature(Armature* armature) {
+    _armature.point(armature);
+    linkTweenTo(armature);
+}
+
+void Bone::linkTweenTo(const Armature* armature) {
+    if (armature && _tween) _tween->setAnimation(armature->getAnimation());
+}
+
 void Bone::setBoneData(BoneData* boneData) {
     if (!boneData) return;
     retain_into(_boneData, boneData);
@@ -453,8 +469,9 @@ void Bone::applyBlendToDisplay() {
     auto* skin = dynamic_cast<Skin*>(getDisplayRenderNode());
     if (!skin) return;
     const Armature* armature = getArmature();
-    skin->setBlendFunc(armature ? armature->blendFuncForDisplay(_blendFunc, skin->getTexture())
-                                : _blendFunc);
+    skin->setBlendFunc(Armature::blendFuncForDisplay(
+        armature ? armature->getBlendFunc() : cocos2d::BlendFunc::ALPHA_PREMULTIPLIED, _blendFunc,
+        skin->getTexture()));
 }
 
 cocos2d::Node* Bone::getDisplayRenderNode() const {

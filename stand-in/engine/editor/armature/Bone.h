@@ -141,9 +141,11 @@ public:
     void removeFromParent(bool recursion);
     using cocos2d::Node::removeFromParent;
 
-    void setArmature(Armature* armature) { _armature.hold(armature); }
+    // A bone given an armature links its tween to the armature's animation (a bone taken from
+    // its armature keeps the link).
+    void setArmature(Armature* armature);
     // Set by the armature that holds the bone.
-    void attachToArmature(Armature* armature) { _armature.point(armature); }
+    void attachToArmature(Armature* armature);
     Armature* getArmature() const { return _armature.get(); }
     void setChildArmature(Armature* armature);
     Armature* getChildArmature() const { return _childArmature; }
@@ -161,7 +163,8 @@ public:
     }
     cocos2d::Mat4 getNodeToArmatureTransform() const;
 
-    // The skin the bone shows draws with it, as its armature's blendFuncForDisplay decides.
+    // The skin the bone shows draws with it, as its armature's blendFuncForDisplay decides (a
+    // bone without an armature, as one in an armature of the default blend would).
     void setBlendFunc(const cocos2d::BlendFunc& blendFunc);
     void applyBlendToDisplay();
     const cocos2d::BlendFunc& getBlendFunc() const { return _blendFunc; }
@@ -182,6 +185,7 @@ public:
 private:
     static cocos2d::Mat4 axesOf(const BaseData& pose);
     bool isSelfOrParentBone(const Bone* bone) const;
+    void linkTweenTo(const Armature* armature);
 
     BoneData* _boneData = nullptr;  // held
     BackLink<Armature> _armature;
@@ -192,7 +196,7 @@ private:
     FrameData* _tweenData = nullptr;            // held
     BaseData* _worldInfo = nullptr;             // held
     DisplayManager* _displayManager = nullptr;  // held
-    cocos2d::BlendFunc _blendFunc = cocos2d::BlendFunc::ALPHA_PREMULTIPLIED;
+    cocos2d::BlendFunc _blendFunc = cocos2d::BlendFunc::ALPHA_NON_PREMULTIPLIED;
     bool _blendDirty = false;
     bool _transformDirty = true;
     bool _ignoreMovementBoneData = false;
