@@ -10,6 +10,7 @@
 #include "base/Array.h"
 #include "base/BoxedScalars.h"
 #include "base/Data.h"
+#include "base/NumberTruncation.h"
 #include "host/loader/ModuleLoader.h"
 #include "host/stack/lua_print.h"
 #include "host/stack/lua_state_memory.h"
@@ -341,7 +342,9 @@ int LuaStack::callPushedFunction(int numArgs) {
 
 int LuaStack::answerOf(lua_State* L, int index) {
     if (lua_isnumber(L, index)) {
-        return static_cast<int>(lua_tointeger(L, index));
+        // The script machine's integer of a number is 32 bits wide: a number beyond that range
+        // (or not a number) is -2147483648, never its low bits, so that 2^32 answers non-zero.
+        return truncateToInt32(lua_tonumber(L, index));
     }
     return lua_isboolean(L, index) ? lua_toboolean(L, index) : 0;
 }

@@ -76,8 +76,8 @@ public:
     // "__G__TRACKBACK__"; answers lua_pcall's status and leaves the numResults results, or the
     // handler's answer, where the function was.
     int callPushedFunctionWith(int numArgs, int numResults, lua_CFunction messageHandler);
-    // The value at index as a call's answer: its integer value (numbers and numeric strings),
-    // 1/0 for a boolean, else 0.
+    // The value at index as a call's answer: its integer value (numbers and numeric strings,
+    // truncated toward zero; -2147483648 beyond the int range), 1/0 for a boolean, else 0.
     static int answerOf(lua_State* L, int index);
     // callPushedFunction for a handler id whose arguments are on the stack. Outside any script
     // call it clears the stack; inside one (a binding running a handler at once) only the

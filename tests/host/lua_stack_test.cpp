@@ -96,9 +96,25 @@ TEST_F(Stack, RunStringAnswersFromTheChunksResult) {
         const char* code;
         int answer;
     } cases[] = {
-        {"return 7", 7},     {"return '12'", 12}, {"return 7.9", 7},         {"return true", 1},
-        {"return false", 0}, {"return {}", 0},    {"return 'abc'", 0},       {"", 0},
-        {"error('x')", 0},   {"return (", 0},     {"return -3, 'more'", -3},
+        {"return 7", 7},
+        {"return '12'", 12},
+        {"return 7.9", 7},
+        {"return true", 1},
+        {"return false", 0},
+        {"return {}", 0},
+        {"return 'abc'", 0},
+        {"", 0},
+        {"error('x')", 0},
+        {"return (", 0},
+        {"return -3, 'more'", -3},
+        // Beyond the int range (and not a number) the answer is -2147483648, never 0.
+        {"return 2^32", INT_MIN},
+        {"return '4294967296'", INT_MIN},
+        {"return 1e100", INT_MIN},
+        {"return 0/0", INT_MIN},
+        {"return -2^31", INT_MIN},
+        {"return 2^31 - 1", INT_MAX},
+        {"return -7.9", -7},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(stack->runString(c.code), c.answer) << c.code;

@@ -46,12 +46,16 @@ inline Int heldToInt(double value, Int low = std::numeric_limits<Int>::lowest(),
     return static_cast<Int>(value);
 }
 
-// The nearest float; values beyond the float range become infinities (no undefined narrowing).
+// The nearest float (no undefined narrowing). A value past the largest float by less than half
+// its step, such as 3.4028235e38, is nearest to the largest float; from half a step on it rounds
+// to an infinity.
 inline float narrowToFloat(double value) {
-    if (value > static_cast<double>(std::numeric_limits<float>::max()))
-        return std::numeric_limits<float>::infinity();
-    if (value < -static_cast<double>(std::numeric_limits<float>::max()))
-        return -std::numeric_limits<float>::infinity();
+    constexpr float kMax = std::numeric_limits<float>::max();
+    constexpr double kHalfStepPastMax = 0x1.ffffffp127;  // kMax + 2^103
+    if (value >= kHalfStepPastMax) return std::numeric_limits<float>::infinity();
+    if (value <= -kHalfStepPastMax) return -std::numeric_limits<float>::infinity();
+    if (value > static_cast<double>(kMax)) return kMax;
+    if (value < -static_cast<double>(kMax)) return -kMax;
     return static_cast<float>(value);
 }
 

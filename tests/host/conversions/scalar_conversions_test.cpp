@@ -202,10 +202,15 @@ TEST_F(StdVectorReaders, ElementsOfOtherKindsAreSkippedWithoutGaps) {
     EXPECT_EQ(strings, (std::vector<std::string>{"kept", "a", "1", "b", std::string("c\0d", 3)}));
 
     std::vector<float> floats;
-    EXPECT_TRUE(readValue("{1.5, 'x', '2', {}, 1e300}", [&](lua_State* S, int i) {
-        return luaval_to_std_vector_float(S, i, &floats, "");
-    }));
-    EXPECT_EQ(floats, (std::vector<float>{1.5f, 2.0f, std::numeric_limits<float>::infinity()}));
+    // Each number becomes its nearest float: just past the largest float (less than half its
+    // step) that is the largest float, from half a step on an infinity.
+    EXPECT_TRUE(readValue(
+        "{1.5, 'x', '2', {}, 1e300, 3.4028235e38, -3.4028235e38, "
+        "3.4028235677973366e38, -3.4028236e38}",
+        [&](lua_State* S, int i) { return luaval_to_std_vector_float(S, i, &floats, ""); }));
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kMax = std::numeric_limits<float>::max();
+    EXPECT_EQ(floats, (std::vector<float>{1.5f, 2.0f, kInf, kMax, -kMax, kInf, -kInf}));
 
     std::vector<int> ints;
     EXPECT_TRUE(readValue("{3.9, -3.9, 1e100, false, 0/0, '7'}", [&](lua_State* S, int i) {

@@ -26,6 +26,9 @@ TEST_F(ShapeReaders, MissingAndWrongTypeFieldsReadAsZero) {
         {"{x = true, y = {}}", {0, 0}},
         {"{x = 1e300, y = -1e300}",
          {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()}},
+        // 3.4028235e38 lies nearer the largest float than an infinity.
+        {"{x = 3.4028235e38, y = -3.4028235e38}",
+         {std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()}},
         {"setmetatable({}, {__index = function(_, k) return k == 'y' and 7 or nil end})", {0, 7}},
     };
     for (const Case& c : cases) {
