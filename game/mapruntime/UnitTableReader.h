@@ -2,10 +2,10 @@
 
 #include "game/mapruntime/UnitRecord.h"
 
+#include "base/NumberTruncation.h"
+
 #include <lua.hpp>
 
-#include <climits>
-#include <limits>
 #include <string>
 
 namespace mapruntime {
@@ -106,23 +106,9 @@ void forEachValue(lua_State* L, int table, Fn&& fn) {
     forEachValueAfterTopKey(L, table, fn);
 }
 
-// Truncation toward zero into an int; NaN or values beyond 32 bits give -2147483648.
-inline int truncateToInt(double value) {
-    if (!(value > static_cast<double>(INT_MIN) - 1.0 && value < static_cast<double>(INT_MAX) + 1.0))
-        return INT_MIN;
-    return static_cast<int>(value);
-}
-
-// Narrowing that saturates to ±infinity instead of overflowing.
-inline float narrowToFloat(double value) {
-    constexpr double kMax = std::numeric_limits<float>::max();
-    if (value > kMax)
-        return value >= kMax * (1.0 + 0x1p-24) ? std::numeric_limits<float>::infinity()
-                                               : static_cast<float>(kMax);
-    if (value < -kMax)
-        return value <= -kMax * (1.0 + 0x1p-24) ? -std::numeric_limits<float>::infinity()
-                                                : -static_cast<float>(kMax);
-    return static_cast<float>(value);
-}
+// Truncation toward zero into an int (NaN or values beyond 32 bits give -2147483648) and the
+// nearest float, as every number the engine reads from scripts.
+using cocos2d::narrowToFloat;
+inline int truncateToInt(double value) { return cocos2d::truncateToInt32(value); }
 
 }  // namespace mapruntime
