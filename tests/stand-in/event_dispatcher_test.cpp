@@ -437,3 +437,23 @@ TEST_F(EventDispatcherOrder, StoppedEventDispatchedAgainReachesTheFirstListener)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace cocos2d;
+
+// Priority 0 belongs to the scene graph: a fixed listener asking for it is refused with a log
+// line, never heard, and stays free to be added with another priority.
+TEST_F(EventDispatcherOrder, FixedPriorityZeroIsARefusalTheLogSays) {
+    EventListenerCustom* refused = listener("zero");
+    testing::internal::CaptureStdout();
+    events->addEventListenerWithFixedPriority(refused, 0);
+    const std::string logged = testing::internal::GetCapturedStdout();
+    EXPECT_NE(logged.find("refused a listener of fixed priority 0"), std::string::npos) << logged;
+    EXPECT_FALSE(refused->isRegistered());
+    EXPECT_EQ(dispatch(), "");
+    events->addEventListenerWithFixedPriority(refused, 1);
+    EXPECT_EQ(dispatch(), "zero");
+}
+
+}  // namespace

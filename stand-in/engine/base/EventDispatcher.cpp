@@ -10,6 +10,7 @@
 #include "2d/NodeGraph.h"
 #include "2d/ProtectedNode.h"
 #include "2d/Scene.h"
+#include "base/Log.h"
 #include "base/Director.h"
 #include "base/EventCustom.h"
 #include "base/EventTypes.h"
@@ -148,8 +149,12 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
                                                         int fixedPriority) {
-    if (!listener || fixedPriority == 0 || listener->isRegistered() || !listener->checkAvailable())
+    if (!listener || listener->isRegistered() || !listener->checkAvailable()) return;
+    if (fixedPriority == 0) {
+        // 0 is the scene graph's priority: a fixed listener cannot take it.
+        log("EventDispatcher: refused a listener of fixed priority 0 (the scene graph's)");
         return;
+    }
     listener->setAssociatedNode(nullptr);
     listener->setFixedPriority(fixedPriority);
     listener->setPaused(false);
