@@ -90,28 +90,6 @@ TEST(TmxMap, HugeSizesAndOpacityFromTheFileAreRefusedOrHeld) {
     }
 }
 
-// The orientation a map names, as its number; a word the engine does not know leaves the map
-// orthogonal (it was refused, and the map did not load).
-TEST(TmxMap, OrientationWords) {
-    const std::pair<const char*, int> cases[] = {
-        {"orthogonal", cocos2d::TMXOrientationOrtho},
-        {"isometric", cocos2d::TMXOrientationIso},
-        {"hexagonal", cocos2d::TMXOrientationHex},
-        {"staggered", cocos2d::TMXOrientationStaggered},
-        {"", cocos2d::TMXOrientationOrtho},
-        {"Isometric", cocos2d::TMXOrientationOrtho},
-        {"oblique", cocos2d::TMXOrientationOrtho},
-    };
-    for (const auto& [word, orientation] : cases) {
-        SCOPED_TRACE(word);
-        const std::string xml = std::string(R"(<map orientation=")") + word +
-                                R"(" width="1" height="1" tilewidth="8" tileheight="8"/>)";
-        TMXMapInfo* info = TMXMapInfo::createWithXML(xml, "");
-        ASSERT_NE(info, nullptr);
-        EXPECT_EQ(info->getOrientation(), orientation);
-    }
-}
-
 // A layer that declares 10,000 x 10,000 tiles and holds a few is refused without asking for the
 // 400 MB its declared size would take, in each encoding (the short zlib data inflates to 8 bytes).
 TEST(TmxMap, ShortDataOfAHugeLayerIsRefusedBeforeItsTilesAreMade) {

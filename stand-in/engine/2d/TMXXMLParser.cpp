@@ -291,12 +291,11 @@ bool TMXMapInfo::parse(const std::string& text) {
         _orientation = TMXOrientationHex;
     else if (orientation == "staggered")
         _orientation = TMXOrientationStaggered;
-    else {
-        // Any other word (or none) leaves the map orthogonal, as the engine reads it.
-        if (orientation != "orthogonal" && !orientation.empty())
-            log("TMX: unsupported orientation '%s'; the map is read as orthogonal",
-                orientation.c_str());
+    else if (orientation == "orthogonal" || orientation.empty())
         _orientation = TMXOrientationOrtho;
+    else {
+        log("TMX: unsupported orientation '%s'", orientation.c_str());
+        return false;
     }
     _mapSize = Size(attr_float(map, "width"), attr_float(map, "height"));
     _tileSize = Size(attr_float(map, "tilewidth"), attr_float(map, "tileheight"));
