@@ -111,6 +111,10 @@ Label::~Label() {
     if (_outlineShadowState) _outlineShadowState->release();
 }
 
+std::string Label::getDescription() const {
+    return "<Label | Tag = " + std::to_string(_tag) + ", Label = '" + _utf8Text + "'>";
+}
+
 Label* Label::create() {
     return make([](Label* l) {
         l->resetSystemFont();

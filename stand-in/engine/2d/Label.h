@@ -60,6 +60,8 @@ public:
                                     int startCharMap);
     static Label* createWithCharMap(const std::string& plistFile);
     ~Label() override;
+    // "<Label | Tag = 3, Label = 'text'>".
+    std::string getDescription() const override;
 
     // Font sources; false (the label unchanged) when the font does not load.
     bool setTTFConfig(const TTFConfig& config);

@@ -428,6 +428,11 @@ ParticleSystemQuad* ParticleSystemQuad::createWithTotalParticles(int numberOfPar
     return autoreleasedOrNull(system, system && system->initWithTotalParticles(numberOfParticles));
 }
 
+std::string ParticleSystemQuad::getDescription() const {
+    return "<ParticleSystemQuad | Tag = " + std::to_string(_tag) +
+           ", Total Particles = " + std::to_string(_totalParticles) + ">";
+}
+
 const char* ParticleSystemQuad::defaultGLProgramName() const {
     return GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP;
 }

@@ -266,6 +266,7 @@ public:
     static ParticleSystemQuad* create(const std::string& plistFile);
     static ParticleSystemQuad* create(const ValueMap& dictionary);
     static ParticleSystemQuad* createWithTotalParticles(int numberOfParticles);
+    std::string getDescription() const override;
 
     // A new total also sets the emission rate to emit it over one life.
     void setTotalParticles(int count) override;

@@ -97,6 +97,13 @@ Sprite::~Sprite() {
     if (_texture) _texture->release();
 }
 
+std::string Sprite::getDescription() const {
+    const Texture2D* texture = _batchNode ? _batchNode->getTexture() : _texture;
+    const int textureId = texture ? static_cast<int>(texture->getName()) : -1;
+    return "<Sprite | Tag = " + std::to_string(_tag) +
+           ", TextureID = " + std::to_string(textureId) + ">";
+}
+
 void Sprite::setBatchNode(SpriteBatchNode* batchNode) {
     if (batchNode != _linkedBatch) {
         if (_linkedBatch) _linkedBatch->forgetLinkedSprite(this);

@@ -29,6 +29,9 @@ public:
     static Sprite* createWithSpriteFrame(SpriteFrame* frame);
     static Sprite* createWithSpriteFrameName(const std::string& frameName);
     ~Sprite() override;
+    // "<Sprite | Tag = 3, TextureID = 7>": the name of the texture it draws with, a batch's when
+    // batched.
+    std::string getDescription() const override;
 
     bool initWithFile(const std::string& filename);
 

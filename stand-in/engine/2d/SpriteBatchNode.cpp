@@ -49,6 +49,10 @@ SpriteBatchNode::~SpriteBatchNode() {
     if (_textureAtlas) _textureAtlas->release();
 }
 
+std::string SpriteBatchNode::getDescription() const {
+    return "<SpriteBatchNode | tag = " + std::to_string(_tag) + ">";
+}
+
 bool SpriteBatchNode::initWithFile(const std::string& file, ssize_t capacity) {
     if (file.empty()) return false;
     return initWithTexture(Director::getInstance()->getTextureCache()->addImage(file), capacity);

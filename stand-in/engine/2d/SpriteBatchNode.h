@@ -27,6 +27,7 @@ public:
     static SpriteBatchNode* createWithTexture(Texture2D* texture,
                                               ssize_t capacity = DEFAULT_CAPACITY);
     ~SpriteBatchNode() override;
+    std::string getDescription() const override;
 
     bool initWithFile(const std::string& file, ssize_t capacity = DEFAULT_CAPACITY);
     bool initWithTexture(Texture2D* texture, ssize_t capacity = DEFAULT_CAPACITY);

@@ -35,6 +35,12 @@ TMXLayer::~TMXLayer() {
     if (_tileSet) _tileSet->release();
 }
 
+std::string TMXLayer::getDescription() const {
+    return "<TMXLayer | tag = " + std::to_string(_tag) +
+           ", size = " + std::to_string(static_cast<int>(_mapTileSize.width)) + "," +
+           std::to_string(static_cast<int>(_mapTileSize.height)) + ">";
+}
+
 bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tileset, TMXLayerInfo* layerInfo,
                                    TMXMapInfo* mapInfo) {
     if (!tileset || !layerInfo || !mapInfo) return false;

@@ -26,6 +26,8 @@ public:
     static TMXLayer* create(TMXTilesetInfo* tileset, TMXLayerInfo* layerInfo, TMXMapInfo* mapInfo);
     TMXLayer() = default;
     ~TMXLayer() override;
+    // "<TMXLayer | tag = 3, size = 32,16>": the size of the map's tiles.
+    std::string getDescription() const override;
 
     bool initWithTilesetInfo(TMXTilesetInfo* tileset, TMXLayerInfo* layerInfo, TMXMapInfo* mapInfo);
     // Readies the tiles once the layer is set up (the map calls it for each of its layers).

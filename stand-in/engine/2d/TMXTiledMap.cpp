@@ -45,6 +45,11 @@ bool TMXTiledMap::initWithXML(const std::string& tmxString, const std::string& r
     return buildWithMapInfo(TMXMapInfo::createWithXML(tmxString, resourcePath));
 }
 
+std::string TMXTiledMap::getDescription() const {
+    return "<TMXTiledMap | Tag = " + std::to_string(_tag) +
+           ", Layers = " + std::to_string(_children.size());
+}
+
 TMXTilesetInfo* TMXTiledMap::tilesetForLayer(const TMXLayerInfo* layerInfo,
                                              const TMXMapInfo* mapInfo) {
     return tmx_map::tilesetForLayer(layerInfo, mapInfo);

@@ -23,6 +23,9 @@ public:
 
     bool initWithTMXFile(const std::string& tmxFile);
     bool initWithXML(const std::string& tmxString, const std::string& resourcePath);
+    // "<TMXTiledMap | Tag = 3, Layers = 2": the count of all its children, without a closing
+    // bracket, as the engine writes it.
+    std::string getDescription() const override;
 
     // The layer, object group or property of that name; null or an empty value when there is none.
     TMXLayer* getLayer(const std::string& layerName) const;

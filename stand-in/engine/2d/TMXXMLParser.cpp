@@ -373,9 +373,9 @@ bool TMXMapInfo::parse(const std::string& text) {
             const float mapHeight = _mapSize.height * _tileSize.height;
             for (auto* o = e->FirstChildElement("object"); o; o = o->NextSiblingElement("object")) {
                 ValueMap object;
-                // Names, types and ids as their text; the place and size in whole points.
-                for (const char* key : {"name", "type"}) object[key] = Value(attr_text(o, key));
-                for (const char* key : {"id", "gid"})
+                // Names, types and ids as their text, when the object has them (a script finds no
+                // key for one it lacks); the place and size in whole points.
+                for (const char* key : {"name", "type", "id", "gid"})
                     if (const char* text = o->Attribute(key)) object[key] = Value(text);
                 const auto whole = [&](const char* key) {
                     return static_cast<float>(int_of(attr_text(o, key).c_str()));

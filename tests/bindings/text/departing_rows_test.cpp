@@ -211,5 +211,37 @@ TEST_F(DepartingRows, MotionStreakTexture) {
     ok("assert(tolua.type(streak:getTexture()) == 'cc.Texture2D'); streak:release()");
 }
 
+// What getDescription answers for each node class that writes its own (the engine's texts, the
+// map's without its closing bracket).
+TEST_F(DepartingRows, NodeDescriptions) {
+    ok(R"(
+        local texture = cc.Director:getInstance():getTextureCache():addImage(FIXTURES .. '/terrain.png')
+        local id = texture:getName()
+        local batch = cc.SpriteBatchNode:createWithTexture(texture):setTag(4)
+        local batched = cc.Sprite:createWithTexture(texture):setTag(5)
+        batch:addChild(batched)
+        local map = cc.TMXTiledMap:create(FIXTURES .. '/field.tmx'):setTag(6)
+        local label = cc.Label:create()
+        label:setString('hi'):setTag(9)
+        local cases = {
+            {cc.Node:create():setTag(1), '<Node | Tag = 1'},
+            {cc.Sprite:createWithTexture(texture):setTag(2), '<Sprite | Tag = 2, TextureID = ' .. id .. '>'},
+            {batched, '<Sprite | Tag = 5, TextureID = ' .. id .. '>'},
+            {batch, '<SpriteBatchNode | tag = 4>'},
+            {map, '<TMXTiledMap | Tag = 6, Layers = 3'},
+            {map:getLayer('ground'):setTag(7), '<TMXLayer | tag = 7, size = 32,16>'},
+            {cc.ParticleSystemQuad:createWithTotalParticles(12):setTag(8),
+             '<ParticleSystemQuad | Tag = 8, Total Particles = 12>'},
+            {cc.ParticleFire:create(), '<ParticleSystemQuad | Tag = -1, Total Particles = 250>'},
+            {label, "<Label | Tag = 9, Label = 'hi'>"},
+            {cc.Scene:create(), '<Scene | tag = -1>'},
+        }
+        for i, c in ipairs(cases) do
+            local got = c[1]:getDescription()
+            assert(got == c[2], i .. ': ' .. got)
+        end
+    )");
+}
+
 }  // namespace
 }  // namespace text_test

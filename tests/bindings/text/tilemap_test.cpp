@@ -120,6 +120,8 @@ TEST_F(TileMaps, TilesetsAndObjectGroups) {
         assert(hero.gid == nil)
         local objects = group:getObjects()
         assert(#objects == 2 and #objects[2].polylinePoints == 3)
+        -- Regression: an object without a type read as the empty text.
+        assert(objects[2].name == 'path' and objects[2].type == nil and objects[2].gid == nil)
         assert(objects[2].polylinePoints[2].x == 10 and objects[2].polylinePoints[2].y == 5)
         assert(next(group:getObject('nobody')) == nil)
     )");
