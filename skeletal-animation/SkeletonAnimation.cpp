@@ -114,7 +114,7 @@ void SkeletonAnimation::update(float delta) {
 
 spAnimation* SkeletonAnimation::animationToPlay(int trackIndex, const std::string& name) const {
     if (!_state) return nullptr;
-    spAnimation* animation = spSkeletonData_lookupAnimation(_skeleton->data, name.c_str());
+    spAnimation* animation = spSkeletonData_lookupAnimation(_skeleton->data, lookupName(name));
     if (!animation) {
         cocos2d::log("Skeleton: Animation not found: %s", name.c_str());
         return nullptr;
@@ -164,8 +164,8 @@ void SkeletonAnimation::setMix(const std::string& fromAnimation, const std::stri
                      fromAnimation.c_str(), toAnimation.c_str());
         return;
     }
-    spAnimationStateData_storeMixNamed(_state->data, fromAnimation.c_str(), toAnimation.c_str(),
-                                       duration);
+    spAnimationStateData_storeMixNamed(_state->data, lookupName(fromAnimation),
+                                       lookupName(toAnimation), duration);
 }
 
 void SkeletonAnimation::clearTrack(int trackIndex) {

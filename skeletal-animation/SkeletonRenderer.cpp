@@ -429,20 +429,25 @@ void SkeletonRenderer::setSlotsToSetupPose() {
     if (_skeleton) spSkeleton_resetSlots(_skeleton);
 }
 bool SkeletonRenderer::setSkin(const std::string& skinName) {
-    return _skeleton && spSkeleton_applySkinNamed(_skeleton, skinName.c_str()) != 0;
+    // A null name would clear the skin.
+    const char* name = lookupName(skinName);
+    return _skeleton && name && spSkeleton_applySkinNamed(_skeleton, name) != 0;
 }
 bool SkeletonRenderer::attach(const std::string& slotName, const std::string& attachmentName) {
-    return _skeleton && spSkeleton_attach(_skeleton, slotName.c_str(), attachmentName.c_str());
+    // A null attachment name would detach.
+    const char* name = lookupName(attachmentName);
+    return _skeleton && name && spSkeleton_attach(_skeleton, lookupName(slotName), name);
 }
 spBone* SkeletonRenderer::boneNamed(const std::string& name) const {
-    return _skeleton ? spSkeleton_lookupBone(_skeleton, name.c_str()) : nullptr;
+    return _skeleton ? spSkeleton_lookupBone(_skeleton, lookupName(name)) : nullptr;
 }
 spSlot* SkeletonRenderer::slotNamed(const std::string& name) const {
-    return _skeleton ? spSkeleton_lookupSlot(_skeleton, name.c_str()) : nullptr;
+    return _skeleton ? spSkeleton_lookupSlot(_skeleton, lookupName(name)) : nullptr;
 }
 spAttachment* SkeletonRenderer::attachmentNamed(const std::string& slotName,
                                                 const std::string& attachmentName) const {
-    return _skeleton ? spSkeleton_attachmentFor(_skeleton, slotName.c_str(), attachmentName.c_str())
+    return _skeleton ? spSkeleton_attachmentFor(_skeleton, lookupName(slotName),
+                                                lookupName(attachmentName))
                      : nullptr;
 }
 void SkeletonRenderer::refreshWorldTransforms() {

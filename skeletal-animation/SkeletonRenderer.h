@@ -132,6 +132,12 @@ protected:
     bool _debugBones = false;
 };
 
+// A script's name as the runtime's lookups take it, or null when it holds a zero byte: no name read
+// from a skeleton file does, and cut there it would name another ("walk\0x" is not "walk").
+inline const char* lookupName(const std::string& name) {
+    return name.find('\0') == std::string::npos ? name.c_str() : nullptr;
+}
+
 // A new autoreleased node of type Node, or null when it could not load what it plays.
 template <class Node, class... Args>
 Node* makeLoadedNode(Args&&... args) {

@@ -66,6 +66,10 @@ check(blend.src == 770 and blend.dst == 1, "the table form sets the blend functi
 -- ---- playing
 check(node:getCurrentAniName(0) == "" and node:getCurrentAniName(99) == "", "tracks never used have no animation")
 check(node:setAnimation(0, "nope", true) == node and node:getCurrentAniName(0) == "", "an unknown animation changes nothing")
+-- A name keeps every byte: one holding a zero byte names no animation or skin ("walk\0x" is not "walk").
+check(node:setAnimation(0, "walk\0x", true) == node and node:getCurrentAniName(0) == "", "a name with a zero byte names no animation")
+check(node:addAnimation(0, "walk\0x", true) == node and node:getCurrentAniName(0) == "", "nor one to queue")
+check(node:setSkin("default\0x") == false, "nor a skin")
 check(select("#", node:setAnimation("x", "walk", true)) == 0, "an unreadable track: nothing answered, nothing raised")
 t.fails("setAnimation has wrong number of arguments: 2, was expecting 3 \n", node.setAnimation, node, 0, "walk")
 t.fails("addAnimation has wrong number of arguments: 5, was expecting 3 \n", node.addAnimation, node, 0, "walk", true, 0, 1)
