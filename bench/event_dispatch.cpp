@@ -2,7 +2,10 @@
 // scenes of 100, 10,000 and 50,000 nodes (one scene-graph listener of another event present);
 // the same with one scene-graph listener of the event, the graph unchanged between dispatches;
 // and one physics frame of 1,000 stacked boxes on nodes of the running scene, with contact test
-// bits off and on (then each contact is an event with no listener).
+// bits off and on (then each contact is an event with no listener); and listeners removed one by
+// one, by themselves and with their nodes.
+
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -110,6 +113,36 @@ void BM_PhysicsFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kBoxes);
 }
 BENCHMARK(BM_PhysicsFrame)->Arg(0)->Arg(1)->ArgName("contact_bits")->Unit(benchmark::kMillisecond);
+
+// Adding n fixed-priority listeners and removing them one by one in order of addition, then n
+// nodes with a scene-graph listener each, destroyed one by one (each takes its listener along).
+// Both grow about linearly with n.
+void BM_ListenersRemovedOneByOne(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    std::vector<EventListenerCustom*> listeners(static_cast<std::size_t>(count));
+    std::vector<Node*> nodes(static_cast<std::size_t>(count));
+    for (auto _ : state) {
+        for (auto& l : listeners) {
+            l = EventListenerCustom::create("event", [](EventCustom*) {});
+            dispatcher->addEventListenerWithFixedPriority(l, 1);
+        }
+        for (auto& node : nodes) {
+            node = new Node();
+            dispatcher->addEventListenerWithSceneGraphPriority(
+                EventListenerCustom::create("event", [](EventCustom*) {}), node);
+        }
+        for (EventListenerCustom* l : listeners) dispatcher->removeEventListener(l);
+        for (Node* node : nodes) node->release();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_ListenersRemovedOneByOne)
+    ->Arg(2000)
+    ->Arg(32000)
+    ->ArgName("listeners")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
