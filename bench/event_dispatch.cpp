@@ -2,9 +2,10 @@
 // scenes of 100, 10,000 and 50,000 nodes (one scene-graph listener of another event present);
 // the same with one scene-graph listener of the event, the graph unchanged between dispatches;
 // and one physics frame of 1,000 stacked boxes on nodes of the running scene, with contact test
-// bits off and on (then each contact is an event with no listener); and listeners removed one by
-// one, by themselves and with their nodes.
+// bits off and on (then each contact is an event with no listener); listeners removed one by
+// one, by themselves and with their nodes; and an event among many listeners of other events.
 
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -143,6 +144,29 @@ BENCHMARK(BM_ListenersRemovedOneByOne)
     ->Arg(32000)
     ->ArgName("listeners")
     ->Unit(benchmark::kMillisecond);
+
+// A custom event heard by one listener among n fixed-priority listeners of other events: about
+// the same cost whatever n.
+void BM_CustomEventAmongOtherListeners(benchmark::State& state) {
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    std::vector<EventListenerCustom*> others;
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        others.push_back(
+            dispatcher->addCustomEventListener("other " + std::to_string(i), [](EventCustom*) {}));
+    }
+    int calls = 0;
+    EventListenerCustom* mine =
+        dispatcher->addCustomEventListener("event", [&calls](EventCustom*) { ++calls; });
+    for (auto _ : state) dispatcher->dispatchCustomEvent("event");
+    for (EventListenerCustom* l : others) dispatcher->removeEventListener(l);
+    dispatcher->removeEventListener(mine);
+    if (calls == 0) state.SkipWithError("the listener was never called");
+}
+BENCHMARK(BM_CustomEventAmongOtherListeners)
+    ->Arg(100)
+    ->Arg(10000)
+    ->ArgName("listeners")
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

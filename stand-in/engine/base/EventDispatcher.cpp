@@ -161,7 +161,16 @@ void EventDispatcher::add(EventListener* listener, Node* node) {
     _joining = _joining || joining;
     _live[listener] = _entries.size();
     if (node) _byNode[node].push_back(listener);
+    _byId[listener->getListenerID()].added.push_back({listener, _nextOrder});
     _entries.push_back({listener, _nextOrder++, false, joining});
+}
+
+const EventDispatcher::Entry* EventDispatcher::liveEntry(const EventListener* listener,
+                                                         long order) const {
+    const auto found = _live.find(listener);
+    if (found == _live.end()) return nullptr;
+    const Entry& entry = _entries[found->second];
+    return entry.order == order ? &entry : nullptr;
 }
 
 EventListenerCustom* EventDispatcher::addCustomEventListener(
@@ -184,6 +193,19 @@ void EventDispatcher::remove(Entry& entry) {
             const auto at = std::find(listeners.begin(), listeners.end(), listener);
             if (at != listeners.end()) listeners.erase(at);
             if (listeners.empty()) _byNode.erase(mine);
+        }
+    }
+    if (const auto mine = _byId.find(listener->getListenerID()); mine != _byId.end()) {
+        IdListeners& listeners = mine->second;
+        if (++listeners.removed * 2 >= listeners.added.size()) {
+            auto& added = listeners.added;
+            added.erase(std::remove_if(added.begin(), added.end(),
+                                       [this](const std::pair<EventListener*, long>& a) {
+                                           return !liveEntry(a.first, a.second);
+                                       }),
+                        added.end());
+            listeners.removed = 0;
+            if (added.empty()) _byId.erase(mine);
         }
     }
     listener->setRegistered(nullptr);
@@ -296,9 +318,12 @@ std::vector<EventListener*> EventDispatcher::ordered(const std::string& listener
     };
     std::vector<Ranked> ranked;
     const std::unordered_map<const Node*, long>* order = nullptr;
-    for (const Entry& e : _entries) {
-        EventListener* l = e.listener;
-        if (e.removed || e.joining || l->getListenerID() != listenerID) continue;
+    const auto mine = _byId.find(listenerID);
+    if (mine == _byId.end()) return {};
+    for (const auto& [l, added] : mine->second.added) {
+        const Entry* live = liveEntry(l, added);
+        if (!live || live->joining) continue;
+        const Entry& e = *live;
         if (Node* node = l->getAssociatedNode()) {
             if (!node->isRunning()) continue;
             if (!order) order = &draw_order_for(this);  // numbered only for a scene-graph listener

@@ -72,6 +72,8 @@ private:
     void add(EventListener* listener, Node* node);
     void forTargets(Node* target, bool recursive, const std::function<void(Entry&)>& action);
     void remove(Entry& entry);
+    // The registered entry added under this order, or null.
+    const Entry* liveEntry(const EventListener* listener, long order) const;
     void purge();
     void compact();
 
@@ -82,6 +84,13 @@ private:
         _live;  // each registered listener's entry
     // The registered scene-graph listeners of each node, in order of addition.
     std::unordered_map<const Node*, std::vector<EventListener*>> _byNode;
+    // The listeners of each listener id as added (with their order of addition), so an event
+    // looks at its own listeners only. A removed one stays until half of its id's list has gone.
+    struct IdListeners {
+        std::vector<std::pair<EventListener*, long>> added;
+        std::size_t removed = 0;
+    };
+    std::unordered_map<std::string, IdListeners> _byId;
     std::size_t _removed = 0;  // entries marked removed and still in the list
     bool _joining = false;     // some entry is still joining
     long _nextOrder = 0;
