@@ -1,6 +1,7 @@
 // Costs that must not grow with the number of targets: running an action on one more node (and
 // removing it) while N nodes already run actions, scheduling and unscheduling one more callback
-// while N callbacks are scheduled, and a script function's entry among N others.
+// while N callbacks are scheduled, a script function's entry among N others, a child removed
+// from the back of N children, and N actions run on one node.
 
 #include <string>
 #include <vector>
@@ -78,6 +79,49 @@ void BM_ScriptFunctionAmongEntries(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ScriptFunctionAmongEntries)->Arg(1000)->Arg(10000)->Arg(100000);
+
+// A parent's N children removed one by one from the last to the first: each found at once.
+void BM_RemoveChildrenFromTheBack(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    std::vector<Node*> children(count);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* parent = new Node();
+        for (Node*& child : children) {
+            child = new Node();
+            parent->addChild(child);
+        }
+        state.ResumeTiming();
+        for (std::size_t i = count; i > 0; --i) parent->removeChild(children[i - 1]);
+        state.PauseTiming();
+        for (Node* child : children) child->release();
+        parent->release();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_RemoveChildrenFromTheBack)->Arg(1000)->Arg(16000);
+
+// N actions run on one node, then stopped: each run checks the node's running actions at once.
+void BM_RunActionsOnOneNode(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    auto* manager = new ActionManager();
+    auto* node = new Node();
+    std::vector<DelayTime*> actions(count);
+    for (DelayTime*& action : actions) {
+        action = new DelayTime();
+        action->initWithDuration(10.0f);
+    }
+    for (auto _ : state) {
+        for (DelayTime* action : actions) manager->addAction(action, node, false);
+        manager->removeAllActionsFromTarget(node);
+    }
+    for (DelayTime* action : actions) action->release();
+    node->release();
+    manager->release();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_RunActionsOnOneNode)->Arg(1000)->Arg(16000);
 
 }  // namespace
 

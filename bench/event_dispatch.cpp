@@ -2,7 +2,11 @@
 // scenes of 100, 10,000 and 50,000 nodes (one scene-graph listener of another event present);
 // the same with one scene-graph listener of the event, the graph unchanged between dispatches;
 // and one physics frame of 1,000 stacked boxes on nodes of the running scene, with contact test
-// bits off and on (then each contact is an event with no listener).
+// bits off and on (then each contact is an event with no listener); listeners removed one by
+// one, by themselves and with their nodes; and an event among many listeners of other events.
+
+#include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -110,6 +114,59 @@ void BM_PhysicsFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kBoxes);
 }
 BENCHMARK(BM_PhysicsFrame)->Arg(0)->Arg(1)->ArgName("contact_bits")->Unit(benchmark::kMillisecond);
+
+// Adding n fixed-priority listeners and removing them one by one in order of addition, then n
+// nodes with a scene-graph listener each, destroyed one by one (each takes its listener along).
+// Both grow about linearly with n.
+void BM_ListenersRemovedOneByOne(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    std::vector<EventListenerCustom*> listeners(static_cast<std::size_t>(count));
+    std::vector<Node*> nodes(static_cast<std::size_t>(count));
+    for (auto _ : state) {
+        for (auto& l : listeners) {
+            l = EventListenerCustom::create("event", [](EventCustom*) {});
+            dispatcher->addEventListenerWithFixedPriority(l, 1);
+        }
+        for (auto& node : nodes) {
+            node = new Node();
+            dispatcher->addEventListenerWithSceneGraphPriority(
+                EventListenerCustom::create("event", [](EventCustom*) {}), node);
+        }
+        for (EventListenerCustom* l : listeners) dispatcher->removeEventListener(l);
+        for (Node* node : nodes) node->release();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_ListenersRemovedOneByOne)
+    ->Arg(2000)
+    ->Arg(32000)
+    ->ArgName("listeners")
+    ->Unit(benchmark::kMillisecond);
+
+// A custom event heard by one listener among n fixed-priority listeners of other events: about
+// the same cost whatever n.
+void BM_CustomEventAmongOtherListeners(benchmark::State& state) {
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    std::vector<EventListenerCustom*> others;
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        others.push_back(
+            dispatcher->addCustomEventListener("other " + std::to_string(i), [](EventCustom*) {}));
+    }
+    int calls = 0;
+    EventListenerCustom* mine =
+        dispatcher->addCustomEventListener("event", [&calls](EventCustom*) { ++calls; });
+    for (auto _ : state) dispatcher->dispatchCustomEvent("event");
+    for (EventListenerCustom* l : others) dispatcher->removeEventListener(l);
+    dispatcher->removeEventListener(mine);
+    if (calls == 0) state.SkipWithError("the listener was never called");
+}
+BENCHMARK(BM_CustomEventAmongOtherListeners)
+    ->Arg(100)
+    ->Arg(10000)
+    ->ArgName("listeners")
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,13 +1,15 @@
 // A frame of a scene holding a list view of 1,000 button items while a finger drags it: each
 // iteration injects one touch move through luarun.touch (the list scrolls, the dispatcher ranks
 // the touch listeners of the scene) and runs one director frame (the list lays out and visits its
-// items). The drag sweeps up and down inside the list's range so every frame scrolls.
+// items). The drag sweeps up and down inside the list's range so every frame scrolls. Then a list
+// view filled with items one by one.
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
 #include <cstdio>
 
+#include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "host/engine/LuaEngine.h"
 #include "host/luarun/luarun_input.h"
@@ -15,6 +17,7 @@
 #include "host/startup/host_startup.h"
 #include "platform/Application.h"
 #include "platform/GLView.h"
+#include "ui/UIListView.h"
 
 namespace {
 
@@ -84,6 +87,25 @@ void BM_ListViewDragFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ListViewDragFrame)->Unit(benchmark::kMicrosecond);
+
+// Filling a list view with n items pushed at its back, then laying it out once: about linear in n.
+void BM_ListViewPushBack(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        auto* list = new cocos2d::ui::ListView();
+        list->init();
+        for (int i = 0; i < count; ++i) list->pushBackCustomItem(cocos2d::ui::Widget::create());
+        list->refreshView();
+        list->release();
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_ListViewPushBack)
+    ->Arg(1000)
+    ->Arg(16000)
+    ->ArgName("items")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

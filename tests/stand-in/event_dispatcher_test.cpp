@@ -3,7 +3,8 @@
 // by listener kind, listeners of a dispatcher that went, a dispatcher let go by its own listener,
 // a layer's listeners on the dispatcher it had before, the touches a one-by-one listener
 // claimed while it was out of hearing, listeners added during an event, a touch listener leaving
-// from its own callback, the notification node's listeners and a stopped event dispatched again.
+// from its own callback, the notification node's listeners, a stopped event dispatched again,
+// listeners removed one by one and a touch begun after a touch listener went.
 
 #include <cmath>
 #include <string>
@@ -434,6 +435,102 @@ TEST_F(EventDispatcherOrder, StoppedEventDispatchedAgainReachesTheFirstListener)
                   testing::PrintToString(std::vector<std::string>{"first"}))
             << round;
     }
+}
+
+// Listeners removed one by one, by their node, with their node and re-added: the others keep
+// their order, each listener is heard once, and the count follows.
+TEST_F(EventDispatcherOrder, ListenersRemovedOneByOneLeaveTheOthersInOrder) {
+    constexpr int kCount = 300;
+    std::vector<EventListenerCustom*> fixed;
+    std::vector<Node*> nodes;
+    for (int i = 0; i < kCount; ++i) {
+        fixed.push_back(listener("f" + std::to_string(i)));
+        events->addEventListenerWithFixedPriority(fixed.back(), 1 + i % 5);
+        nodes.push_back(Node::create());
+        scene->addChild(nodes.back());
+        listen(nodes.back(), "n" + std::to_string(i));
+    }
+    for (EventListenerCustom* l : fixed) l->retain();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    std::vector<bool> fixedIn(kCount, true), nodeIn(kCount, true);
+    std::vector<int> readded;
+    auto expected = [&] {
+        std::string joined;
+        auto add = [&joined](const std::string& name) {
+            joined += (joined.empty() ? "" : ",") + name;
+        };
+        for (int i = kCount - 1; i >= 0; --i)  // the later drawn on top
+            if (nodeIn[i]) add("n" + std::to_string(i));
+        for (int priority = 1; priority <= 5; ++priority) {
+            for (int i = 0; i < kCount; ++i)
+                if (fixedIn[i] && 1 + i % 5 == priority) add("f" + std::to_string(i));
+            if (priority == 5)
+                for (int i : readded) add("f" + std::to_string(i));
+        }
+        return joined;
+    };
+    std::size_t listening = 2 * kCount;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = round; i < kCount; i += 3 + round) {
+            if (fixedIn[i]) {
+                events->removeEventListener(fixed[i]);
+                fixedIn[i] = false;
+                --listening;
+            }
+            if (!nodeIn[i]) continue;
+            nodeIn[i] = false;
+            --listening;
+            if (i % 2)
+                events->removeEventListenersForTarget(nodes[i]);
+            else
+                nodes[i]->removeFromParent();  // the node goes, and its listener with it
+        }
+        // One removed listener comes back, after every listener of its priority.
+        const int back = round * 7 + 3;
+        if (!fixedIn[back]) {
+            events->addEventListenerWithFixedPriority(fixed[back], 5);
+            readded.push_back(back);
+            ++listening;
+        }
+        EXPECT_EQ(events->getListenerCount(), listening) << "round " << round;
+        EXPECT_EQ(dispatch(), expected()) << "round " << round;
+    }
+    for (EventListenerCustom* l : fixed) {
+        events->removeEventListener(l);
+        l->release();
+    }
+}
+
+// A touch listener removed (and let go) from a custom event's handler, before a touch begins
+// from the same handler: the touch's look at earlier claims passes over it.
+TEST_F(EventDispatcherOrder, TouchBegunAfterATouchListenerWentFromAHandler) {
+    GLView* view = GLViewImpl::createWithRect("went", Rect(0, 0, 480, 320));
+    director->setOpenGLView(view);
+    Node* node = Node::create();
+    scene->addChild(node);
+    auto* gone = EventListenerTouchOneByOne::create();
+    gone->onTouchBegan = [](Touch*, Event*) { return true; };
+    events->addEventListenerWithSceneGraphPriority(gone, node);
+    auto* stays = EventListenerTouchOneByOne::create();
+    int began = 0;
+    stays->onTouchBegan = [&began](Touch*, Event*) {
+        ++began;
+        return true;
+    };
+    events->addEventListenerWithFixedPriority(stays, 1);
+    PoolManager::getInstance()->getCurrentPool()->clear();  // the dispatcher holds them alone
+    intptr_t id[] = {1};
+    float x[] = {10}, y[] = {10};
+    auto* handler = EventListenerCustom::create("e", [&](EventCustom*) {
+        events->removeEventListener(gone);
+        view->handleTouchesBegin(1, id, x, y);
+        view->handleTouchesEnd(1, id, x, y);
+    });
+    events->addEventListenerWithFixedPriority(handler, 1);
+    dispatch();
+    EXPECT_EQ(began, 1);
+    events->removeEventListener(stays);
+    events->removeEventListener(handler);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "test_files.h"
 #include "2d/ProtectedNode.h"
@@ -152,6 +153,43 @@ TEST(Node, AChildAddedWhileAllAreRemovedStays) {
     PoolManager::getInstance()->getCurrentPool()->clear();
     EXPECT_EQ(added->getParent(), nullptr);  // its parent went with the scene
     added->release();
+}
+
+// Children removed from the back, from the front and from the middle leave the others in order;
+// a child a script put in the list twice (its parent link cleared, then added again) loses its
+// first entry first.
+TEST(Node, ChildrenRemovedFromEitherEndLeaveTheOthersInOrder) {
+    Node* parent = Node::create();
+    parent->retain();
+    std::vector<Node*> kept;
+    for (int i = 0; i < 2000; ++i) {
+        Node* child = Node::create();
+        child->setTag(i);
+        parent->addChild(child);
+        kept.push_back(child);
+    }
+    for (int i = 1999; i >= 1500; --i) parent->removeChild(kept[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 500; ++i) parent->removeChild(kept[static_cast<std::size_t>(i)]);
+    parent->removeChild(kept[1000]);
+    kept.erase(kept.begin() + 1500, kept.end());
+    kept.erase(kept.begin() + 1000);
+    kept.erase(kept.begin(), kept.begin() + 500);
+    ASSERT_EQ(parent->getChildrenCount(), static_cast<ssize_t>(kept.size()));
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        ASSERT_EQ(parent->getChildren().at(i), kept[i]) << "child " << i;
+
+    Node* twice = kept[10];
+    twice->setParent(nullptr);
+    parent->addChild(twice);
+    parent->removeChild(twice);
+    ASSERT_EQ(parent->getChildrenCount(), static_cast<ssize_t>(kept.size()));
+    EXPECT_EQ(parent->getChildren().at(10), kept[11]);
+    EXPECT_EQ(parent->getChildren().back(), twice);
+    parent->removeChild(twice);
+    EXPECT_EQ(parent->getChildrenCount(), static_cast<ssize_t>(kept.size()) - 1);
+    EXPECT_EQ(parent->getChildren().back(), kept.back());
+    parent->release();
+    PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
 // A parent whose last holder lets it go from a child's exit handler outlives the removal that ran

@@ -373,3 +373,49 @@ TEST(Director, EndingStopsTheWorkersAndDropsTheirQueuedFunctions) {
 }
 
 }  // namespace
+
+namespace {
+
+// An action runs once at a time on a target: a second run is refused while it runs, and it may
+// run again once removed or finished; one action may run on two targets.
+TEST(ActionManagerRuns, AnActionRunsAgainOnceItLeftItsTarget) {
+    auto* manager = new ActionManager();
+    auto* a = new Node();
+    auto* b = new Node();
+    auto* action = new DelayTime();
+    action->initWithDuration(0.5f);
+    auto* keeper = new DelayTime();  // keeps each target in the manager throughout
+    keeper->initWithDuration(100.0f);
+    manager->addAction(keeper, a, false);
+    manager->addAction(keeper, b, false);
+    manager->addAction(action, a, false);
+    manager->addAction(action, a, false);  // refused
+    EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(a), 2);
+    manager->addAction(action, b, false);
+    EXPECT_TRUE(manager->isRunningAction(action, b));
+    manager->removeAction(action);  // from b, the target it started with last
+    EXPECT_FALSE(manager->isRunningAction(action, b));
+    EXPECT_TRUE(manager->isRunningAction(action, a));
+    manager->addAction(action, b, false);
+    EXPECT_TRUE(manager->isRunningAction(action, b));
+    manager->removeAction(action);
+    manager->addAction(action, a, false);                 // still running there: refused
+    manager->removeAllActionsByTag(action->getTag(), a);  // not a's own any more: it stays
+    EXPECT_TRUE(manager->isRunningAction(action, a));
+    for (int round = 0; round < 2; ++round) {
+        manager->addAction(action, a, false);
+        EXPECT_TRUE(manager->isRunningAction(action, a)) << "round " << round;
+        manager->update(1.0f);
+        manager->update(1.0f);  // it finishes and leaves
+        EXPECT_FALSE(manager->isRunningAction(action, a)) << "round " << round;
+        EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(a), 1) << "round " << round;
+    }
+    manager->removeAllActions();
+    keeper->release();
+    action->release();
+    b->release();
+    a->release();
+    manager->release();
+}
+
+}  // namespace

@@ -55,7 +55,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         target->retain();
         _index.emplace(target, std::prev(_targets.end()));
     }
-    if (e->actions.contains(action)) return;  // running an action twice is refused
+    if (!e->running.insert(action).second) return;  // running an action twice is refused
     e->actions.pushBack(action);
     const unsigned long refusals = ActionChainLink::refusals();
     action->startWithTarget(target);
@@ -67,7 +67,16 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 
 void ActionManager::eraseAt(Element* e, ssize_t index) {
     if (e->actionIndex >= index) --e->actionIndex;
+    e->running.erase(e->actions.at(static_cast<std::size_t>(index)));
     e->actions.erase(index);
+}
+
+// Mostly the action being stepped, found without a search.
+ssize_t ActionManager::indexOf(const Element* e, Action* action) {
+    if (!e->running.count(action)) return -1;
+    const ssize_t i = e->actionIndex;
+    if (i >= 0 && i < count_of(e) && e->actions.at(static_cast<std::size_t>(i)) == action) return i;
+    return e->actions.getIndex(action);
 }
 
 // Targets without actions are dropped. While update runs, dropping waits until its end, so the
@@ -115,7 +124,7 @@ void ActionManager::removeAction(Action* action) {
     Node* target = action->getOriginalTarget();  // read before the action may go
     Element* e = find(target);
     if (!e) return;
-    const ssize_t i = e->actions.getIndex(action);
+    const ssize_t i = indexOf(e, action);
     if (i >= 0) eraseAt(e, i);
     sweep(target);
 }
@@ -151,7 +160,7 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
 
 bool ActionManager::isRunningAction(const Action* action, const Node* target) const {
     const Element* e = find(target);
-    return e && e->actions.contains(const_cast<Action*>(action));
+    return e && e->running.count(action) != 0;
 }
 
 ssize_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
@@ -204,10 +213,9 @@ void ActionManager::update(float dt) {
             // A chain nested too deep to step (its step logged why) stops running as if done.
             if (a->isDone() || (ActionChainLink::refusals() != refusals &&
                                 a->nestsDeeperThan(kMaxActionChainDepth))) {
-                const ssize_t at = e->actions.getIndex(a);
-                if (at >= 0) {
+                if (indexOf(e, a) >= 0) {
                     a->stop();
-                    const ssize_t again = e->actions.getIndex(a);  // stop may have removed it
+                    const ssize_t again = indexOf(e, a);  // stop may have removed it
                     if (again >= 0) eraseAt(e, again);
                 }
             }

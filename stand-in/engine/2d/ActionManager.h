@@ -7,6 +7,7 @@
 // then decides whether it and its actions live on.
 
 #include <list>
+#include <unordered_set>
 #include <unordered_map>
 
 #include "base/Ref.h"
@@ -46,6 +47,7 @@ private:
     struct Element {
         Node* target = nullptr;  // retained
         Vector<Action*> actions;
+        std::unordered_set<const Action*> running;  // the same actions, for lookups
         bool paused = false;
         ssize_t actionIndex = -1;  // the action being stepped, while update runs
     };
@@ -54,6 +56,8 @@ private:
     using Elements = std::list<Element>;
     Element* find(const Node* target) const;
     void eraseAt(Element* e, ssize_t index);
+    // The action's place in the element's list (each action is there once at most), or -1.
+    static ssize_t indexOf(const Element* e, Action* action);
     // Drops the target when it has no actions left (after update when update runs).
     void sweep(const Node* target);
     void sweepAll();

@@ -349,6 +349,7 @@ Node::~Node() {
     // Its scene-graph listeners go with it, from whichever dispatcher holds them.
     remove_listeners_of_destroyed_node(this);
     if (_eventDispatcher) _eventDispatcher->release();
+    for (Node* child : _children) --child->_childListEntries;
     release_one_by_one(_children);
 }
 
@@ -383,6 +384,7 @@ void Node::addChild(Node* child, int localZOrder, const std::string& name) {
 void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::string& name,
                           bool setTag) {
     _children.pushBack(child);
+    ++child->_childListEntries;
     child->_localZOrder = localZOrder;
     child->_orderOfArrival = g_globalOrderOfArrival++;
     _reorderChildDirty = true;
@@ -405,15 +407,31 @@ void Node::detachChild(Node* child, bool cleanup) {
     if (cleanup) child->cleanup();
     child->setParent(nullptr);
     // The events may also have changed the child list: look the child up again.
-    const long index = _children.getIndex(child);
-    if (index >= 0) _children.erase(static_cast<std::size_t>(index));
+    const long index = childIndex(child);
+    if (index >= 0) {
+        --child->_childListEntries;
+        _children.erase(static_cast<std::size_t>(index));
+    }
     node_end_removal(child);
     child->release();
 }
 
+// A node held by one list entry (as every child is, unless scripts moved parent links) is looked
+// for from both ends at once: children removed from the back, as from the front, are found at
+// once. One held by more may be in this list twice: the first entry is looked for.
+long Node::childIndex(const Node* child) const {
+    if (!child || child->_childListEntries != 1)
+        return _children.getIndex(const_cast<Node*>(child));
+    for (std::size_t front = 0, back = _children.size(); front < back; ++front) {
+        if (_children.at(front) == child) return static_cast<long>(front);
+        if (_children.at(--back) == child) return static_cast<long>(back);
+    }
+    return -1;
+}
+
 void Node::removeChild(Node* child, bool cleanup) {
     if (!child || _children.empty()) return;
-    if (_children.contains(child)) detachChild(child, cleanup);
+    if (childIndex(child) >= 0) detachChild(child, cleanup);
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
@@ -452,6 +470,8 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
     Vector<Node*> added;
     for (Node* child : _children)
         if (child->_parent == this && !added.contains(child)) added.pushBack(child);
+    for (Node* child : _children) --child->_childListEntries;
+    for (Node* child : added) ++child->_childListEntries;
     _children = std::move(added);
 }
 

@@ -354,6 +354,8 @@ protected:
     void addChildHelper(Node* child, int localZOrder, int tag, const std::string& name,
                         bool setTag);
     void detachChild(Node* child, bool cleanup);
+    // The first position of the child in the child list, or -1.
+    long childIndex(const Node* child) const;
     void sendScriptEvent(int action);
     // A second list of children the node holds, enters and draws (protected children), if any.
     virtual const Vector<Node*>* heldChildList() const { return nullptr; }
@@ -443,6 +445,7 @@ protected:
     mutable Mat4 _transform;
 
     bool _parentHoldsNode = true;        // false while _parent is a parent set directly
+    unsigned _childListEntries = 0;      // entries of child lists (of any node) holding this node
     std::vector<Node*> _directChildren;  // nodes that name this node as parent without being held
     int _tag = INVALID_TAG;
     std::string _name;

@@ -142,9 +142,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     listener->setAssociatedNode(node);
     listener->setFixedPriority(0);
     listener->setPaused(false);  // from now on paused with its node (not running: not heard)
-    listener->setRegistered(this);
-    listener->retain();
-    _entries.push_back({listener, _nextOrder++, false, _dispatching > 0});
+    add(listener, node);
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
@@ -158,9 +156,26 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
     listener->setAssociatedNode(nullptr);
     listener->setFixedPriority(fixedPriority);
     listener->setPaused(false);
+    add(listener, nullptr);
+}
+
+void EventDispatcher::add(EventListener* listener, Node* node) {
     listener->setRegistered(this);
     listener->retain();
-    _entries.push_back({listener, _nextOrder++, false, _dispatching > 0});
+    const bool joining = _dispatching > 0;
+    _joining = _joining || joining;
+    _live[listener] = _entries.size();
+    if (node) _byNode[node].push_back(listener);
+    _byId[listener->getListenerID()].added.push_back({listener, _nextOrder});
+    _entries.push_back({listener, _nextOrder++, false, joining});
+}
+
+const EventDispatcher::Entry* EventDispatcher::liveEntry(const EventListener* listener,
+                                                         long order) const {
+    const auto found = _live.find(listener);
+    if (found == _live.end()) return nullptr;
+    const Entry& entry = _entries[found->second];
+    return entry.order == order ? &entry : nullptr;
 }
 
 EventListenerCustom* EventDispatcher::addCustomEventListener(
@@ -173,27 +188,58 @@ EventListenerCustom* EventDispatcher::addCustomEventListener(
 void EventDispatcher::remove(Entry& entry) {
     if (entry.removed) return;
     entry.removed = true;
-    entry.listener->setRegistered(nullptr);
-    entry.listener->setAssociatedNode(nullptr);
-    entry.listener->release();
+    ++_removed;
+    EventListener* listener = entry.listener;
+    _live.erase(listener);
+    if (Node* node = listener->getAssociatedNode()) {
+        const auto mine = _byNode.find(node);
+        if (mine != _byNode.end()) {
+            auto& listeners = mine->second;
+            const auto at = std::find(listeners.begin(), listeners.end(), listener);
+            if (at != listeners.end()) listeners.erase(at);
+            if (listeners.empty()) _byNode.erase(mine);
+        }
+    }
+    if (const auto mine = _byId.find(listener->getListenerID()); mine != _byId.end()) {
+        IdListeners& listeners = mine->second;
+        if (++listeners.removed * 2 >= listeners.added.size()) {
+            auto& added = listeners.added;
+            added.erase(std::remove_if(added.begin(), added.end(),
+                                       [this](const std::pair<EventListener*, long>& a) {
+                                           return !liveEntry(a.first, a.second);
+                                       }),
+                        added.end());
+            listeners.removed = 0;
+            if (added.empty()) _byId.erase(mine);
+        }
+    }
+    listener->setRegistered(nullptr);
+    listener->setAssociatedNode(nullptr);
+    listener->release();
 }
 
+// Outside a dispatch, the joining listeners have joined, and the removed entries go once they are
+// half of the list.
 void EventDispatcher::purge() {
-    if (_dispatching == 0) {
-        _entries.erase(std::remove_if(_entries.begin(), _entries.end(),
-                                      [](const Entry& e) { return e.removed; }),
-                       _entries.end());
+    if (_dispatching != 0) return;
+    if (_joining) {
         for (Entry& e : _entries) e.joining = false;
+        _joining = false;
     }
+    if (_removed > 0 && _removed * 2 >= _entries.size()) compact();
+}
+
+void EventDispatcher::compact() {
+    _entries.erase(
+        std::remove_if(_entries.begin(), _entries.end(), [](const Entry& e) { return e.removed; }),
+        _entries.end());
+    _removed = 0;
+    for (std::size_t i = 0; i < _entries.size(); ++i) _live[_entries[i].listener] = i;
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
-    for (std::size_t i = 0; i < _entries.size(); ++i) {
-        if (!_entries[i].removed && _entries[i].listener == listener) {
-            remove(_entries[i]);
-            break;
-        }
-    }
+    const auto found = _live.find(listener);
+    if (found != _live.end()) remove(_entries[found->second]);
     purge();
 }
 
@@ -226,6 +272,17 @@ void EventDispatcher::removeAllEventListeners() {
 void EventDispatcher::forTargets(Node* target, bool recursive,
                                  const std::function<void(Entry&)>& action) {
     if (!target) return;
+    if (!recursive) {
+        const auto mine = _byNode.find(target);
+        if (mine == _byNode.end()) return;
+        // A copy: the action may remove them.
+        const std::vector<EventListener*> listeners = mine->second;
+        for (EventListener* listener : listeners) {
+            const auto found = _live.find(listener);
+            if (found != _live.end()) action(_entries[found->second]);
+        }
+        return;
+    }
     for (std::size_t i = 0; i < _entries.size(); ++i) {
         Entry& e = _entries[i];
         const Node* node = e.removed ? nullptr : e.listener->getAssociatedNode();
@@ -248,18 +305,13 @@ void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive
 
 void EventDispatcher::setPriority(EventListener* listener, int fixedPriority) {
     // A listener still joining is not found yet: it keeps the priority it was added with.
-    for (Entry& e : _entries) {
-        if (!e.removed && !e.joining && e.listener == listener && !listener->getAssociatedNode() &&
-            fixedPriority != 0) {
-            listener->setFixedPriority(fixedPriority);
-        }
-    }
+    const auto found = _live.find(listener);
+    if (found == _live.end() || _entries[found->second].joining) return;
+    if (!listener->getAssociatedNode() && fixedPriority != 0)
+        listener->setFixedPriority(fixedPriority);
 }
 
-std::size_t EventDispatcher::getListenerCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(_entries.begin(), _entries.end(), [](const Entry& e) { return !e.removed; }));
-}
+std::size_t EventDispatcher::getListenerCount() const { return _entries.size() - _removed; }
 
 std::vector<EventListener*> EventDispatcher::ordered(const std::string& listenerID) const {
     struct Ranked {
@@ -271,9 +323,12 @@ std::vector<EventListener*> EventDispatcher::ordered(const std::string& listener
     };
     std::vector<Ranked> ranked;
     const std::unordered_map<const Node*, long>* order = nullptr;
-    for (const Entry& e : _entries) {
-        EventListener* l = e.listener;
-        if (e.removed || e.joining || l->getListenerID() != listenerID) continue;
+    const auto mine = _byId.find(listenerID);
+    if (mine == _byId.end()) return {};
+    for (const auto& [l, added] : mine->second.added) {
+        const Entry* live = liveEntry(l, added);
+        if (!live || live->joining) continue;
+        const Entry& e = *live;
         if (Node* node = l->getAssociatedNode()) {
             if (!node->isRunning()) continue;
             if (!order) order = &draw_order_for(this);  // numbered only for a scene-graph listener
@@ -407,7 +462,7 @@ void EventDispatcher::dropClaimsEndedUnheard(const std::vector<Touch*>& began) {
     // also when its end was never heard (the dispatcher was off). Its claims go, so the touch is
     // let go and the listener takes part in the new touch afresh.
     for (const Entry& e : _entries) {
-        if (e.listener->getType() != EventListener::Type::TOUCH_ONE_BY_ONE) continue;
+        if (e.removed || e.listener->getType() != EventListener::Type::TOUCH_ONE_BY_ONE) continue;
         auto& claimed = static_cast<EventListenerTouchOneByOne*>(e.listener)->_claimedTouches;
         for (std::size_t i = 0; i < claimed.size();) {
             const int id = claimed.at(i)->getID();

@@ -13,8 +13,10 @@
 // from a handler does not reach it yet, nor does setPriority). A dispatcher let go by one of its
 // listeners finishes the event before it goes.
 
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/EventListener.h"
@@ -67,11 +69,30 @@ private:
     void dispatchTouchEvent(EventTouch* event);
     // Gives up the one-by-one listeners' claims on earlier touches under the ids now beginning.
     void dropClaimsEndedUnheard(const std::vector<Touch*>& began);
+    void add(EventListener* listener, Node* node);
     void forTargets(Node* target, bool recursive, const std::function<void(Entry&)>& action);
     void remove(Entry& entry);
+    // The registered entry added under this order, or null.
+    const Entry* liveEntry(const EventListener* listener, long order) const;
     void purge();
+    void compact();
 
+    // In order of addition. A removed entry stays (marked) until enough have gone to compact the
+    // list in one pass, so removing listeners one by one costs each a constant share.
     std::vector<Entry> _entries;
+    std::unordered_map<const EventListener*, std::size_t>
+        _live;  // each registered listener's entry
+    // The registered scene-graph listeners of each node, in order of addition.
+    std::unordered_map<const Node*, std::vector<EventListener*>> _byNode;
+    // The listeners of each listener id as added (with their order of addition), so an event
+    // looks at its own listeners only. A removed one stays until half of its id's list has gone.
+    struct IdListeners {
+        std::vector<std::pair<EventListener*, long>> added;
+        std::size_t removed = 0;
+    };
+    std::unordered_map<std::string, IdListeners> _byId;
+    std::size_t _removed = 0;  // entries marked removed and still in the list
+    bool _joining = false;     // some entry is still joining
     long _nextOrder = 0;
     int _dispatching = 0;
     bool _isEnabled = true;

@@ -1,6 +1,9 @@
 #include "ui/UILayout.h"
 
 #include <cfloat>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -347,51 +350,54 @@ Vec2 with_margin(Align align, Vec2 at, const Margin& mg) {
 void Layout::doRelativeLayout() {
     const Size layoutSize = getLayoutSize();
     std::vector<Widget*> pending;
+    std::unordered_map<std::string, Widget*> named;  // the first child of each relative name
     for (Widget* child : widget_children(this)) {
-        if (relative_parameter_of(child)) pending.push_back(child);
+        RelativeLayoutParameter* parameter = relative_parameter_of(child);
+        if (!parameter) continue;
+        pending.push_back(child);
+        if (!parameter->getRelativeName().empty())
+            named.emplace(parameter->getRelativeName(), child);
     }
-    std::vector<const Widget*> placed;
-    auto is_placed = [&](const Widget* w) {
-        for (const Widget* p : placed)
-            if (p == w) return true;
-        return false;
-    };
-    auto sibling_named = [&](const std::string& name) -> Widget* {
-        if (name.empty()) return nullptr;
-        for (Widget* w : widget_children(this)) {
-            RelativeLayoutParameter* p = relative_parameter_of(w);
-            if (p && p->getRelativeName() == name) return w;
-        }
-        return nullptr;
-    };
     // A child placed against a sibling waits until that sibling is placed; a chain that never
     // resolves (a missing name, the child's own name, a cycle) leaves its children where they
-    // stand.
-    bool progress = true;
-    while (!pending.empty() && progress) {
-        progress = false;
-        for (auto it = pending.begin(); it != pending.end();) {
-            Widget* child = *it;
-            RelativeLayoutParameter* parameter = relative_parameter_of(child);
-            const Align align = parameter->getAlign();
-            Widget* rel = nullptr;
-            if (align >= Align::LOCATION_ABOVE_LEFTALIGN) {
-                rel = sibling_named(parameter->getRelativeToWidgetName());
-                if (!rel || rel == child) {
-                    it = pending.erase(it);  // nothing to align to: it stays where it stands
-                    continue;
-                }
-                if (!is_placed(rel) && relative_parameter_of(rel)) {
-                    ++it;
-                    continue;
-                }
+    // stand. Where each child goes depends only on its sibling's place, so the children waiting
+    // for a sibling are placed as soon as it is (a chain in any order takes one pass).
+    std::unordered_set<const Widget*> placed;
+    std::unordered_map<const Widget*, std::vector<Widget*>> waiting;  // by the sibling awaited
+    auto place = [&](Widget* child, const Widget* rel) {
+        RelativeLayoutParameter* parameter = relative_parameter_of(child);
+        const Align align = parameter->getAlign();
+        const Vec2 at = with_margin(align, relative_position(align, child, layoutSize, rel),
+                                    parameter->getMargin());
+        child->setPosition(at.x, at.y);
+        placed.insert(child);
+    };
+    std::vector<Widget*> released;
+    for (Widget* child : pending) {
+        const Align align = relative_parameter_of(child)->getAlign();
+        Widget* rel = nullptr;
+        if (align >= Align::LOCATION_ABOVE_LEFTALIGN) {
+            const auto found = named.find(relative_parameter_of(child)->getRelativeToWidgetName());
+            rel = found == named.end() ? nullptr : found->second;
+            if (!rel || rel == child) continue;  // nothing to align to: it stays where it stands
+            if (!placed.count(rel) && relative_parameter_of(rel)) {
+                waiting[rel].push_back(child);
+                continue;
             }
-            const Vec2 at = with_margin(align, relative_position(align, child, layoutSize, rel),
-                                        parameter->getMargin());
-            child->setPosition(at.x, at.y);
-            placed.push_back(child);
-            it = pending.erase(it);
-            progress = true;
+        }
+        place(child, rel);
+        released.push_back(child);
+        while (!released.empty()) {
+            Widget* done = released.back();
+            released.pop_back();
+            const auto waiters = waiting.find(done);
+            if (waiters == waiting.end()) continue;
+            const std::vector<Widget*> ready = std::move(waiters->second);
+            waiting.erase(waiters);
+            for (Widget* next : ready) {
+                place(next, done);
+                released.push_back(next);
+            }
         }
     }
 }

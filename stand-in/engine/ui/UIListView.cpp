@@ -88,9 +88,11 @@ void ListView::addChild(Node* child, int localZOrder, const std::string& name) {
 void ListView::removeChild(Node* child, bool cleanup) {
     if (auto* widget = dynamic_cast<Widget*>(child)) {
         // The selection follows its item, and goes with it.
-        if (const ssize_t index = getIndex(widget); index >= 0 && _curSelectedIndex >= index)
-            _curSelectedIndex = _curSelectedIndex == index ? -1 : _curSelectedIndex - 1;
-        _items.eraseObject(widget);
+        if (const ssize_t index = getIndex(widget); index >= 0) {
+            if (_curSelectedIndex >= index)
+                _curSelectedIndex = _curSelectedIndex == index ? -1 : _curSelectedIndex - 1;
+            _items.erase(static_cast<std::size_t>(index));
+        }
     }
     ScrollView::removeChild(child, cleanup);
     _refreshViewDirty = true;
@@ -151,7 +153,9 @@ void ListView::remedyLayoutParameter(Widget* item) {
         item->setLayoutParameter(parameter);
     }
     using LG = LinearLayoutParameter::LinearGravity;
-    const bool first = getIndex(item) == 0;
+    // The first item has no margin before it (a look at the front: a search would make adding n
+    // items cost n^2).
+    const bool first = !_items.empty() && _items.front() == item;
     if (_direction == Direction::VERTICAL) {
         if (_gravity == Gravity::LEFT) parameter->setGravity(LG::LEFT);
         if (_gravity == Gravity::RIGHT) parameter->setGravity(LG::RIGHT);

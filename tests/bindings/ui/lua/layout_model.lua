@@ -2,7 +2,7 @@
 -- this file; every position and size a script can read must agree. Covered: linear vertical and
 -- horizontal layouts (gravity, margins, anchors, scaled, percent-sized and image children, z
 -- order), relative layouts (alignment to the parent and to named siblings, margins, names that
--- resolve to nothing), size and position percent types down chains of widgets, widget edges and
+-- resolve to nothing, a chain of 3,000 children), size and position percent types down chains of widgets, widget edges and
 -- touch tests, list views (gravity, items margin, items inserted, removed, resized and scaled,
 -- the list resized or scrolled as it grows, its container and jumps), scroll view containers
 -- and jumps, page placement and turns, and copies of all of these, laid out again.
@@ -274,6 +274,39 @@ local function relative_case(g, seed)
     -- Laying out again moves nothing.
     layout:forceDoLayout()
     expect_positions(string.format("seed %d, relative layout again", seed), children, models)
+  end
+end
+
+-- A long chain of children, each aligned to the next one (the last to the parent), laid out in
+-- one frame, and a cycle beside it that stays where it stands.
+local function long_chain_case()
+  local g = generator(0)
+  local N, W, H = 3000, 200, 200
+  local layout = ccui.RelativeBox:create({ width = W, height = H })
+  scene:addChild(layout)
+  local children, models = {}, {}
+  for i = 1, N + 3 do
+    local w, m = widget(g, false)
+    m.index, m.name, m.margin = i, "w" .. i, margin(g)
+    if i < N then
+      m.align, m.to = g.int(10, 21), "w" .. (i + 1)
+    elseif i == N then
+      m.align = g.int(0, 9)
+    else  -- the cycle: N+1 -> N+2 -> N+3 -> N+1
+      m.align, m.to = g.int(10, 21), "w" .. (i == N + 3 and N + 1 or i + 1)
+    end
+    local p = ccui.RelativeLayoutParameter:create()
+    p:setAlign(m.align)
+    p:setRelativeName(m.name)
+    if m.to then p:setRelativeToWidgetName(m.to) end
+    p:setMargin(m.margin)
+    w:setLayoutParameter(p)
+    layout:addChild(w)
+    children[i], models[i] = w, m
+  end
+  model_relative(W, H, models)
+  checks[#checks + 1] = function()
+    expect_positions("long chain", children, models)
   end
 end
 
@@ -693,6 +726,7 @@ t.run({
         geometry_case(g, seed)
         growing_list_case(g, seed)
       end
+      long_chain_case()
     end },
 })
 
