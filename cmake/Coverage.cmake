@@ -1,0 +1,11 @@
+# Source-based coverage (clang): every target of the tree is instrumented, the libraries the project
+# links from Debian are not. Each process writes the profile LLVM_PROFILE_FILE names;
+# tools/coverage.sh merges them and writes the report.
+if(HOST_COVERAGE)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "HOST_COVERAGE needs clang (-DCMAKE_CXX_COMPILER=clang++-14)")
+  endif()
+  set(_coverage -fprofile-instr-generate -fcoverage-mapping)
+  add_compile_options(${_coverage})
+  add_link_options(${_coverage})
+endif()
