@@ -38,6 +38,8 @@ done < <(find "$dir/bin" "$dir/lib" -type f \( -perm -u+x -o -name '*.so' \) ! -
 
 # Only the project's own sources; its tests, the generated bindings and tools are left out.
 ignore='(^|/)(tests|build-cov|bench|tools)/|^/usr/'
+# An inline function that one program never emits carries an empty record there; llvm-cov warns of
+# it ("functions have mismatched data") and counts the function from the programs that emit it.
 llvm-cov-14 report "${objects[@]:1}" -instr-profile="$dir/coverage/merged.profdata" \
   -ignore-filename-regex="$ignore" >"$dir/coverage/summary.txt"
 llvm-cov-14 export "${objects[@]:1}" -instr-profile="$dir/coverage/merged.profdata" \
