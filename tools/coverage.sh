@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Line and function coverage of the suite, with clang's source-based coverage. Not part of CI.
-#   tools/coverage.sh [report-file]
+#   tools/coverage.sh [summary-file]
 # configures build-cov/ (Debug at -O1, HOST_COVERAGE, no benchmarks, no sanitizers), builds it, runs
 # ctest there with every process writing its own profile (build-cov/profiles/), merges them, and
 # writes build-cov/coverage/ : summary.txt (per-file line and function coverage of the project's
-# sources), never-run.txt (every function no test ran, largest first: file:line, name, lines) and
-# folders.txt (line coverage per folder). JOBS (default 3) sets the build's and ctest's jobs.
+# sources), never-run.txt (every function no test ran, largest first: file:line, lines, name) and
+# folders.txt (line coverage per folder); summary-file, when given, gets the totals and folders.txt.
+# JOBS (default 3) sets the build's and ctest's jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 here=$(pwd)
