@@ -9,11 +9,7 @@ local scene = cc.Scene:createWithPhysics()
 cc.Director:getInstance():runWithScene(scene)
 
 local function place(body, x, y)
-  local node = cc.Node:create()
-  node:setPosition(x, y)
-  node:setPhysicsBody(body)
-  scene:addChild(node)
-  return node
+  return t.body_node(scene, body, x, y)
 end
 
 local function points_of(shape)

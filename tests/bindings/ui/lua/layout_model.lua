@@ -238,6 +238,16 @@ local function linear_case(g, seed)
   end
 end
 
+
+-- Gives w the relative layout parameter its model m describes.
+local function give_relative_parameter(w, m)
+  local p = ccui.RelativeLayoutParameter:create()
+  p:setAlign(m.align)
+  p:setRelativeName(m.name)
+  if m.to then p:setRelativeToWidgetName(m.to) end
+  p:setMargin(m.margin)
+  w:setLayoutParameter(p)
+end
 local function relative_case(g, seed)
   local W, H = g.num(20, 200), g.num(20, 200)
   local layout = ccui.RelativeBox:create({ width = W, height = H })
@@ -253,12 +263,7 @@ local function relative_case(g, seed)
       local other = g.int(1, n + 1)
       m.to = other <= n and ("w" .. other) or "nobody"
     end
-    local p = ccui.RelativeLayoutParameter:create()
-    p:setAlign(m.align)
-    p:setRelativeName(m.name)
-    if m.to then p:setRelativeToWidgetName(m.to) end
-    p:setMargin(m.margin)
-    w:setLayoutParameter(p)
+    give_relative_parameter(w, m)
     w:setName("child" .. i)
     layout:addChild(w)
     children[i], models[i] = w, m
@@ -295,12 +300,7 @@ local function long_chain_case()
     else  -- the cycle: N+1 -> N+2 -> N+3 -> N+1
       m.align, m.to = g.int(10, 21), "w" .. (i == N + 3 and N + 1 or i + 1)
     end
-    local p = ccui.RelativeLayoutParameter:create()
-    p:setAlign(m.align)
-    p:setRelativeName(m.name)
-    if m.to then p:setRelativeToWidgetName(m.to) end
-    p:setMargin(m.margin)
-    w:setLayoutParameter(p)
+    give_relative_parameter(w, m)
     layout:addChild(w)
     children[i], models[i] = w, m
   end
