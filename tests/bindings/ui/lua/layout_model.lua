@@ -238,7 +238,6 @@ local function linear_case(g, seed)
   end
 end
 
-
 -- Gives w the relative layout parameter its model m describes.
 local function give_relative_parameter(w, m)
   local p = ccui.RelativeLayoutParameter:create()
@@ -248,6 +247,7 @@ local function give_relative_parameter(w, m)
   p:setMargin(m.margin)
   w:setLayoutParameter(p)
 end
+
 local function relative_case(g, seed)
   local W, H = g.num(20, 200), g.num(20, 200)
   local layout = ccui.RelativeBox:create({ width = W, height = H })
