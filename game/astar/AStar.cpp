@@ -64,8 +64,8 @@ bool AStar::search() {
 
 template <bool kNodesMayDiffer>
 bool AStar::expand() {
-    const int columns = grid_->getNumCols();
-    const int rows = grid_->getNumRows();
+    const int columns = grid_->columns_;
+    const int rows = grid_->rows_;
     const std::ptrdiff_t cellCount = static_cast<std::ptrdiff_t>(grid_->cellCount());
     char* const nodes = grid_->nodes_;
     const unsigned char* walkable = grid_->walkable_.data();

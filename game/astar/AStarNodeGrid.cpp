@@ -28,6 +28,8 @@ void AStarNodeGrid::dropNodes() {
     nodes_ = nullptr;
     columns_ = 0;
     rows_ = 0;
+    givenColumns_ = 0;
+    givenRows_ = 0;
     walkable_.clear();
     startNode_ = nullptr;
     endNode_ = nullptr;
@@ -44,6 +46,8 @@ void AStarNodeGrid::setSize(int columns, int rows) {
     }
     columns_ = c;
     rows_ = r;
+    givenColumns_ = columns;
+    givenRows_ = rows;
     walkable_.assign(cellCount(), 0);
     for (int i = 0; i < columns_; ++i) {
         for (int j = 0; j < rows_; ++j) {

@@ -20,10 +20,11 @@ public:
     ~AStarNodeGrid() override;
     bool init() { return true; }
 
-    // Replaces the nodes with columns x rows new blocked ones.
+    // Replaces the nodes with columns x rows new blocked ones. The counts read back as given;
+    // one that is not above 0 leaves the grid without nodes.
     void setSize(int columns, int rows);
-    int getNumCols() const { return columns_; }
-    int getNumRows() const { return rows_; }
+    int getNumCols() const { return givenColumns_; }
+    int getNumRows() const { return givenRows_; }
 
     ANode* getNode(int x, int y) const {
         if (x < 0 || x >= columns_ || y < 0 || y >= rows_) return nullptr;
@@ -73,6 +74,8 @@ private:
     unsigned layout_ = 0;                  // changes with every setSize
     ANode* startNode_ = nullptr;
     ANode* endNode_ = nullptr;
-    int columns_ = 0;
+    int columns_ = 0;  // the node layout: the given counts, 0 for one that is not above 0
     int rows_ = 0;
+    int givenColumns_ = 0;
+    int givenRows_ = 0;
 };

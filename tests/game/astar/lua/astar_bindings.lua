@@ -47,6 +47,19 @@ do
     local grid = drawGrid({ ".####", ".####", ".####", ".####", ".####" })
     equal(one(grid.getNumCols, grid), 5, "columns")
     equal(one(grid.getNumRows, grid), 5, "rows")
+    -- The counts read back as they were given, also a negative one, with no node to reach.
+    for _, size in ipairs({ { -3, 5 }, { 4, -2 }, { 0, 7 }, { -1, -1 } }) do
+        local sized = one(AStarNodeGrid.create, AStarNodeGrid, size[1], size[2])
+        local what = size[1] .. " x " .. size[2]
+        equal(one(sized.getNumCols, sized), size[1], what .. ": columns")
+        equal(one(sized.getNumRows, sized), size[2], what .. ": rows")
+        equal(one(sized.getNode, sized, 0, 0), nil, what .. ": no node")
+        one(sized.calculateBuriedDepth, sized)
+        equal(one(sized.hasBarrier, sized, 0, 0, 1, 1), true, what .. ": no free cell")
+        one(sized.setSize, sized, 2, 3)
+        equal(one(sized.getNumCols, sized) .. " x " .. one(sized.getNumRows, sized), "2 x 3",
+            what .. ": resized")
+    end
     equal(one(grid.calculateBuriedDepth, grid), grid, "calculateBuriedDepth returns the grid")
     local blocked = one(grid.getNode, grid, 3, 2)
     local from = one(grid.getNode, grid, 4, 4)
