@@ -159,3 +159,16 @@ TEST(TmxMap, ShortDataOfAHugeTgaMapIsRefusedBeforeItsPixelsAreMade) {
 }
 
 }  // namespace
+
+namespace {
+
+// A map file that is not found is refused, and the log names the file the script asked for.
+TEST(TmxMap, AMissingFileIsRefusedByTheNameAskedFor) {
+    testing::internal::CaptureStdout();
+    cocos2d::TMXMapInfo* info = cocos2d::TMXMapInfo::create("no-such-map.tmx");
+    const std::string logged = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(info, nullptr);
+    EXPECT_NE(logged.find("TMX: cannot read 'no-such-map.tmx'"), std::string::npos) << logged;
+}
+
+}  // namespace

@@ -251,6 +251,10 @@ TMXMapInfo* TMXMapInfo::createWithXML(const std::string& tmxText, const std::str
 
 bool TMXMapInfo::initWithTMXFile(const std::string& tmxFile) {
     _TMXFileName = FileUtils::getInstance()->fullPathForFilename(tmxFile);
+    if (_TMXFileName.empty()) {
+        log("TMX: cannot read '%s'", tmxFile.c_str());
+        return false;
+    }
     const auto slash = _TMXFileName.find_last_of('/');
     _resources = slash == std::string::npos ? "" : _TMXFileName.substr(0, slash);
     return parseXMLFile(_TMXFileName);
