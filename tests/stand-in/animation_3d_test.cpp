@@ -165,6 +165,43 @@ TEST_F(AnimationFiles, SpeedScalesTheDurationANegativeOnePlaysBackwardsAndZeroHo
         << "the reverse starts at the end";
 }
 
+// A clone plays what its original plays: the same part of the animation, at the same speed and
+// weight, over the same duration, whatever order the interval and the speed were set in; a
+// reverse plays it backwards over that duration.
+TEST_F(AnimationFiles, CloneAndReversePlayTheOriginalsPartOverItsDuration) {
+    const auto rootY = [](Animate3D* animate, float t) {
+        Sprite3D* sprite = Sprite3D::create(kModel);
+        animate->startWithTarget(sprite);
+        animate->update(t);
+        return sprite->getSkeleton()->getBoneByName("root")->getTranslation().y;
+    };
+    const struct {
+        const char* what;
+        float speed;
+        bool intervalFirst;
+    } cases[] = {{"speed 1", 1, true},
+                 {"speed 2, then the interval", 2, false},
+                 {"the interval, then speed 2", 2, true}};
+    for (const auto& c : cases) {
+        // The middle half of "lift": the root from y 17.5 to y 32.5.
+        Animate3D* original = Animate3D::create(Animation3D::create(kModel, "lift"), 0.25f, 0.5f);
+        if (c.intervalFirst) original->setOriginInterval(0.2f);
+        original->setSpeed(c.speed);
+        if (!c.intervalFirst) original->setOriginInterval(0.2f);
+        original->setWeight(0.5f);
+        for (Animate3D* copy : {original->clone(), original->reverse()}) {
+            ASSERT_NE(copy, nullptr) << c.what;
+            const bool reversed = copy->getSpeed() < 0;
+            EXPECT_FLOAT_EQ(copy->getSpeed(), reversed ? -c.speed : c.speed) << c.what;
+            EXPECT_FLOAT_EQ(copy->getOriginInterval(), original->getOriginInterval()) << c.what;
+            EXPECT_FLOAT_EQ(copy->getDuration(), original->getDuration()) << c.what;
+            EXPECT_FLOAT_EQ(copy->getWeight(), 0.5f) << c.what;
+            EXPECT_NEAR(rootY(copy, 1), rootY(original, reversed ? 0.0f : 1.0f), 1e-3) << c.what;
+            EXPECT_NEAR(rootY(copy, 0), rootY(original, reversed ? 1.0f : 0.0f), 1e-3) << c.what;
+        }
+    }
+}
+
 // A node that goes takes its entry in the table of the animation last started on each node: an
 // animation a script still holds, removed without being stopped, must not make the next node made
 // at that address fade in as if it still played there.

@@ -242,9 +242,15 @@ void Animate3D::update(float t) {
 }
 
 Animate3D* Animate3D::clone() const {
-    Animate3D* copy = create(_animation, _start * _animation->getDuration(), _originInterval);
+    // The same part over the same duration: the interval may have been set apart from the part
+    // (setOriginInterval), and the duration apart from the interval (setSpeed before it).
+    Animate3D* copy = create(_animation);
     if (copy) {
-        copy->setSpeed(_speed);
+        copy->_start = _start;
+        copy->_last = _last;
+        copy->_originInterval = _originInterval;
+        copy->_duration = _duration;
+        copy->_speed = _speed;
         copy->_weight = _weight;
     }
     return copy;
@@ -252,7 +258,7 @@ Animate3D* Animate3D::clone() const {
 
 Animate3D* Animate3D::reverse() const {
     Animate3D* copy = clone();
-    if (copy) copy->setSpeed(-_speed);
+    if (copy) copy->_speed = -_speed;
     return copy;
 }
 

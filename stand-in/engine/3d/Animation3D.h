@@ -93,8 +93,9 @@ public:
 
     void startWithTarget(Node* target) override;
     void stop() override;
+    // A copy playing the same part at the same speed and weight over the same duration.
     Animate3D* clone() const override;
-    // A copy playing the same part backwards (its speed negated).
+    // A copy playing the same part backwards over the same duration (its speed negated).
     Animate3D* reverse() const override;
     // Poses the target's bones at the fraction t of the played part, and moves the nodes
     // attached to them; a target that is no Sprite3D with a skeleton is left unmoved.

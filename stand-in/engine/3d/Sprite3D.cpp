@@ -158,7 +158,12 @@ Mesh* Sprite3D::getMeshByName(const std::string& name) const {
 
 AttachNode* Sprite3D::getAttachNode(const std::string& boneName) {
     auto it = _attachments.find(boneName);
-    if (it != _attachments.end()) return it->second;
+    if (it != _attachments.end()) {
+        if (it->second->getParent() == this) return it->second;
+        // Taken off the sprite (removeChild, removeAllChildren): it follows the bone here no more,
+        // so the bone gets a new node.
+        removeAttachNode(boneName);
+    }
     Bone3D* bone = _skeleton ? _skeleton->getBoneByName(boneName) : nullptr;
     if (!bone) return nullptr;
     AttachNode* node = AttachNode::create(bone);

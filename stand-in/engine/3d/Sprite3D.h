@@ -84,7 +84,8 @@ public:
     // Recomputes the bones' transforms and moves the attached nodes to them (the animations
     // call it after posing the bones).
     void followBones();
-    // The node that follows the bone of that name; null when the skeleton has no such bone.
+    // The node that follows the bone of that name, a child of the sprite (a new one when the last
+    // one was taken off it); null when the skeleton has no such bone.
     AttachNode* getAttachNode(const std::string& boneName);
     void removeAttachNode(const std::string& boneName);
     void removeAllAttachNode();

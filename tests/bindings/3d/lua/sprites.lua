@@ -4,6 +4,7 @@
 local t = require("harness")
 
 local MODEL = "fixtures/box.obj"
+local ARM = "../../stand-in/fixtures/3d/arm.json"
 
 
 t.run({
@@ -50,6 +51,22 @@ t.run({
       assert(s:getSkeleton() == nil and s:getAttachNode("hand") == nil)
       assert(tolua.type(cc.AttachNode:create(nil)) == "cc.AttachNode")
       t.error_of(function() cc.AttachNode:create(s) end)
+    end },
+  { "attach nodes: one per bone while on the sprite, a new one once taken off it", function()
+      local s = cc.Sprite3D:create(ARM)
+      local arm = s:getAttachNode("arm")
+      assert(tolua.type(arm) == "cc.AttachNode" and arm:getParent() == s and s:getAttachNode("arm") == arm)
+      t.close(arm:getPosition3D(), { x = 5, y = 10, z = 0 }, "placed at the bone")
+      assert(s:getAttachNode("none") == nil and s:getAttachNode("arm\0x") == nil, "no such bone")
+      for _, take_off in ipairs({ function() s:removeAllChildren() end, function(node) s:removeChild(node) end }) do
+        local old = s:getAttachNode("arm")
+        take_off(old)
+        local new = s:getAttachNode("arm")
+        assert(new ~= old and new:getParent() == s, "a node that left the sprite no longer follows its bone there")
+        t.close(new:getPosition3D(), { x = 5, y = 10, z = 0 })
+      end
+      assert(s:removeAttachNode("arm") == s and #s:getChildren() == 0)
+      assert(s:getAttachNode("arm") ~= arm and s:removeAllAttachNode() == s and #s:getChildren() == 0)
     end },
   { "animations: none in .obj models; transition time", function()
       assert(cc.Animation3D:create(MODEL) == nil)
