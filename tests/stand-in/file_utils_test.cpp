@@ -246,3 +246,34 @@ TEST_F(Files, FailedWritesKeepTheFileAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+// The system reads a path up to its first zero byte; a name holding one names no file here, so
+// "only.txt\0x" neither reads only.txt nor lets a write, removal, rename or new folder reach the
+// shorter name.
+TEST_F(Files, ANameHoldingAZeroByteNamesNoFile) {
+    using namespace std::string_literals;
+    const std::string cut = "only.txt\0x"s;
+    EXPECT_FALSE(files->isFileExist(cut));
+    EXPECT_EQ(files->fullPathForFilename(cut), "");
+    EXPECT_TRUE(files->getDataFromFile(cut).isNull());
+    EXPECT_EQ(files->getFileSize(cut), -1);
+    const std::string full = dir + "/second/only.txt";
+    EXPECT_FALSE(files->isFileExist(full + "\0x"s));
+    EXPECT_TRUE(files->getDataFromFile(full + "\0x"s).isNull());
+    EXPECT_FALSE(files->writeStringToFile("lost", full + "\0x"s));
+    EXPECT_FALSE(files->removeFile(full + "\0x"s));
+    EXPECT_FALSE(files->renameFile(dir + "/second", "only.txt\0x"s, "moved.txt"));
+    EXPECT_FALSE(files->renameFile(dir + "/second", "only.txt", "moved.txt\0x"s));
+    EXPECT_FALSE(files->isDirectoryExist(dir + "/second\0x"s));
+    EXPECT_FALSE(files->createDirectory(dir + "/made\0x"s));
+    EXPECT_FALSE(files->removeDirectory(dir + "/first\0x"s));
+    EXPECT_EQ(files->getStringFromFile(full), std::string("a\0b", 3));
+    EXPECT_TRUE(files->isDirectoryExist(dir + "/first"));
+    EXPECT_FALSE(files->isDirectoryExist(dir + "/made"));
+    files->setSearchPaths({dir + "/second\0x"s});
+    EXPECT_FALSE(files->isFileExist("only.txt"));
+}
+
+}  // namespace

@@ -21,14 +21,20 @@ namespace {
 
 FileUtils* g_fileUtils = nullptr;
 
+// A path the system can take whole: not empty and without a zero byte. The system reads a path up
+// to its first zero byte, so "a.png\0x" would name "a.png"; such a name names nothing here.
+bool isWholePath(const std::string& path) {
+    return !path.empty() && path.find('\0') == std::string::npos;
+}
+
 bool isRegularFile(const std::string& path) {
     struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return isWholePath(path) && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool isDirectory(const std::string& path) {
     struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return isWholePath(path) && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool writeInPlace(const std::string& text, const std::string& path) {
@@ -98,7 +104,7 @@ bool FileUtils::isAbsolutePath(const std::string& path) const {
 constexpr std::size_t kMaxRemembered = 4096;
 
 const std::string* FileUtils::resolve(const std::string& name, Kind kind) const {
-    if (name.empty()) {
+    if (!isWholePath(name)) {
         return nullptr;
     }
     auto& cache = _fullPathCache[kind];
@@ -107,7 +113,8 @@ const std::string* FileUtils::resolve(const std::string& name, Kind kind) const 
     }
     auto looked = _filenameLookup.find(name);
     const std::string filename = looked != _filenameLookup.end() ? looked->second.asString() : name;
-    if (filename.empty()) return nullptr;  // an entry naming nothing (or no text) finds nothing
+    if (!isWholePath(filename))
+        return nullptr;  // an entry naming nothing (or no text) finds nothing
     // One look at each place answers both kinds: the first file and the first folder met on the
     // way are remembered, so that asking for the other kind next (as fullPathForFilename does
     // after a miss) walks no place twice.
@@ -116,7 +123,7 @@ const std::string* FileUtils::resolve(const std::string& name, Kind kind) const 
                    _fullPathCache[kDirectory].count(name) != 0};
     auto found = [&](const std::string& p) -> bool {
         struct stat st {};
-        if (::stat(p.c_str(), &st) != 0) return false;
+        if (!isWholePath(p) || ::stat(p.c_str(), &st) != 0) return false;
         if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return false;
         const Kind is = S_ISREG(st.st_mode) ? kFile : kDirectory;
         if (met[is]) return false;
@@ -238,7 +245,7 @@ bool FileUtils::writeStringToFile(const std::string& text, const std::string& fu
     // Written beside the file under a name of its own, then renamed over it: a write cut short
     // (a full disk, the process ending) fails and leaves the file as it was. A link is followed,
     // and the file keeps its permissions.
-    if (fullPath.empty()) return false;
+    if (!isWholePath(fullPath)) return false;
     forgetResolved();  // the new file may stand before one a name was found as
     std::string target = fullPath;
     struct stat st {};
@@ -344,7 +351,7 @@ bool FileUtils::writeToFile(const ValueMap& dict, const std::string& fullPath) c
 }
 
 bool FileUtils::createDirectory(const std::string& dirPath) const {
-    if (dirPath.empty()) {
+    if (!isWholePath(dirPath)) {
         return false;
     }
     forgetResolved();
@@ -363,7 +370,7 @@ bool FileUtils::removeDirectory(const std::string& dirPath) const {
     // A folder itself, not a link to one; what it holds goes first, deepest first, and links
     // inside it are removed as links, never followed.
     struct stat st {};
-    if (dirPath.empty() || ::lstat(dirPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    if (!isWholePath(dirPath) || ::lstat(dirPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         return false;
     }
     auto removeOne = [](const char* path, const struct stat*, int, struct FTW*) {
@@ -384,6 +391,7 @@ bool FileUtils::removeFile(const std::string& filepath) const {
 bool FileUtils::renameFile(const std::string& path, const std::string& oldname,
                            const std::string& name) const {
     const std::string dir = withTrailingSlash(path);
+    if (!isWholePath(dir + oldname) || !isWholePath(dir + name)) return false;
     forgetResolved();
     return std::rename((dir + oldname).c_str(), (dir + name).c_str()) == 0;
 }
