@@ -8,7 +8,8 @@
 #     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g"
 # Each entry runs as ctest runs it (command, working folder, environment), with HOST_HEADLESS=1,
 # and the first program of the build tree on its command line (a test program, luarun, the
-# player) runs under valgrind; its children are followed too. The logs go to
+# player) runs under valgrind (the programs it starts do not: MEMCHECK_OPTIONS=--trace-children=yes
+# follows them, slowing each to valgrind's pace too). The logs go to
 # BUILD_DIR/memcheck/NAME.PID.log. An entry fails when valgrind reports an error (exit 99) or when
 # the test itself fails: valgrind makes the programs 20 to 50 times slower, so a test that counts
 # on a helper's timing (the desktop tests under Xvfb) may fail for that alone. Extra valgrind
@@ -40,7 +41,8 @@ done
 
 logs=$build/memcheck
 mkdir -p "$logs"
-tests=$logs/tests.json
+tests=$(mktemp "$logs/tests.XXXXXX.json")
+trap 'rm -f "$tests"' EXIT
 ctest --test-dir "$build" -R "$1" --show-only=json-v1 >"$tests"
 count=$(jq '.tests | length' "$tests")
 if [ "$count" -eq 0 ]; then
@@ -65,7 +67,7 @@ run_one() {
     if [[ ${command[$i]} == "$build"/bin/* ]]; then
       cat >"$wrapper" <<EOF
 #!/bin/sh
-exec valgrind --error-exitcode=99 --track-origins=yes --num-callers=30 --trace-children=yes \\
+exec valgrind --error-exitcode=99 --track-origins=yes --num-callers=30 \\
   --suppressions="$root/tools/valgrind.supp" --log-file="$logs/$name.%p.log" \\
   ${MEMCHECK_OPTIONS:-} "${command[$i]}" "\$@"
 EOF
