@@ -12,9 +12,11 @@
 # follows them, slowing each to valgrind's pace too). The logs go to
 # BUILD_DIR/memcheck/NAME.PID.log. An entry fails when valgrind reports an error (exit 99) or when
 # the test itself fails: valgrind makes the programs 20 to 50 times slower, so a test that counts
-# on a helper's timing (the desktop tests under Xvfb) may fail for that alone. Extra valgrind
-# options come from MEMCHECK_OPTIONS (for example --leak-check=full), the time limit of one entry
-# from MEMCHECK_TIMEOUT (seconds, default 3600).
+# on a helper's timing (the desktop tests under Xvfb) may fail for that alone, and so does a test
+# that a program fails to start (valgrind runs posix_spawn's child as a fork, whose exec failure
+# the parent never hears of: the spawn answers success). Extra valgrind options come from
+# MEMCHECK_OPTIONS (for example --leak-check=full), the time limit of one entry from
+# MEMCHECK_TIMEOUT (seconds, default 3600).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
