@@ -14,7 +14,9 @@
 # the test itself fails: valgrind makes the programs 20 to 50 times slower, so a test that counts
 # on a helper's timing (the desktop tests under Xvfb) may fail for that alone, and so does a test
 # that a program fails to start (valgrind runs posix_spawn's child as a fork, whose exec failure
-# the parent never hears of: the spawn answers success). Extra valgrind options come from
+# the parent never hears of: the spawn answers success), and one whose results rest on long double
+# arithmetic (valgrind computes it with 64 bits: SQLite reads some real literals one bit apart,
+# extensions_lua_lsqlite3_interface). Extra valgrind options come from
 # MEMCHECK_OPTIONS (for example --leak-check=full), the time limit of one entry from
 # MEMCHECK_TIMEOUT (seconds, default 3600).
 set -euo pipefail
