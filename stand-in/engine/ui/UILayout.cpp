@@ -374,13 +374,13 @@ void Layout::doRelativeLayout() {
     };
     std::vector<Widget*> released;
     for (Widget* child : pending) {
-        const Align align = relative_parameter_of(child)->getAlign();
+        const RelativeLayoutParameter* parameter = relative_parameter_of(child);
         Widget* rel = nullptr;
-        if (align >= Align::LOCATION_ABOVE_LEFTALIGN) {
-            const auto found = named.find(relative_parameter_of(child)->getRelativeToWidgetName());
+        if (parameter->getAlign() >= Align::LOCATION_ABOVE_LEFTALIGN) {
+            const auto found = named.find(parameter->getRelativeToWidgetName());
             rel = found == named.end() ? nullptr : found->second;
             if (!rel || rel == child) continue;  // nothing to align to: it stays where it stands
-            if (!placed.count(rel) && relative_parameter_of(rel)) {
+            if (!placed.count(rel)) {            // every named sibling is laid out relatively too
                 waiting[rel].push_back(child);
                 continue;
             }
