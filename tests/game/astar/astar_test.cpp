@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include "base/Array.h"
@@ -193,6 +194,37 @@ TEST_F(GridAStar, NodeResetByInitIsBlockedForTheSearch) {
     EXPECT_FALSE(grid->getNode(1, 0)->isWalkable());
     EXPECT_TRUE(find(grid, {0, 0}, {2, 0}).empty());
     EXPECT_TRUE(grid->hasBarrier(0, 0, 2, 0));
+}
+
+// After joining a node to an earlier one, the cut goes on with the node before the one joined to:
+// that node is not joined onward, though here it sees the first node.
+TEST_F(GridAStar, FloydGoesOnBeforeTheNodeItJoinedTo) {
+    AStarNodeGrid* grid = drawGrid({"....", ".#.#", "...."});
+    ASSERT_FALSE(find(grid, {3, 2}, {0, 0}).empty());
+    cocos2d::__Array* held = astar->getFloydPath();
+    held->removeAllObjects();  // a path as a script may leave it
+    for (Cell c : std::vector<Cell>{{3, 2}, {2, 1}, {1, 2}, {0, 2}, {0, 1}, {1, 0}, {0, 0}})
+        held->addObject(grid->getNode(c.first, c.second));
+    astar->floyd();
+    EXPECT_EQ(path(), (std::vector<Cell>{{3, 2}, {2, 1}, {1, 2}, {0, 2}, {0, 0}}));
+}
+
+// Scripts set parents too. Where they close a loop, the path ends at the node that closes it
+// instead of walking the loop for ever.
+TEST_F(GridAStar, PathEndsWhereTheParentsLoop) {
+    AStarNodeGrid* grid = drawGrid({".....", ".....", "....."});
+    ASSERT_EQ(find(grid, {0, 1}, {4, 1}).size(), 5u);
+    for (int x = 1; x < 5; ++x) {
+        for (int y = 0; y < 3; ++y) {
+            const int partner = x % 2 == 1 ? x + 1 : x - 1;  // columns 1 and 2, 3 and 4
+            grid->getNode(x, y)->setParent(grid->getNode(partner, y));
+        }
+    }
+    ASSERT_TRUE(astar->search());
+    const std::vector<Cell> again = path();
+    ASSERT_FALSE(again.empty());
+    EXPECT_EQ(again.back(), Cell(4, 1));
+    EXPECT_EQ(std::set<Cell>(again.begin(), again.end()).size(), again.size());
 }
 
 }  // namespace
