@@ -47,12 +47,34 @@ TEST(RoadGrid, RoadAlongARowComesGoalFirst) {
 }
 
 TEST(RoadGrid, BlockedStartSnapsToTheNearestFreeCell) {
+    // Free cells by their offset from the blocked start (10, 10), and the one it snaps to: the
+    // nearest within three rows and columns, the first met (rows outer, both from -3) of equally
+    // near ones.
+    struct Case {
+        std::vector<Cell> free;
+        Cell snapped;
+    };
+    const Case cases[] = {
+        {{{0, -3}, {2, 1}}, {2, 1}},  // 3 and 2.24 away
+        {{{3, 0}}, {3, 0}},          {{{3, 3}}, {3, 3}},
+        {{{-3, -3}}, {-3, -3}},      {{{0, 1}, {1, 0}, {0, -1}, {-1, 0}}, {-1, 0}},
+    };
+    for (const Case& c : cases) {
+        NewAStar finder;
+        for (Cell f : c.free) openCell(10 + f.first, 10 + f.second);
+        const Cell snapped{10 + c.snapped.first, 10 + c.snapped.second};
+        ASSERT_EQ(finder.findRoad(px(10), px(10), px(snapped.first), px(snapped.second)),
+                  NewAStar::Road::Found)
+            << c.snapped.first << "," << c.snapped.second;
+        EXPECT_EQ(finder.road(), (std::vector<Cell>{snapped}));
+    }
     NewAStar finder;
-    openCell(10, 10 - 3);      // offset (0, -3): 3 away
-    openCell(10 + 2, 10 + 1);  // offset (2, 1): 2.24 away
-    ASSERT_EQ(finder.findRoad(px(10), px(10), px(12), px(11)), NewAStar::Road::Found);
-    EXPECT_EQ(finder.road(), (std::vector<Cell>{{12, 11}}));
+    openCell(10, 10 - 3);
+    openCell(10 + 2, 10 + 1);
     EXPECT_EQ(finder.findRoad(px(10), px(10), px(10), px(7)), NewAStar::Road::None);
+    NewAStar::initMap();
+    openCell(10 + 4, 10);  // four rows away: out of reach, so the start stays where it is
+    EXPECT_EQ(finder.findRoad(px(10), px(10), px(14), px(10)), NewAStar::Road::None);
 }
 
 TEST(RoadGrid, DiagonalsPassBlockedCornersAndCostFourteen) {
