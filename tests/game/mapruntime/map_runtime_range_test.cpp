@@ -31,6 +31,11 @@ TEST(EllipticRange, DecidesByTheEllipseAroundTheOwner) {
         {100, 0, 85, 0, false},  // vertical semi-axis 80
         {100, 0, 75, 0, true},
         {100, 0, -80, 0, true},  // on the border
+        // Right at the border, where computing R² dy² / d² in double precision would answer
+        // otherwise.
+        {164, 36, 128, 0, false},
+        {261, 189, 144, 0, true},
+        {218, 182, 96, 0, true},
         {100, 100, 0, 0, true},
         {100, 101, 0, 0, false},  // bounding test
         {100, 101, 0, 2, true},   // the radius widens both tests

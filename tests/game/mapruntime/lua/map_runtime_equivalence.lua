@@ -42,7 +42,7 @@ local function randomUnit(index, field)
         radius_ = (r() < 0.5) and 0 or r() * 20,
         radiusOffsetX_ = (r() < 0.8) and 0 or r(-5, 5), radiusOffsetY_ = (r() < 0.8) and 0 or r(-5, 5),
         fireVision_ = r(40, 220), fireRange_ = r(-10, 150),
-        AImode_ = r(0, 6), walkLayer_ = r(0, 3),
+        AImode_ = r(0, 6), walkLayer_ = r(0, 4),  -- 4: a layer past the ones with a rule
         isHide = r() < 0.05, destroyed_ = r() < 0.03, collisionEnabled_ = r() < 0.95,
     }
     local odd = r()

@@ -38,12 +38,12 @@ for _, case in ipairs{
 end
 
 -- Walk layers: main ids 160201 to 160204 reach only layer 1, the others anything but layer 3.
-local layers = {{walkLayer_ = 1}, {walkLayer_ = 2}, {walkLayer_ = 3}, {walkLayer_ = 0}}
+local layers = {{walkLayer_ = 1}, {walkLayer_ = 2}, {walkLayer_ = 3}, {walkLayer_ = 0}, {walkLayer_ = 4}}
 for _, case in ipairs{
     {mainId = 160201, expected = "3 S t1"},
     {mainId = 160204, expected = "3 S t1"},
-    {mainId = 160205, expected = "3 S t1,t2,t4"},
-    {mainId = 160200, expected = "3 S t1,t2,t4"},
+    {mainId = 160205, expected = "3 S t1,t2,t4,t5"},
+    {mainId = 160200, expected = "3 S t1,t2,t4,t5"},
 } do
     S.expectEvents(shootAt({mainID_ = case.mainId}, layers), {case.expected}, "walk layers, main id " .. case.mainId)
 end
@@ -112,4 +112,28 @@ do
     S.expectEvents(S.frame(rt, all, {B}, {B}), {"4 A"}, "B removed and added again: its list went with it")
     T.x_ = 10
     S.expectEvents(S.frame(rt, all), {"3 B T", "3 A T"}, "B's list is made again")
+end
+
+-- A shooter whose fire range fell to 0 reports nothing, not even that it has no target, though its
+-- candidate list stays.
+do
+    local rt = MapRuntimeC:create()
+    local Sh = unit{id_ = "S", index_ = 1, campId_ = 1, fireRange_ = 100}
+    local T = unit{id_ = "T", index_ = 2, campId_ = 8, x_ = 10}
+    local all = {Sh, T}
+    S.expectEvents(S.frame(rt, all, all), {"3 S T"}, "in range: the list is made")
+    for _, case in ipairs{{0, {}}, {100, {"3 S T"}}} do
+        Sh.fireRange_ = case[1]
+        S.expectEvents(S.frame(rt, all), case[2], "fire range " .. case[1])
+    end
+end
+
+-- An attack target of 0 names no unit, though a unit may have the index 0.
+do
+    local rt = MapRuntimeC:create()
+    local P = unit{id_ = "P", index_ = 1, campId_ = 2, fireRange_ = 100}
+    local Z = unit{id_ = "Z", index_ = 0, campId_ = 2, fireRange_ = 100, x_ = 10}
+    S.expectEvents(S.frame(rt, {P, Z}, {P, Z}), {}, "attack target 0 is not the unit of index 0")
+    Z._willNearAttackIndex = 1
+    S.expectEvents(S.frame(rt, {P, Z}), {"3 Z P", "3 P Z"}, "an attack target of 1 names P")
 end
