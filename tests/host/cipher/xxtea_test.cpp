@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -101,10 +102,10 @@ TEST(Xxtea, SingleWordIsLeftUnchanged) {
 }
 
 TEST(Xxtea, RoundTripsEveryLengthClass) {
-    // Lengths 1..9 cover every remainder modulo 4 with zero, one and two full words; the larger
-    // ones take the round count to its floor of 6.
+    // Lengths 1..9 cover every remainder modulo 4 with zero, one and two full words; 207 and 208
+    // bytes make 53 words, the fewest with the floor of 6 rounds, and the larger ones stay there.
     for (std::uint32_t length :
-         {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 51u, 52u, 53u, 1000u, 65537u}) {
+         {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 51u, 52u, 53u, 207u, 208u, 1000u, 65537u}) {
         std::string plain;
         for (std::uint32_t i = 0; i < length; ++i) plain.push_back(char(i * 37 + 11));
         const std::string cipher = encipher(plain, kKey);
@@ -163,6 +164,46 @@ TEST(Xxtea, LengthWordMustFitTheData) {
         if (fits) {
             EXPECT_EQ(back, std::string("abcdefgh").substr(0, stored));
         }
+    }
+}
+
+TEST(Xxtea, PackedWordsAndTheirUnpacking) {
+    // Little-endian words, the last one zero-filled, and the length word when asked for.
+    for (const bool withLength : {true, false}) {
+        std::uint32_t count = 99;
+        std::unique_ptr<std::uint32_t[]> words(
+            xxtea_pack_words(bytes("abcde"), 5, withLength, &count));
+        ASSERT_EQ(count, withLength ? 3u : 2u);
+        EXPECT_EQ(words[0], 0x64636261u);
+        EXPECT_EQ(words[1], 0x65u);
+        if (withLength) EXPECT_EQ(words[2], 5u);
+    }
+    // Unpacking checks the length word when asked: it must lie in [4n - 7, 4n - 4], which no
+    // word count below two allows.
+    struct Case {
+        std::vector<std::uint32_t> words;
+        bool check;
+        const char* plain;  // null: refused
+        std::uint32_t length;
+    } cases[] = {
+        {{0x64636261, 0x65, 5}, true, "abcde", 5},
+        {{0x64636261, 0x65, 8}, true, "abcde\0\0\0", 8},
+        {{0x64636261, 0x65, 4}, true, nullptr, 0},
+        {{0x64636261, 0x65, 9}, true, nullptr, 0},
+        {{0}, true, nullptr, 0},
+        {{}, true, nullptr, 0},
+        {{0x64636261, 0x65}, false, "abcde\0\0\0", 8},
+    };
+    for (const Case& c : cases) {
+        std::uint32_t length = 99;
+        Buffer out(
+            xxtea_unpack_words(c.words.data(), std::uint32_t(c.words.size()), c.check, &length));
+        ASSERT_EQ(out != nullptr, c.plain != nullptr) << c.words.size() << " words";
+        EXPECT_EQ(length, c.length);
+        if (!out) continue;
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(out.get()), length),
+                  std::string(c.plain, c.length));
+        EXPECT_EQ(out.get()[length], 0);
     }
 }
 
