@@ -51,6 +51,7 @@ TEST_F(ChunkFixture, WithoutKeyAndTagTaggedChunksReachLuaUnchanged) {
         {"cleared", nullptr, 0, nullptr, 0},
         {"zero tag length", kKey.data(), int(kKey.size()), kTag.data(), 0},
         {"null key", nullptr, 17, kTag.data(), int(kTag.size())},
+        {"zero key length", kKey.data(), 0, kTag.data(), int(kTag.size())},
     };
     for (const Case& c : cases) {
         stack->setScriptKeyAndTag(c.key, c.keyLength, c.tag, c.tagLength);
@@ -64,8 +65,11 @@ TEST_F(ChunkFixture, WithoutKeyAndTagTaggedChunksReachLuaUnchanged) {
 TEST_F(ChunkFixture, ScriptFilesRunEncipheredOrPlain) {
     std::string enciphered = write("src/main.luac", encipher("return 5"));
     std::string plain = write("src/other.lua", "return '6'");
+    // Cut at the last ".luac": the folder's ".luac" is part of the name.
+    std::string inFolder = write("src/v.luac.d/main.luac", encipher("return 7"));
     EXPECT_EQ(stack->runScriptFile(enciphered.c_str()), 5);
     EXPECT_EQ(stack->runScriptFile(plain.c_str()), 6);
+    EXPECT_EQ(stack->runScriptFile(inFolder.c_str()), 7);
     lua_settop(L, 0);
 }
 

@@ -34,15 +34,20 @@ TEST_F(ModuleLoaderTest, ModulesAreFoundAsLuacBeforeLuaInEachPathEntry) {
     write("second/app/Later.lua", "return 'second entry'");
     write("second/app/views/Main.luac", "return 'second luac'");
     write("first/app/Sealed.luac", encipher("return 'deciphered'"));
+    write("first/app/luacheck/Main.lua", "return 'cut at the last luac'");
     setPath(first + "/?.lua;" + second + "/?.lua");
 
     struct Case {
         const char* name;
         const char* outcome;
     } cases[] = {
-        {"app.views.Main", "first luac"}, {"app.Only", "only lua"},
-        {"app.Later", "second entry"},    {"app.Sealed", "deciphered"},
-        {"app.Only.lua", "only lua"},     {"app.Sealed.luac", "deciphered"},
+        {"app.views.Main", "first luac"},
+        {"app.Only", "only lua"},
+        {"app.Later", "second entry"},
+        {"app.Sealed", "deciphered"},
+        {"app.Only.lua", "only lua"},
+        {"app.Sealed.luac", "deciphered"},
+        {"app.luacheck.Main.luac", "cut at the last luac"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(require(c.name), c.outcome) << c.name;
@@ -76,12 +81,18 @@ TEST_F(ModuleLoaderTest, ALeadingDotNeverMakesTheModulePathAbsolute) {
 TEST_F(ModuleLoaderTest, LoadErrorsAndMissingModulesReachRequiresReport) {
     write("src/app/Broken.lua", "return +");
     write("src/app/Sealed.luac", encipher("return 1", "another key 12345"));
+    write("src/app/SealedBroken.luac", encipher("return +"));
     setPath((dir / "src").string() + "/?.lua");
 
     std::string syntax = require("app.Broken");
     EXPECT_EQ(syntax.rfind("error: ", 0), 0u) << syntax;
     EXPECT_NE(syntax.find("Broken.lua"), std::string::npos) << syntax;
     EXPECT_NE(syntax.find("unexpected symbol near"), std::string::npos) << syntax;
+
+    // A deciphered chunk is named by its file, like a plain one.
+    std::string sealedSyntax = require("app.SealedBroken");
+    EXPECT_NE(sealedSyntax.find("SealedBroken.luac"), std::string::npos) << sealedSyntax;
+    EXPECT_NE(sealedSyntax.find("unexpected symbol near"), std::string::npos) << sealedSyntax;
 
     std::string sealed = require("app.Sealed");
     EXPECT_NE(sealed.find("does not decipher with the script key"), std::string::npos) << sealed;

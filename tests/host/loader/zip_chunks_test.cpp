@@ -157,6 +157,23 @@ TEST_F(ZipChunksTest, AnEntryWithoutANameDoesNotEndTheListing) {
     EXPECT_EQ(eval("return package.preload[''] == nil"), "true");
 }
 
+// An entry name is cut at its last ".lua", so a folder's ".lua" stays part of the module name.
+TEST_F(ZipChunksTest, ModuleNamesEndAtTheLastLuaOfTheEntryName) {
+    std::string path = (dir / "folders.zip").string();
+    makeZip(path, {{"game/old.lua.d/util.lua", "return 'util'"}});
+    EXPECT_EQ(preload({path.c_str()}), "1:true");
+    EXPECT_EQ(preloaded(), "game.old.lua.d.util");
+}
+
+// Without a preload table there is nowhere to put the chunks: the answer is false.
+TEST_F(ZipChunksTest, WithoutAPreloadTableTheAnswerIsFalse) {
+    std::string path = (dir / "scripts.zip").string();
+    eval("saved_preload = package.preload; package.preload = nil");
+    EXPECT_EQ(preload({path.c_str()}), "1:false");
+    eval("package.preload = saved_preload; saved_preload = nil");
+    EXPECT_EQ(preloaded(), "");
+}
+
 TEST(ZipFileTest, ListsEntriesInOrderAndReadsTheirBytes) {
     std::filesystem::path path = std::filesystem::temp_directory_path() /
                                  ("host-zipfile-" + std::to_string(::getpid()) + ".zip");
