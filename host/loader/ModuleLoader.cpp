@@ -55,7 +55,11 @@ std::string findModuleFile(std::string_view packagePath, const std::string& name
 }  // namespace
 
 int lua_module_loader(lua_State* L) {
-    std::string name = modulePath(luaL_checkstring(L, 1));
+    // Every byte of the name counts: one holding a zero byte names no file (the part before that
+    // byte is another module's name).
+    size_t nameLength = 0;
+    const char* moduleName = luaL_checklstring(L, 1, &nameLength);
+    std::string name = modulePath(std::string(moduleName, nameLength));
 
     lua_getglobal(L, "package");
     lua_getfield(L, -1, "path");

@@ -134,8 +134,10 @@ bool preloadZip(LuaStack& stack, lua_State* L, const std::string& zipPath) {
 int LuaStack::preloadZipChunks(lua_State* L) {
     int top = lua_gettop(L);
     if (top == 0) return 0;
-    const char* path = lua_tostring(L, top);
-    std::string zipPath = path ? path : "";
+    // Every byte of the path counts: one holding a zero byte names no file.
+    size_t pathLength = 0;
+    const char* path = lua_tolstring(L, top, &pathLength);
+    std::string zipPath = path ? std::string(path, pathLength) : std::string();
     lua_settop(L, 0);
     lua_pushboolean(L, !zipPath.empty() && preloadZip(*this, L, zipPath));
     return 1;

@@ -2,6 +2,8 @@
 // in each entry, enciphered or plain.
 #include "chunk_fixture.h"
 
+#include "host/loader/ModuleLoader.h"
+
 #include <algorithm>
 
 namespace loadertest {
@@ -76,6 +78,18 @@ TEST_F(ModuleLoaderTest, ALeadingDotNeverMakesTheModulePathAbsolute) {
 
     setPath((dir / "lib").string() + "/?.lua");
     EXPECT_EQ(require(".inside"), "inside");
+}
+
+// Every byte of a module name counts: a name holding a zero byte names no file, though the part
+// before that byte names one.
+TEST_F(ModuleLoaderTest, ANameHoldingAZeroByteNamesNoFile) {
+    write("src/app/Main.lua", "return 'main'");
+    setPath((dir / "src").string() + "/?.lua");
+    lua_pushcfunction(L, lua_module_loader);
+    lua_setglobal(L, "searcher");
+    EXPECT_EQ(eval("return type(searcher('app.Main'))"), "function");
+    EXPECT_EQ(eval("return select('#', searcher('app.Main\\0.x'))"), "0");
+    eval("searcher = nil");
 }
 
 TEST_F(ModuleLoaderTest, LoadErrorsAndMissingModulesReachRequiresReport) {

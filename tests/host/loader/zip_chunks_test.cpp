@@ -86,6 +86,9 @@ TEST_F(ZipChunksTest, TheScriptFunctionPreloadsFromLua) {
     lua_setglobal(L, "LuaLoadChunksFromZIP");
     std::string path = (dir / "scripts.zip").string();
     EXPECT_EQ(eval("return select('#', LuaLoadChunksFromZIP())"), "0");
+    // Every byte of the path counts: one holding a zero byte names no file.
+    EXPECT_EQ(eval("return LuaLoadChunksFromZIP([[" + path + "]] .. '\\0.zip')"), "false");
+    EXPECT_EQ(preloaded(), "");
     EXPECT_EQ(eval("return LuaLoadChunksFromZIP([[" + path + "]]) and require('game.net')"), "net");
     eval("LuaLoadChunksFromZIP = nil");
 }
