@@ -111,9 +111,14 @@ TEST_F(ModuleLoaderTest, LoadErrorsAndMissingModulesReachRequiresReport) {
     std::string sealed = require("app.Sealed");
     EXPECT_NE(sealed.find("does not decipher with the script key"), std::string::npos) << sealed;
 
-    std::string missing = require("app.Missing");
-    EXPECT_EQ(missing.rfind("error: ", 0), 0u) << missing;
-    EXPECT_NE(missing.find("module 'app.Missing' not found"), std::string::npos) << missing;
+    // A file that reads as nothing (an empty one) is no module either.
+    write("src/app/Empty.luac", "");
+    for (const char* name : {"app.Missing", "app.Empty"}) {
+        std::string missing = require(name);
+        EXPECT_EQ(missing.rfind("error: ", 0), 0u) << missing;
+        EXPECT_NE(missing.find("module '" + std::string(name) + "' not found"), std::string::npos)
+            << missing;
+    }
 
     EXPECT_EQ(eval("return (pcall(require))"), "false");
 }
