@@ -43,7 +43,8 @@ bool check_one(lua_State* L, char kind, int index, tolua_failure* err) {
             return tolua_check_number(L, index, 1, err);
         case 'b':
             return tolua_check_bool(L, index, 0, err);
-        default:
+        default:  // a kind no check knows: refused with a record the raise can read
+            *err = {index, 0, nullptr};
             return false;
     }
 }
