@@ -57,7 +57,7 @@ protected:
     int _tag = 0;
     bool _enable = true;
     bool _collisionEnable = true;
-    float _maxForce;
+    float _maxForce = 0.0f;  // unlimited once init has run
 };
 
 class PhysicsJointFixed : public PhysicsJoint {
