@@ -119,12 +119,19 @@ TEST_F(UserDefaults, AWriteThatFailsIsLoggedAndLosesNothing) {
 }
 
 TEST_F(UserDefaults, AnEmptyOrMissingFileIsNoLoss) {
-    std::ofstream{file()};
-    testing::internal::CaptureStdout();
-    restarted()->setIntegerForKey("a", 1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_FALSE(FileUtils::getInstance()->isFileExist(file() + ".unreadable"));
-    EXPECT_EQ(restarted()->getIntegerForKey("a"), 1);
+    const std::pair<const char*, const char*> cases[] = {
+        {"empty", ""},
+        {"blanks", " \t\r\n"},
+        {"a byte order mark and blanks", "\xEF\xBB\xBF\n "},
+    };
+    for (const auto& [what, text] : cases) {
+        std::ofstream(file(), std::ios::binary) << text;
+        testing::internal::CaptureStdout();
+        restarted()->setIntegerForKey("a", 1);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << what;
+        EXPECT_FALSE(FileUtils::getInstance()->isFileExist(file() + ".unreadable")) << what;
+        EXPECT_EQ(restarted()->getIntegerForKey("a"), 1) << what;
+    }
 }
 
 // A file written elsewhere may hold integers beyond int: each reads as the nearest int, not as
