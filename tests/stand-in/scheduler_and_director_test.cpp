@@ -16,11 +16,13 @@
 #include "2d/ActionInterval.h"
 #include "2d/ActionManager.h"
 #include "2d/Node.h"
+#include "2d/Scene.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
 #include "base/ScriptSupport.h"
 #include "base/SharedRetain.h"
+#include "physics/PhysicsBody.h"
 
 namespace {
 
@@ -345,6 +347,28 @@ TEST(Director, RefusesAnIntervalThatIsNotAFiniteNonNegativeNumber) {
     }
     director->setAnimationInterval(0);  // as fast as frames come: allowed
     EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 0);
+    Director::destroyInstance();
+}
+
+// A paused director steps no physics: a falling body's node keeps its place over the paused
+// frames and falls on once the director resumes.
+TEST(Director, PausedDirectorStepsNoPhysics) {
+    Director* director = Director::getInstance();
+    Scene* scene = Scene::createWithPhysics();
+    Node* node = Node::create();
+    node->setPosition(100, 1000);
+    node->setPhysicsBody(PhysicsBody::create(1.0f));
+    scene->addChild(node);
+    director->runWithScene(scene);
+    for (int i = 0; i < 3; ++i) director->mainLoop();
+    const float y = node->getPositionY();
+    EXPECT_LT(y, 1000);
+    director->pause();
+    for (int i = 0; i < 3; ++i) director->mainLoop();
+    EXPECT_EQ(node->getPositionY(), y);
+    director->resume();
+    for (int i = 0; i < 3; ++i) director->mainLoop();
+    EXPECT_LT(node->getPositionY(), y);
     Director::destroyInstance();
 }
 

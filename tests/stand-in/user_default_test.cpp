@@ -107,6 +107,8 @@ TEST_F(UserDefaults, AWriteThatFailsIsLoggedAndLosesNothing) {
         const std::string log = testing::internal::GetCapturedStdout();
         EXPECT_NE(log.find("UserDefault: " + file() + " is not written"), std::string::npos) << log;
         EXPECT_EQ(store->getIntegerForKey(key), 2);
+        EXPECT_FALSE(FileUtils::getInstance()->isFileExist(file() + ".tmp"))
+            << "nothing is left aside";
         // A folder under the file's name, for the next round.
         ASSERT_EQ(std::system(("mkdir -p " + file()).c_str()), 0);
     }
