@@ -121,6 +121,9 @@ TEST_F(UserDefaults, AWriteThatFailsIsLoggedAndLosesNothing) {
 }
 
 TEST_F(UserDefaults, AnEmptyOrMissingFileIsNoLoss) {
+    testing::internal::CaptureStdout();
+    restarted()->setIntegerForKey("a", 1);  // no file yet
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "missing";
     const std::pair<const char*, const char*> cases[] = {
         {"empty", ""},
         {"blanks", " \t\r\n"},
