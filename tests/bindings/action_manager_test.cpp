@@ -89,6 +89,8 @@ TEST_F(ActionSteps, RotationsTurnTheShortWayAndIn3D) {
 }
 
 TEST_F(ActionSteps, PauseHoldsAndResumeGoesOn) {
+    Node* held = Node::create();  // paused before all are: resuming them leaves it paused
+    manager->addAction(FadeTo::create(1.0f, 0), held, true);
     manager->addAction(FadeTo::create(1.0f, 0), node, true);
     run(5);
     EXPECT_EQ(node->getOpacity(), 255);
@@ -102,6 +104,52 @@ TEST_F(ActionSteps, PauseHoldsAndResumeGoesOn) {
     manager->resumeTargets(paused);
     run(5);
     EXPECT_EQ(node->getOpacity(), 0);
+    EXPECT_EQ(held->getOpacity(), 255);
+}
+
+// Removal by tag: one removal takes the first action of that tag, the other every one.
+TEST_F(ActionSteps, RemovalByTagTakesTheFirstOrEveryActionOfTheTag) {
+    for (bool every : {false, true}) {
+        for (int k = 0; k < 3; ++k) {
+            auto* move = MoveBy::create(10, Vec2(1, 0));
+            move->setTag(k == 1 ? 4 : 3);
+            manager->addAction(move, node, false);
+        }
+        if (every)
+            manager->removeAllActionsByTag(3, node);
+        else
+            manager->removeActionByTag(3, node);
+        EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), every ? 1 : 2) << every;
+        ASSERT_NE(manager->getActionByTag(4, node), nullptr) << every;
+        manager->removeAllActionsFromTarget(node);
+    }
+}
+
+// An action's call may remove every action of its own target or of another target the update
+// has yet to step or has stepped: the update goes on, stepping every other target once.
+TEST_F(ActionSteps, ActionsMayRemoveEveryActionOfATargetWhileStepping) {
+    const struct {
+        const char* what;
+        int removed;  // 0 before, 1 its own target, 2 after
+    } cases[] = {{"a target stepped before", 0}, {"its own target", 1}, {"a target after it", 2}};
+    for (const auto& c : cases) {
+        Node* nodes[3] = {Node::create(), Node::create(), Node::create()};
+        manager->addAction(MoveBy::create(1, Vec2(10, 0)), nodes[0], false);
+        manager->addAction(
+            Sequence::createWithTwoActions(
+                CallFunc::create([&] { manager->removeAllActionsFromTarget(nodes[c.removed]); }),
+                MoveBy::create(1, Vec2(10, 0))),
+            nodes[1], false);
+        manager->addAction(MoveBy::create(1, Vec2(10, 0)), nodes[2], false);
+        run(1);  // first tick
+        run(1);
+        for (int k = 0; k < 3; ++k) {
+            if (k == c.removed) continue;
+            EXPECT_FLOAT_EQ(nodes[k]->getPositionX(), 1) << c.what << ": node " << k;
+        }
+        EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(nodes[c.removed]), 0) << c.what;
+        manager->removeAllActions();
+    }
 }
 
 TEST_F(ActionSteps, ActionsMayRemoveActionsWhileStepping) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "2d/Layer.h"
+#include "2d/ProtectedNode.h"
 #include "2d/Scene.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
@@ -102,6 +103,46 @@ TEST_F(EventDispatcherOrder, SceneGraphListenersGoTopmostFirst) {
     }
 }
 
+// A protected node's protected children go as it draws them: those below local Z 0 before it,
+// the rest (local Z 0 included) after it and before its own children of the same local Z.
+TEST_F(EventDispatcherOrder, ProtectedChildrenGoAsTheirNodeDrawsThem) {
+    ProtectedNode* holder = ProtectedNode::create();
+    Node* below = Node::create();
+    Node* level = Node::create();
+    Node* child = Node::create();
+    Node* childBelow = Node::create();
+    scene->addChild(holder);
+    holder->addProtectedChild(below, -1);
+    holder->addProtectedChild(level, 0);
+    holder->addChild(child, 0);
+    holder->addChild(childBelow, -1);
+    for (auto [node, name] : {std::pair<Node*, const char*>{holder, "holder"},
+                              {below, "below"},
+                              {level, "level"},
+                              {child, "child"},
+                              {childBelow, "childBelow"}})
+        listen(node, name);
+    EXPECT_EQ(dispatch(), "child,level,holder,below,childBelow");
+}
+
+// A scene pushed over the running one (built before, so the scene graph did not change since the
+// last event) has its listeners in its own draw order, not in the order they were added.
+TEST_F(EventDispatcherOrder, ScenePushedOverTheRunningOneGoesInItsOwnDrawOrder) {
+    listen(scene, "first scene");
+    Scene* pushed = Scene::create();
+    Node* lower = Node::create();
+    Node* upper = Node::create();
+    pushed->addChild(lower, 0);
+    pushed->addChild(upper, 1);
+    listen(lower, "lower");
+    listen(upper, "upper");
+    EXPECT_EQ(dispatch(), "first scene");
+    director->pushScene(pushed);
+    director->mainLoop();
+    ASSERT_TRUE(upper->isRunning());
+    EXPECT_EQ(dispatch(), "upper,lower");
+}
+
 // A listener paused with its node hears events again once it is added anew, with a fixed
 // priority or to a running node.
 TEST_F(EventDispatcherOrder, ListenerAddedAgainAfterItsNodePausedIsHeard) {
@@ -132,7 +173,7 @@ TEST_F(EventDispatcherOrder, ListenerAddedAgainAfterItsNodePausedIsHeard) {
 }
 
 // Removal by kind takes the listeners of that kind only; custom listeners are removed by their
-// event's name, never by kind.
+// event's name, never by kind, and removal by name takes custom listeners only.
 TEST_F(EventDispatcherOrder, RemovalByKindLeavesCustomListeners) {
     EventListenerKeyboard* keys = EventListenerKeyboard::create();
     keys->onKeyReleased = [](int, Event*) {};
@@ -140,6 +181,9 @@ TEST_F(EventDispatcherOrder, RemovalByKindLeavesCustomListeners) {
     events->addEventListenerWithFixedPriority(listener("custom"), 1);
     events->removeEventListenersForType(EventListener::Type::CUSTOM);
     EXPECT_EQ(dispatch(), "custom");
+    // and removal by a custom event's name leaves a listener of another kind under that id
+    events->removeCustomEventListeners(EventListenerKeyboard::LISTENER_ID);
+    EXPECT_TRUE(keys->isRegistered());
     events->removeEventListenersForType(EventListener::Type::KEYBOARD);
     EXPECT_FALSE(keys->isRegistered());
     EXPECT_EQ(dispatch(), "custom");
@@ -395,9 +439,12 @@ TEST_F(EventDispatcherOrder, TouchListenerLeavingInItsCallbackNeitherClaimsNorSw
     intptr_t id[] = {1};
     float x[] = {10}, y[] = {10};
     view->handleTouchesBegin(1, id, x, y);
+    // Back before the touch ends, it hears no end of a touch it never claimed.
+    events->addEventListenerWithFixedPriority(leaving, -2);
     view->handleTouchesEnd(1, id, x, y);
     EXPECT_EQ(testing::PrintToString(log), testing::PrintToString(std::vector<std::string>{
                                                "leaving began", "below began", "below ended"}));
+    events->removeEventListener(leaving);
     events->removeEventListener(below);
 }
 
@@ -435,6 +482,21 @@ TEST_F(EventDispatcherOrder, StoppedEventDispatchedAgainReachesTheFirstListener)
                   testing::PrintToString(std::vector<std::string>{"first"}))
             << round;
     }
+}
+
+// An event's current target is the listener's node during its call and nothing once dispatched
+// (a script may keep the event past the node).
+TEST_F(EventDispatcherOrder, EventHasNoCurrentTargetOnceDispatched) {
+    Node* node = Node::create();
+    scene->addChild(node);
+    Node* during = nullptr;
+    events->addEventListenerWithSceneGraphPriority(
+        EventListenerCustom::create("e", [&](EventCustom* e) { during = e->getCurrentTarget(); }),
+        node);
+    EventCustom event("e");
+    events->dispatchEvent(&event);
+    EXPECT_EQ(during, node);
+    EXPECT_EQ(event.getCurrentTarget(), nullptr);
 }
 
 // Listeners removed one by one, by their node, with their node and re-added: the others keep
@@ -551,6 +613,8 @@ TEST_F(EventDispatcherOrder, FixedPriorityZeroIsARefusalTheLogSays) {
     EXPECT_EQ(dispatch(), "");
     events->addEventListenerWithFixedPriority(refused, 1);
     EXPECT_EQ(dispatch(), "zero");
+    events->setPriority(refused, 0);  // nor is it given later
+    EXPECT_EQ(refused->getFixedPriority(), 1);
 }
 
 }  // namespace

@@ -16,10 +16,13 @@
 #include "2d/ActionInterval.h"
 #include "2d/ActionManager.h"
 #include "2d/Node.h"
+#include "2d/Scene.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
+#include "base/ScriptSupport.h"
 #include "base/SharedRetain.h"
+#include "physics/PhysicsBody.h"
 
 namespace {
 
@@ -38,6 +41,7 @@ TEST(Scheduler, IntervalRepeatAndDelay) {
         {"once", 0, 0, 0, 1},
         {"three times", 0, 2, 0, 3},
         {"after a delay", 0, Scheduler::kRepeatForever, 0.55f, 4},
+        {"after a delay the updates reach exactly", 0, Scheduler::kRepeatForever, 0.2f, 8},
     };
     for (const auto& c : cases) {
         Scheduler scheduler;
@@ -131,6 +135,8 @@ TEST(Scheduler, ATimersFirstUpdateOnlyStartsItsClock) {
         EXPECT_FLOAT_EQ(calls[name].at(0).elapsed, 0.1f) << name;
     }
     EXPECT_NEAR(calls["every 0.25 s"].at(0).elapsed, 0.3f, 1e-5f);
+    // A delayed one is given the time gathered past its delay.
+    EXPECT_NEAR(calls["after 0.15 s"].at(0).elapsed, 0.05f, 1e-5f);
 
     // Paused after its clock started, a timer keeps the time it gathered: no new start.
     Scheduler other;
@@ -193,6 +199,82 @@ TEST(Scheduler, ANodeCleanedUpOrGivenAnotherSchedulerKeepsNoCallbackThere) {
         first->release();
         other->release();
     }
+}
+
+// A timed callback scheduled again under its target and key stays one entry: it takes the new
+// interval and is called once per interval, never twice, and unscheduling it leaves nothing
+// running.
+TEST(Scheduler, TimedCallbackScheduledAgainTakesTheNewIntervalAndStaysOne) {
+    Scheduler scheduler;
+    int calls = 0;
+    const auto count = [&](float) { ++calls; };
+    scheduler.schedule(count, &calls, 10, false, "t");
+    scheduler.schedule(count, &calls, 0, false, "t");
+    scheduler.update(0.1f);  // starts the clock
+    for (int i = 0; i < 3; ++i) scheduler.update(0.1f);
+    EXPECT_EQ(calls, 3) << "every update, once";
+    scheduler.unschedule("t", &calls);
+    scheduler.update(0.1f);
+    EXPECT_EQ(calls, 3);
+}
+
+// The script handler of a per-frame entry belongs to the entry. Scheduled again at another
+// priority with the same handler (a node's update moved by the engine, as a scroll view's
+// entering does), the entry moves and keeps the handler alive; a handler replaced goes at once;
+// the entry's paused state is the one given last.
+TEST(Scheduler, PerFrameEntryScheduledAgainKeepsItsHandlerAndTakesItsPausedState) {
+    struct Releases : ScriptEngineProtocol {
+        std::vector<int>* released;
+        explicit Releases(std::vector<int>* r) : released(r) {}
+        void releaseHandler(int handler) override { released->push_back(handler); }
+    };
+    std::vector<int> released;
+    ScriptEngineManager::getInstance()->setScriptEngine(new Releases(&released));
+    {
+        Scheduler scheduler;
+        int calls = 0;
+        const auto count = [&](float) { ++calls; };
+        scheduler.scheduleUpdate(count, &calls, 1, true, "u", 7);
+        scheduler.update(0.1f);
+        EXPECT_EQ(calls, 0) << "paused";
+        scheduler.scheduleUpdate(count, &calls, 1, false, "u", 7);
+        scheduler.update(0.1f);
+        EXPECT_EQ(calls, 1) << "resumed by the same priority";
+        scheduler.scheduleUpdate(count, &calls, 2, false, "u", 7);  // moved with its handler
+        EXPECT_TRUE(released.empty());
+        scheduler.update(0.1f);
+        EXPECT_EQ(calls, 2);
+        scheduler.scheduleUpdate(count, &calls, 2, false, "u", 8);
+        EXPECT_EQ(released, std::vector<int>{7});
+        scheduler.scheduleUpdate(count, &calls, 3, false, "u", 9);
+        EXPECT_EQ(released, (std::vector<int>{7, 8}));
+        scheduler.unschedule("u", &calls);
+        EXPECT_EQ(released, (std::vector<int>{7, 8, 9}));
+    }
+    ScriptEngineManager::getInstance()->removeScriptEngine();
+}
+
+// A callback that unschedules many entries (a scene taken down from a timer) leaves the entries
+// after it in the update to be called in it: none is passed over while the scheduler runs.
+TEST(Scheduler, CallbackUnschedulingManyEntriesPassesOverNoneAfterIt) {
+    Scheduler scheduler;
+    int targets[100], others[20];
+    int dropped = 0, after = 0;
+    for (int& target : targets)
+        scheduler.schedule([&](float) { ++dropped; }, &target, 0, false, "t");
+    scheduler.schedule(
+        [&](float) {
+            for (int& target : targets) scheduler.unscheduleAllForTarget(&target);
+        },
+        &dropped, 0, false, "t");
+    for (int& other : others) scheduler.schedule([&](float) { ++after; }, &other, 0, false, "t");
+    scheduler.update(0.1f);  // starts the clocks
+    scheduler.update(0.1f);
+    EXPECT_EQ(dropped, 100);
+    EXPECT_EQ(after, 20);
+    scheduler.update(0.1f);
+    EXPECT_EQ(dropped, 100);
+    EXPECT_EQ(after, 40);
 }
 
 // A time scale that is no finite number is refused: the frames' time stays a number and the
@@ -265,6 +347,28 @@ TEST(Director, RefusesAnIntervalThatIsNotAFiniteNonNegativeNumber) {
     }
     director->setAnimationInterval(0);  // as fast as frames come: allowed
     EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 0);
+    Director::destroyInstance();
+}
+
+// A paused director steps no physics: a falling body's node keeps its place over the paused
+// frames and falls on once the director resumes.
+TEST(Director, PausedDirectorStepsNoPhysics) {
+    Director* director = Director::getInstance();
+    Scene* scene = Scene::createWithPhysics();
+    Node* node = Node::create();
+    node->setPosition(100, 1000);
+    node->setPhysicsBody(PhysicsBody::create(1.0f));
+    scene->addChild(node);
+    director->runWithScene(scene);
+    for (int i = 0; i < 3; ++i) director->mainLoop();
+    const float y = node->getPositionY();
+    EXPECT_LT(y, 1000);
+    director->pause();
+    for (int i = 0; i < 3; ++i) director->mainLoop();
+    EXPECT_EQ(node->getPositionY(), y);
+    director->resume();
+    for (int i = 0; i < 3; ++i) director->mainLoop();
+    EXPECT_LT(node->getPositionY(), y);
     Director::destroyInstance();
 }
 
@@ -367,6 +471,7 @@ TEST(Director, EndingStopsTheWorkersAndDropsTheirQueuedFunctions) {
     int cancels = 0;
     const unsigned int id = scheduler->registerWorker([&] { ++cancels; }, [] {});
     scheduler->performFunctionInCocosThread([&] { scheduler->unregisterWorker(id); });
+    Director::getInstance()->setScheduler(scheduler);  // its own scheduler again: no change
     Director::getInstance()->mainLoop();
     Director::destroyInstance();
     EXPECT_EQ(cancels, 0);
@@ -402,6 +507,8 @@ TEST(ActionManagerRuns, AnActionRunsAgainOnceItLeftItsTarget) {
     manager->addAction(action, a, false);                 // still running there: refused
     manager->removeAllActionsByTag(action->getTag(), a);  // not a's own any more: it stays
     EXPECT_TRUE(manager->isRunningAction(action, a));
+    manager->removeActionByTag(action->getTag(), a);  // nor the keeper, which is b's
+    EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(a), 2);
     for (int round = 0; round < 2; ++round) {
         manager->addAction(action, a, false);
         EXPECT_TRUE(manager->isRunningAction(action, a)) << "round " << round;

@@ -107,6 +107,8 @@ TEST_F(UserDefaults, AWriteThatFailsIsLoggedAndLosesNothing) {
         const std::string log = testing::internal::GetCapturedStdout();
         EXPECT_NE(log.find("UserDefault: " + file() + " is not written"), std::string::npos) << log;
         EXPECT_EQ(store->getIntegerForKey(key), 2);
+        EXPECT_FALSE(FileUtils::getInstance()->isFileExist(file() + ".tmp"))
+            << "nothing is left aside";
         // A folder under the file's name, for the next round.
         ASSERT_EQ(std::system(("mkdir -p " + file()).c_str()), 0);
     }
@@ -119,12 +121,22 @@ TEST_F(UserDefaults, AWriteThatFailsIsLoggedAndLosesNothing) {
 }
 
 TEST_F(UserDefaults, AnEmptyOrMissingFileIsNoLoss) {
-    std::ofstream{file()};
     testing::internal::CaptureStdout();
-    restarted()->setIntegerForKey("a", 1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_FALSE(FileUtils::getInstance()->isFileExist(file() + ".unreadable"));
-    EXPECT_EQ(restarted()->getIntegerForKey("a"), 1);
+    restarted()->setIntegerForKey("a", 1);  // no file yet
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "missing";
+    const std::pair<const char*, const char*> cases[] = {
+        {"empty", ""},
+        {"blanks", " \t\r\n"},
+        {"a byte order mark and blanks", "\xEF\xBB\xBF\n "},
+    };
+    for (const auto& [what, text] : cases) {
+        std::ofstream(file(), std::ios::binary) << text;
+        testing::internal::CaptureStdout();
+        restarted()->setIntegerForKey("a", 1);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << what;
+        EXPECT_FALSE(FileUtils::getInstance()->isFileExist(file() + ".unreadable")) << what;
+        EXPECT_EQ(restarted()->getIntegerForKey("a"), 1) << what;
+    }
 }
 
 // A file written elsewhere may hold integers beyond int: each reads as the nearest int, not as

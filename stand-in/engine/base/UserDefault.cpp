@@ -142,10 +142,14 @@ void UserDefault::load() {
     }
     const tinyxml2::XMLError status = doc->LoadFile(path.c_str());
     if (status == tinyxml2::XML_ERROR_FILE_NOT_FOUND) return;
-    // A file of blanks holds no value; one the reader stopped short in (zero bytes, as a crash
-    // can leave) is damaged.
-    if (status == tinyxml2::XML_ERROR_EMPTY_DOCUMENT && holds_blanks_only(path)) return;
     const auto* root = status == tinyxml2::XML_SUCCESS ? doc->FirstChildElement(kRoot) : nullptr;
+    // A file of blanks holds no value, also after a byte order mark (which the reader takes for
+    // a document without elements); one the reader stopped short in (zero bytes, as a crash can
+    // leave) is damaged.
+    if (!root &&
+        (status == tinyxml2::XML_ERROR_EMPTY_DOCUMENT || status == tinyxml2::XML_SUCCESS) &&
+        holds_blanks_only(path))
+        return;
     if (!root) {
         // Its keys are lost to this run, but the file is kept for whoever can mend it.
         const std::string aside = keep_aside(path);

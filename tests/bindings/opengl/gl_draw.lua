@@ -134,6 +134,9 @@ for _, call in ipairs({
 }) do
   t.fails("error in function '" .. call[1] .. "'.", unpack(call, 2))
 end
+-- A table that holds every entry up to the count is taken.
+local ok, err = pcall(gl.bufferData, GL_ARRAY_BUFFER, 4, { 1, 2, 3, 4 }, GL_STATIC_DRAW)
+t.check(ok, "a full table: " .. tostring(err))
 t.fails("error in function 'glGetUniformfv'.", gl._getUniform, program, 99)
 -- A uniform is read by its location, also where locations and active-uniform indices differ
 -- (an array takes a location for each element).

@@ -236,6 +236,11 @@ TEST(ValueVariant, CopiesAreDeepAndReadingsConvert) {
         {Value("42"), 42, true, "42"},
         {Value("false"), 0, false, "false"},
         {Value(static_cast<unsigned char>(200)), 200, true, "200"},
+        {Value("1e3"), 1000, true, "1e3"},
+        {Value("0"), 0, false, "0"},
+        {Value(""), 0, false, ""},
+        {Value(true), 1, true, "true"},
+        {Value(false), 0, false, "false"},
         {Value(), 0, false, ""},
         {Value(ValueVector{}), 0, false, ""},
     };
@@ -245,6 +250,9 @@ TEST(ValueVariant, CopiesAreDeepAndReadingsConvert) {
         EXPECT_EQ(c.v.asString(), c.asString);
     }
     EXPECT_EQ(Value(300).asByte(), 44);
+    EXPECT_EQ(Value(-56).asByte(), 200);
+    EXPECT_EQ(Value(), Value());
+    EXPECT_FALSE(Value() == Value(0)) << "values of two types differ";
     EXPECT_TRUE(Value(5).asValueMap().empty());  // a scalar reads as an empty container
     Value v(5);
     v.asIntKeyMap()[3] = Value(true);

@@ -1,6 +1,6 @@
--- The director's notification node, pause and resume, purgeCachedData, the device's DPI and
--- the file utilities' answers for empty files and removed folders (luarun director_services.lua
--- DIR --frames 12, with HOST_HEADLESS=1).
+-- The director's notification node, pause and resume, a scene given twice, purgeCachedData,
+-- the device's DPI and the file utilities' answers for empty files and removed folders (luarun
+-- director_services.lua DIR --frames 12, with HOST_HEADLESS=1).
 local t = require("harness")
 local dir = assert(arg[1], "usage: director_services.lua DIR")
 local director = cc.Director:getInstance()
@@ -73,7 +73,7 @@ director:setNotificationNode(first)
 t.equal(#heard_first, 2, "set again: no exit and no second enter")
 director:runWithScene(cc.Scene:create())
 
-local resumed_dt
+local resumed_dt, twice, heard_twice
 t.at_frames({
   [2] = add_frames,
   [3] = purge,
@@ -96,6 +96,15 @@ t.at_frames({
     director:setNotificationNode(nil)
     t.equal(#heard_scene, 0, "the scene's life-cycle events")
     t.check(scene:isRunning(), "the scene runs on")
+    -- Nor is one given a parent after it was set: it runs on in its tree.
+    local adopted = cc.Node:create()
+    local heard_adopted = events_of(adopted)
+    director:setNotificationNode(adopted)
+    scene:addChild(adopted)
+    local heard_before = #heard_adopted
+    director:setNotificationNode(nil)
+    t.equal(#heard_adopted, heard_before, "the adopted node's life-cycle events once it is no notification node")
+    t.check(adopted:isRunning(), "the adopted node runs on")
 
     -- While paused the director draws four frames a second; resuming restores the interval and
     -- starts the time over from zero.
@@ -114,6 +123,18 @@ t.at_frames({
   end,
   [8] = function()
     t.equal(resumed_dt, 0, "the first frame after resuming")
+    -- The same scene given twice before the frame changes scenes runs once, never cleaned up.
+    twice = cc.Scene:create()
+    heard_twice = events_of(twice)
+    director:replaceScene(twice)
+    director:replaceScene(twice)
+    t.check(director:isSendCleanupToScene(), "a replaced scene is cleaned up")
+  end,
+  [10] = function()
+    t.check(director:getRunningScene() == twice, "the scene given twice runs")
+    t.close(heard_twice, { "enter", "enterTransitionFinish" }, "the scene given twice")
+    director:pushScene(cc.Scene:create())
+    t.check(not director:isSendCleanupToScene(), "a scene pushed over is not cleaned up")
     t.done()
   end,
 })
