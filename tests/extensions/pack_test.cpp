@@ -44,6 +44,7 @@ TEST_F(Pack, PackedBytes) {
         {"string.pack('a', 'ab')", "2 0 0 0 97 98"},
         {"string.pack('A', 12)", "49 50"},  // numbers pass as text
         {"string.pack('i0 , b', 7)", "7"},  // a zero count skips the code
+        {"string.pack('b9', 1, 2, 3, 4, 5, 6, 7, 8, 9)", "1 2 3 4 5 6 7 8 9"},
         {"string.pack('>h<h', 1, 1)", "0 1 1 0"},
     };
     for (const auto& c : cases)
