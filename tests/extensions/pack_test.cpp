@@ -44,6 +44,7 @@ TEST_F(Pack, PackedBytes) {
         {"string.pack('a', 'ab')", "2 0 0 0 97 98"},
         {"string.pack('A', 12)", "49 50"},  // numbers pass as text
         {"string.pack('i0 , b', 7)", "7"},  // a zero count skips the code
+        {"string.pack('b9', 1, 2, 3, 4, 5, 6, 7, 8, 9)", "1 2 3 4 5 6 7 8 9"},
         {"string.pack('>h<h', 1, 1)", "0 1 1 0"},
     };
     for (const auto& c : cases)
@@ -60,13 +61,16 @@ TEST_F(Pack, UnpackedValues) {
         {"string.unpack('\\255', 'c')", "2 -1"},
         {"string.unpack('\\255\\255\\255\\255', 'i')", "5 -1"},
         {"string.unpack('\\255\\255\\255\\255', 'I')", "5 4294967295"},
-        {"string.unpack('abc', 'i')", "1"},  // short data stops at once
+        {"string.unpack('abc', 'i')", "1"},   // short data stops at once
+        {"string.unpack('abc', 'ib')", "1"},  // ... the whole format, not just its code
+        {"string.unpack('a\\1', 'bhb')", "2 97"},
         {"string.unpack('abcdef', 'A3')", "4 abc"},
         {"string.unpack('abc', 'A0')", "1 "},
         {"string.unpack('abc', 'A4')", "1"},
         {"string.unpack('ab\\0c', 'z')", "4 ab"},
         {"string.unpack('ab', 'z')", "3 ab"},
         {"string.unpack('ab', 'zz')", "3 ab"},
+        {"string.unpack('ab\\0cd', 'zz')", "6 ab cd"},  // the last one without its zero byte
         {"string.unpack('\\2ab\\1c', 'p2')", "6 ab c"},
         {"string.unpack('\\5ab', 'p')", "1"},  // length beyond the data
         {"string.unpack('\\0\\2ab', '>P')", "5 ab"},

@@ -1,5 +1,6 @@
 #include <climits>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -370,6 +371,69 @@ TEST_F(AnimationStateTest, TrackIndicesBeyondTheLastTrackAreRefused) {
     EXPECT_STREQ(current(0), "a");
     EXPECT_STREQ(current(SP_MAX_TRACKS - 1), "b");
     EXPECT_EQ(state_->tracksCount, SP_MAX_TRACKS);
+}
+
+// Loop counts reach scripts as ints: a count past either end of the int range reports that end.
+TEST_F(AnimationStateTest, LoopCountsBeyondTheIntRangeStopAtItsEnds) {
+    struct Case {
+        float timeScale;
+        const char* expected;
+    } cases[] = {{1, "state complete b 2147483647"}, {-1, "state complete b -2147483648"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.timeScale);
+        g_log.clear();
+        state_->timeScale = 1;
+        spAnimationState_playNamed(state_, 0, "b", 1);  // 1 s
+        step(0.5f);
+        state_->timeScale = c.timeScale;
+        step(3e9f);  // to 3e9 or -3e9 s (the half second is lost to rounding): a wrap
+        EXPECT_EQ(g_log, (std::vector<std::string>{"state start b", c.expected}));
+        spAnimationState_stopTrack(state_, 0);
+    }
+}
+
+// Items that a state hands out come back to its disposer once each: the node's disposer releases
+// the script handlers of an item with it.
+std::set<spTrackItem*> g_liveItems;
+
+spTrackItem* makeCountedItem(spAnimationState* state) {
+    spTrackItem* item = spTrackItem_new(state);
+    if (item) g_liveItems.insert(item);
+    return item;
+}
+
+void disposeCountedItem(spTrackItem* item) {
+    EXPECT_EQ(g_liveItems.erase(item), 1u) << "an item was disposed twice";
+    spTrackItem_destroy(item);  // disposes the item it fades from through the state
+}
+
+TEST_F(AnimationStateTest, EveryItemIsDisposedOnce) {
+    g_liveItems.clear();
+    state_->makeItem = makeCountedItem;
+    state_->disposeItem = disposeCountedItem;
+    spAnimationStateData_storeMixNamed(mixes_, "a", "b", 1);
+    spAnimationStateData_storeMixNamed(mixes_, "b", "a", 1);
+    spAnimationState_playNamed(state_, 0, "a", 1);
+    step(0.1f);
+    spAnimationState_playNamed(state_, 0, "b", 1);  // fades from a
+    step(0.1f);
+    spAnimationState_playNamed(state_, 0, "a", 1);  // a fresh fade: from the older a, b goes
+    spAnimationState_enqueueNamed(state_, 0, "b", 0, 0);
+    spAnimationState_enqueueNamed(state_, 0, "c", 0, 0);
+    spAnimationState_playNamed(state_, 0, "b", 0);  // the queue goes
+    spAnimationState_playNamed(state_, 1, "ev", 0);
+    spAnimationState_enqueueNamed(state_, 1, "b", 0, 0.5f);
+    for (int i = 0; i < 30; ++i) step(0.1f);  // the fades end; ev hands over to b, which ends
+    EXPECT_STREQ(current(0), "-");
+    EXPECT_STREQ(current(1), "-");
+    spAnimationState_playNamed(state_, 2, "a", 1);
+    spAnimationState_stopTrack(state_, 2);
+    spAnimationState_playNamed(state_, 3, "c", 1);
+    spAnimationState_enqueueNamed(state_, 3, "a", 1, 5);
+    EXPECT_EQ(g_liveItems.size(), 2u);
+    spAnimationState_destroy(state_);
+    state_ = nullptr;
+    EXPECT_TRUE(g_liveItems.empty()) << g_liveItems.size() << " items were never disposed";
 }
 
 }  // namespace

@@ -398,4 +398,54 @@ TEST_F(SkeletonJsonTest, EveryAllocationFailureIsReported) {
     EXPECT_GT(total, 50);
 }
 
+spAtlas* g_atlas;
+
+// Every block taken while reading, building, animating and destroying a skeleton goes back, also
+// when any one allocation fails on the way (a skeleton that is given holds all of its parts).
+TEST_F(SkeletonJsonTest, NothingIsLeftBehindWhenAnAllocationFails) {
+    g_rig = readRigText();
+    // An attachment timeline besides the rig's own.
+    const std::string animations = "\"animations\": {";
+    g_rig.replace(g_rig.find(animations), animations.size(),
+                  animations + R"("swap": {"slots": {"torso": {"attachment": [
+                      {"time": 0, "name": null}, {"time": 1, "name": "head"}]}}},)");
+    ASSERT_NE(g_atlas = rigAtlas(), nullptr);
+    long total = skeleton_test::forEachFailedAllocation([](long failAt) {
+        spSkeletonJson* reader = spSkeletonJson_newForAtlas(g_atlas);
+        spSkeletonData* data =
+            reader ? spSkeletonJson_readTextLength(reader, g_rig.data(), (int)g_rig.size())
+                   : nullptr;
+        spSkeleton* skeleton = data ? spSkeleton_new(data) : nullptr;
+        spAnimationStateData* mixes = data ? spAnimationStateData_new(data) : nullptr;
+        spAnimationState* state = mixes ? spAnimationState_new(mixes) : nullptr;
+        if (failAt < 0) {
+            ASSERT_NE(state, nullptr);
+            EXPECT_EQ(data->animationsCount, 3);
+        }
+        if (skeleton) {
+            EXPECT_EQ(skeleton->boneCacheCount, 2) << failAt;
+            for (int i = 0; i < skeleton->slotsCount; ++i)
+                EXPECT_EQ(skeleton->drawOrder[i], skeleton->slots[i]) << failAt;
+        }
+        if (skeleton && state) {
+            spAnimationStateData_storeMixNamed(mixes, "walk", "wave", 0.5f);
+            spAnimationState_playNamed(state, 0, "walk", 1);
+            spAnimationState_enqueueNamed(state, 0, "wave", 0, 0.25f);
+            spAnimationState_playNamed(state, 1, "swap", 0);
+            for (int i = 0; i < 8; ++i) {
+                spAnimationState_advance(state, 0.25f);
+                spAnimationState_poseSkeleton(state, skeleton);
+                spSkeleton_computeWorldTransforms(skeleton);
+            }
+        }
+        spAnimationState_destroy(state);
+        spAnimationStateData_destroy(mixes);
+        spSkeleton_destroy(skeleton);
+        spSkeletonData_destroy(data);
+        spSkeletonJson_destroy(reader);
+        EXPECT_EQ(skeleton_test::liveBlocks(), 0) << "allocation " << failAt << " failed";
+    });
+    EXPECT_GT(total, 50);
+}
+
 }  // namespace

@@ -59,24 +59,37 @@ spSkeletonData* RuntimeTest::read(const std::string& json, float scale) {
 std::string RuntimeTest::error() const { return reader_ && reader_->error ? reader_->error : ""; }
 
 namespace {
-long g_failAt = -1, g_allocations = 0;
+long g_failAt = -1, g_allocations = 0, g_live = 0;
 void* failingAlloc(size_t size) {
     if (g_allocations++ == g_failAt) return nullptr;
-    return std::malloc(size);
+    void* block = std::malloc(size);
+    if (block) ++g_live;
+    return block;
+}
+
+void countingFree(void* block) {
+    if (block) --g_live;
+    std::free(block);
 }
 }  // namespace
 
+long liveBlocks() { return g_live; }
+
 long forEachFailedAllocation(void (*action)(long failAt)) {
     spSetAlloc(failingAlloc);
+    spSetFree(countingFree);
     g_failAt = -1;
     g_allocations = 0;
+    g_live = 0;
     action(-1);
     long total = g_allocations;
     for (g_failAt = 0; g_failAt < total; ++g_failAt) {
         g_allocations = 0;
+        g_live = 0;
         action(g_failAt);
     }
     spSetAlloc(nullptr);
+    spSetFree(nullptr);
     return total;
 }
 

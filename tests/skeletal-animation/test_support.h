@@ -41,6 +41,8 @@ protected:
 // Runs action once with every allocation succeeding to count them, then once per allocation with
 // that one failing (the action must cope); restores the plain allocator after. Returns the count.
 long forEachFailedAllocation(void (*action)(long failAt));
+// Blocks taken and not yet given back since the current action of forEachFailedAllocation began.
+long liveBlocks();
 
 // A skeleton text with the given members after a root bone and a slot "s" on it.
 std::string withRoot(const std::string& members);

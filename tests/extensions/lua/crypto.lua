@@ -36,6 +36,11 @@ for _, plain in ipairs{'a', 'abc', 'abcd', 'hello', string.rep('x', 1000), 'with
 end
 local cipher = Crypto:encryptXXTEA('abc', 3, key, #key)
 assert(Crypto:decryptXXTEA(cipher, #cipher, 'another key', 11) == nil)
+-- The lengths count: a shorter one takes the head of its string, a longer one is held to it.
+assert(Crypto:encryptXXTEA('abcdef', 3, key, #key) == cipher)
+assert(Crypto:encryptXXTEA('abc', 99, key, #key) == cipher)
+assert(Crypto:encryptXXTEA('abc', 3, 'shortXYZ', 5) == Crypto:encryptXXTEA('abc', 3, 'short', 5))
+assert(Crypto:decryptXXTEA(cipher .. 'junk', #cipher, key, #key) == 'abc')
 
 -- Reference values computed apart from the host.
 local function hex(s)
