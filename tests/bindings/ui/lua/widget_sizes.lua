@@ -55,6 +55,7 @@ t.run({
               "the button's image scales", 1e-4)
       local label = text:getVirtualRenderer()
       t.close(label:getDimensions(), { width = 50, height = 30 }, "the label's area")
+      t.close({ label:getPositionX(), label:getPositionY() }, { 25, 15 }, "the label's place")
       t.equal(label:getScaleX(), 1, "the label's scale across")
       t.equal(label:getScaleY(), 1, "the label's scale up")
     end },
