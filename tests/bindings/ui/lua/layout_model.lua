@@ -331,6 +331,10 @@ local function percent_case(g, seed)
   w:setPositionType(positionType)
   if sizeType == 1 then w:setSizePercent(sp) end
   if positionType == 1 then w:setPositionPercent(pp) end
+  if image then
+    t.close(w:getContentSize(), { width = 24, height = 16 },
+            string.format("seed %d: an image sized by percent", seed))
+  end
   -- A side of 0 now and then.
   local W, H = g.pick({ 0, g.num(10, 100) }), g.num(10, 100)
   if g.int(0, 1) == 1 then W, H = H, W end
@@ -372,8 +376,9 @@ local function nested_case(g, seed)
   scene:addChild(root)
   local chain, parent = {}, root
   for i = 1, g.int(1, 4) do
+    -- A layout adapts to nothing from the start; a plain widget is told not to.
     local w = i % 2 == 0 and ccui.Layout:create() or ccui.Widget:create()
-    w:ignoreContentAdaptWithSize(false)
+    if i % 2 == 1 then w:ignoreContentAdaptWithSize(false) end
     local c = {
       widget = w, size = { width = g.num(1, 60), height = g.num(1, 60) },
       at = { x = g.num(-10, 60), y = g.num(-10, 60) },
@@ -586,6 +591,7 @@ local function list_case(g, seed)
     t.close(position(inner), { x = 0, y = VH - IH }, what .. ": inner position", 1e-3)
     expect_positions(what, items, models)
     for i, item in ipairs(items) do t.equal(list:getIndex(item), i - 1, what .. ": index") end
+    t.equal(list:getItem(#items), nil, what .. ": the item past the last")
     list:forceDoLayout()
     t.close(position(inner), { x = 0, y = VH - IH }, what .. ": inner position again", 1e-3)
     expect_positions(what .. " again", items, models)
@@ -712,7 +718,151 @@ local function scroll_case(g, seed)
   end
 end
 
+-- ---- fixed cases
+
+local function at(x, y) return { x = x, y = y } end
+
+-- Relative names: a child aligned to a name that several children have goes against the first of
+-- them; one aligned to a sibling but given no name to align to stays where it stands, even beside
+-- children that have no name either.
+local function relative_name_cases()
+  local box = ccui.RelativeBox:create({ width = 100, height = 100 })
+  local function child(align, name, to, x, y)
+    local w = ccui.Widget:create()
+    w:ignoreContentAdaptWithSize(false)
+    w:setContentSize({ width = 10, height = 10 })
+    w:setPosition(at(x or 0, y or 0))
+    local p = ccui.RelativeLayoutParameter:create()
+    p:setAlign(align)
+    if name then p:setRelativeName(name) end
+    if to then p:setRelativeToWidgetName(to) end
+    w:setLayoutParameter(p)
+    box:addChild(w)
+    return w
+  end
+  local TOP_LEFT, RIGHT_BOTTOM, BELOW_LEFTALIGN = 1, 9, 19
+  local rows = {
+    { "the first of two children named alike", child(TOP_LEFT, "twin"), at(5, 95) },
+    { "the second of them", child(RIGHT_BOTTOM, "twin"), at(95, 5) },
+    { "below the name two children have", child(BELOW_LEFTALIGN, nil, "twin"), at(5, 85) },
+    { "an unnamed child", child(TOP_LEFT), at(5, 95) },
+    { "aligned to a sibling with no name given", child(BELOW_LEFTALIGN, nil, nil, 42, 43),
+      at(42, 43) },
+  }
+  box:forceDoLayout()
+  for _, row in ipairs(rows) do t.close(position(row[2]), row[3], row[1]) end
+end
+
+-- A laid-out layout is laid out again at the next frame once its children or its type change,
+-- and otherwise leaves its children where scripts put them until it is asked to lay out again.
+local function relayout_cases()
+  local rows = {
+    { "a child removed: the ones after it move up",
+      function(box, kids) box:removeChild(kids[2]) end,
+      { at(5, 95), nil, at(5, 85) } },
+    { "the layout turned horizontal",
+      function(box) box:setLayoutType(HORIZONTAL) end,
+      { at(5, 95), at(15, 95), at(25, 95) } },
+    { "a child moved by a script stays",
+      function(_, kids) kids[2]:setPosition(at(50, 50)) end,
+      { at(5, 95), at(50, 50), at(5, 75) },
+      { at(5, 95), at(5, 85), at(5, 75) } },  -- once forceDoLayout runs
+  }
+  -- A vertical list of 100 x 100 with its items, as a vertical box holds its children.
+  local function list(box, kid) box:pushBackCustomItem(kid) end
+  local LIST_RIGHT = 1
+  rows[#rows + 1] = { "a list's items margin changed",
+                      function(box) box:setItemsMargin(4) end,
+                      { at(5, 95), at(5, 81), at(5, 67) }, nil, list }
+  rows[#rows + 1] = { "a list's gravity changed",
+                      function(box) box:setGravity(LIST_RIGHT) end,
+                      { at(95, 95), at(95, 85), at(95, 75) }, nil, list }
+  for _, row in ipairs(rows) do
+    local box
+    if row[5] then
+      box = ccui.ListView:create()
+      box:setContentSize({ width = 100, height = 100 })
+    else
+      box = ccui.VBox:create({ width = 100, height = 100 })
+    end
+    local kids = {}
+    for i = 1, 3 do
+      kids[i] = ccui.Widget:create()
+      kids[i]:ignoreContentAdaptWithSize(false)
+      kids[i]:setContentSize({ width = 10, height = 10 })
+      if row[5] then row[5](box, kids[i]) else box:addChild(kids[i]) end
+    end
+    scene:addChild(box)
+    afterFrame[#afterFrame + 1] = function() row[2](box, kids) end
+    checks[#checks + 1] = function()
+      for i, want in pairs(row[3]) do
+        t.close(position(kids[i]), want, row[1] .. ", child " .. i)
+      end
+      if not row[4] then return end
+      box:forceDoLayout()
+      for i, want in pairs(row[4]) do
+        t.close(position(kids[i]), want, row[1] .. ", laid out again, child " .. i)
+      end
+    end
+  end
+end
+
+-- Pages come in at the view's size wherever they are inserted, and the current page stays
+-- within the pages as pages go.
+local function page_removal_cases()
+  local view = ccui.PageView:create()
+  view:setContentSize({ width = 100, height = 50 })
+  local pages = {}
+  for i = 1, 3 do
+    pages[i] = ccui.Layout:create()
+    pages[i]:setContentSize({ width = 5, height = 5 })
+  end
+  view:addPage(pages[3])
+  view:insertPage(pages[1], 0)
+  view:insertPage(pages[2], 1)
+  for i, page in ipairs(pages) do
+    t.close(page:getContentSize(), { width = 100, height = 50 }, "size of page " .. i)
+    t.close(position(page), at((i - 1) * 100, 0), "place of page " .. i)
+  end
+  view:scrollToPage(2)
+  local rows = {
+    { "the current page, the last, removed", function() view:removePageAtIndex(2) end, 1 },
+    { "a page before the current one removed", function() view:removePage(pages[1]) end, 0 },
+    { "the only page removed", function() view:removePage(pages[2]) end, 0 },
+  }
+  for _, row in ipairs(rows) do
+    row[2]()
+    t.equal(view:getCurPageIndex(), row[3], row[1] .. ": current page")
+  end
+end
+
+-- A widget whose place and size a layout component decides keeps them when it enters the scene:
+-- its own percent policies, set before it had a parent, are not applied.
+local function layout_component_case()
+  local parent = cc.Node:create()
+  parent:setContentSize({ width = 100, height = 100 })
+  local w = ccui.Widget:create()
+  w:ignoreContentAdaptWithSize(false)
+  w:setLayoutComponentEnabled(true)
+  w:setContentSize({ width = 10, height = 20 })
+  w:setPosition(at(7, 8))
+  w:setSizeType(1)
+  w:setPositionType(1)
+  w:setSizePercent({ x = 0.5, y = 0.5 })
+  w:setPositionPercent({ x = 0.5, y = 0.5 })
+  parent:addChild(w)
+  scene:addChild(parent)
+  checks[#checks + 1] = function()
+    t.close(w:getContentSize(), { width = 10, height = 20 }, "a component's widget: its size")
+    t.close(position(w), at(7, 8), "a component's widget: its place")
+  end
+end
+
 t.run({
+  { "relative names", relative_name_cases },
+  { "layouts laid out again", relayout_cases },
+  { "pages inserted and removed", page_removal_cases },
+  { "a widget placed by a layout component", layout_component_case },
   { "random layouts", function()
       for seed = 1, SEEDS do
         local g = generator(seed)

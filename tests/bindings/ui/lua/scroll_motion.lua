@@ -121,6 +121,8 @@ local function bounce_cases()
     -- name, bounce on, inertia on, start percent, drag dy, how far past the bottom edge the
     -- container goes (min, max), the events besides SCROLLING
     { "a drag past the edge moves back", true, false, 100, 60, 60, 60, tostring(BOUNCE_BOTTOM) },
+    { "a drag goes past the edge by the view's height at most", true, false, 100, 300, 200, 200,
+      tostring(BOUNCE_BOTTOM) },
     { "a fling past the edge moves back", true, true, 90, 60, 10, 200, BOTTOM .. "," .. BOUNCE_BOTTOM },
     { "without bounce the drag stops at the edge", false, false, 100, 60, 0, 0, "" },
   }
@@ -212,7 +214,13 @@ local function page_cases()
         v:setCustomScrollThreshold(40)
         drag(550, 350, -50, 0, 2)
       end, 1, 150, "1:0" },
+    { "a drag to the threshold exactly turns", 0, function(v)
+        v:setCustomScrollThreshold(40)
+        drag(550, 350, -40, 0, 2)
+      end, 1, 160, "1:0" },
     { "a short drag slides back", 1, function() drag(450, 350, 60, 0, 3) end, 1, 60, "1:0" },
+    { "a drag short of half the width slides back", 1, function() drag(450, 350, 90, 0, 3) end,
+      1, 90, "1:0" },
     { "no page before the first", 0, function() drag(450, 350, 150, 0, 3) end, 0, nil, "" },
     { "scrollToPage", 0, function(v) v:scrollToPage(2) end, 2, 400, "2:0" },
     { "scrollToPage past the last page", 1, function(v) v:scrollToPage(3) end, 1, 0, "" },

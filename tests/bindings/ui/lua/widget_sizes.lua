@@ -27,4 +27,36 @@ t.run({
       t.equal(label:getScaleX(), 1, "the label's scale across")
       t.equal(label:getScaleY(), 1, "the label's scale up")
     end },
+  { "a widget nine-sliced and back adapts again", function()
+      for _, c in ipairs({ { "button", ccui.Button:create(PANEL) },
+                           { "image", ccui.ImageView:create(PANEL) } }) do
+        local name, widget = c[1], c[2]
+        widget:setScale9Enabled(true)
+        widget:setContentSize({ width = 50, height = 30 })
+        widget:setScale9Enabled(false)
+        t.equal(widget:isIgnoreContentAdaptWithSize(), true, name .. ": adapting")
+        t.close(widget:getContentSize(), { width = 24, height = 16 }, name .. ": its size")
+      end
+    end },
+  { "a widget of unified size keeps the size it is given", function()
+      local text = ccui.Text:create("hello", "Arial", 20)
+      local button = ccui.Button:create(PANEL)
+      for _, c in ipairs({ { "button", button }, { "image", ccui.ImageView:create(PANEL) },
+                           { "text", text } }) do
+        local name, widget = c[1], c[2]
+        widget:setUnifySizeEnabled(true)
+        widget:setContentSize({ width = 50, height = 30 })
+        t.close(widget:getContentSize(), { width = 50, height = 30 }, name .. ": its size")
+      end
+      -- The button's image is stretched to that size; the text wraps in it, its label is not
+      -- stretched.
+      local image = button:getVirtualRenderer()
+      t.close({ image:getScaleX(), image:getScaleY() }, { 50 / 24, 30 / 16 },
+              "the button's image scales", 1e-4)
+      local label = text:getVirtualRenderer()
+      t.close(label:getDimensions(), { width = 50, height = 30 }, "the label's area")
+      t.close({ label:getPositionX(), label:getPositionY() }, { 25, 15 }, "the label's place")
+      t.equal(label:getScaleX(), 1, "the label's scale across")
+      t.equal(label:getScaleY(), 1, "the label's scale up")
+    end },
 })
