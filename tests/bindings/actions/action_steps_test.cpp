@@ -14,6 +14,7 @@
 #include "../binding_fixture.h"
 #include "2d/Action.h"
 #include "2d/ActionCatmullRom.h"
+#include "2d/ActionEase.h"
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
 #include "2d/ActionManager.h"
@@ -69,6 +70,10 @@ TEST_F(Steps, SpawnRunsBothAndPadsTheShorter) {
 TEST_F(Steps, SpeedScalesStepsAndTargetedActionMovesItsOwnTarget) {
     run(Speed::create(MoveBy::create(1, Vec2(100, 0)), 2), node, 4);  // inner elapsed 0.6
     EXPECT_NEAR(node->getPositionX(), 60, 1e-3);
+    // A negative speed winds the inner clock back past its start: the action stays at its start.
+    Node* held = Node::create();
+    run(Speed::create(MoveBy::create(1, Vec2(100, 0)), -2), held, 4);
+    EXPECT_FLOAT_EQ(held->getPositionX(), 0);
 
     Node* other = Node::create();
     run(TargetedAction::create(other, MoveBy::create(0.2f, Vec2(0, 10))), node, 3);
@@ -323,6 +328,75 @@ TEST_F(Steps, BlinkRestoresVisibilityAndInstantsApplyAtOnce) {
         2);
     EXPECT_FLOAT_EQ(node->getPositionX(), 5);
     EXPECT_EQ(node->getParent(), nullptr);
+
+    // Taken out without cleanup, a node keeps its other actions; with cleanup they stop.
+    for (const bool cleanup : {false, true}) {
+        Node* child = Node::create();
+        parent->addChild(child);
+        child->runAction(RepeatForever::create(MoveBy::create(1, Vec2(1, 0))));
+        run(RemoveSelf::create(cleanup), child, 1);
+        EXPECT_EQ(child->getParent(), nullptr);
+        EXPECT_EQ(child->getNumberOfRunningActions(), cleanup ? 0 : 1) << "cleanup " << cleanup;
+    }
+}
+
+// Ending or stopping a decorator stops the blink inside it, which shows the node again as the
+// blink found it; a blink its sequence jumps over ends so too.
+TEST_F(Steps, DecoratorsEndedOrStoppedStopTheBlinkInside) {
+    const std::pair<const char*, std::function<Action*()>> rows[] = {
+        {"sequence, blink second",
+         [] {
+             return Sequence::createWithTwoActions(DelayTime::create(0.05f), Blink::create(1, 2));
+         }},
+        {"sequence, blink first",
+         [] { return Sequence::createWithTwoActions(Blink::create(1, 2), DelayTime::create(1)); }},
+        {"spawn, blink first",
+         [] { return Spawn::createWithTwoActions(Blink::create(1, 2), DelayTime::create(1)); }},
+        {"spawn, blink second",
+         [] { return Spawn::createWithTwoActions(DelayTime::create(1), Blink::create(1, 2)); }},
+        {"repeat", [] { return Repeat::create(Blink::create(1, 2), 2); }},
+        {"speed", [] { return Speed::create(Blink::create(1, 2), 1); }},
+        {"ease", [] { return EaseSineIn::create(Blink::create(1, 2)); }},
+    };
+    for (const auto& [name, make] : rows) {
+        // Stopped 0.1 s in, while the blink hides the node.
+        node->setVisible(true);
+        Action* action = make();
+        action->startWithTarget(node);
+        action->step(0);
+        action->step(0.1f);
+        EXPECT_FALSE(node->isVisible()) << name << ": hidden by the blink";
+        action->stop();
+        EXPECT_TRUE(node->isVisible()) << name << ": stopped";
+
+        // Run to its end: the blink's last step hides the node, its end shows it again.
+        run(make(), node, 1);
+        advance(1, 2.5f);
+        EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), 0) << name;
+        EXPECT_TRUE(node->isVisible()) << name << ": ended";
+    }
+
+    // Jumped over: the inner sequence starts past its blink.
+    run(Sequence::createWithTwoActions(
+            DelayTime::create(0.1f),
+            Sequence::createWithTwoActions(Blink::create(1, 2), DelayTime::create(1))),
+        node, 1);
+    advance(1, 1.7f);
+    EXPECT_TRUE(node->isVisible()) << "a blink jumped over";
+}
+
+// An action of no duration after a long one still runs to its end: past a few seconds the long
+// one's share of the sequence rounds to all of it.
+TEST_F(Steps, SequenceEndsAnActionOfNoDurationAfterALongOne) {
+    for (const float first : {0.5f, 2.0f, 100.0f}) {
+        node->setPosition(0, 0);
+        run(Sequence::createWithTwoActions(MoveBy::create(first, Vec2(10, 0)),
+                                           MoveBy::create(0, Vec2(0, 5))),
+            node, 1);
+        advance(1, first + 1);
+        EXPECT_FLOAT_EQ(node->getPositionX(), 10) << "after " << first << " s";
+        EXPECT_FLOAT_EQ(node->getPositionY(), 5) << "after " << first << " s";
+    }
 }
 
 TEST_F(Steps, SplineByAndItsReverseComeBackToTheStart) {

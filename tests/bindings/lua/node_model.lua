@@ -284,8 +284,10 @@ local SETTERS = {
     changed(n, "r3x", "r3y", "rsx", "rsy")(math.atan2(2 * (w * x + y * z), 1 - 2 * (x * x + y * y)) * deg,
       math.asin(2 * (w * y - z * x)) * deg, about_z, about_z)
   end,
-  function(node, n) -- skews
+  function(node, n) -- skews, now and then along one axis alone
     local x, y = random(-45, 45), random(-45, 45)
+    local alone = math.random(4)
+    if alone == 1 then x = 0 elseif alone == 2 then y = 0 end
     node:setSkewX(x)
     node:setSkewY(y)
     changed(n, "kwx", "kwy")(x, y)

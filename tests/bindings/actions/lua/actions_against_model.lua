@@ -223,9 +223,14 @@ end
 local function angles(n) return { n:getRotationSkewX(), n:getRotationSkewY() } end
 case("rotate to, shortest way", angles, function(n, r)
   local d, ax, ay, single = r.d(), r.int(-720, 720), r.int(-720, 720), r.int(0, 1) == 0
-  if single then ay = ax end
   n:setRotationSkewX(r.int(-1000, 1000))
   n:setRotationSkewY(r.int(-1000, 1000))
+  -- Now and then exactly half a turn away: it turns on the side the destination lies.
+  if r.int(0, 2) == 0 then
+    ax = fmod(n:getRotationSkewX(), 360) + r.pick({ -180, 180 })
+    ay = fmod(n:getRotationSkewY(), 360) + r.pick({ -180, 180 })
+  end
+  if single then ay = ax end
   local fx, dx = shortest(n:getRotationSkewX(), ax, 360)
   local fy, dy = shortest(n:getRotationSkewY(), ay, 360)
   return single and cc.RotateTo:create(d, ax) or cc.RotateTo:create(d, ax, ay), function(E)

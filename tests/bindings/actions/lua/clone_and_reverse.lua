@@ -66,6 +66,8 @@ local cases = {
   { "Blink", function() return cc.Blink:create(1, 3) end },
   { "Sequence", function() return cc.Sequence:create(by(5, 0), cc.RotateBy:create(0.5, 30)) end },
   { "Spawn", function() return cc.Spawn:create(by(5, 6), cc.ScaleBy:create(0.5, 2)) end },
+  -- Parts that set the same thing: the reverse keeps their order, so the later part still wins.
+  { "Spawn of a show and a hide", function() return cc.Spawn:create(cc.Show:create(), cc.Hide:create()) end },
   { "Repeat", function() return cc.Repeat:create(cc.MoveBy:create(0.25, { x = 10, y = 0 }), 4) end },
   { "EaseIn", function() return cc.EaseIn:create(by(30, 0), 2) end },
   { "EaseBounceOut", function() return cc.EaseBounceOut:create(by(0, 30)) end },
