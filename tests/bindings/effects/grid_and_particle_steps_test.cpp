@@ -859,6 +859,14 @@ TEST_F(Effects, ParticlesChangeColourAndSizeOverTheirLife) {
     EXPECT_NEAR(q.rotation, 45, 1e-3);
     for (int i = 0; i < 5; ++i) p->update(0.1f);
     EXPECT_EQ(p->getParticleCount(), 0u);
+    // An end size below zero ends at zero: the size shrinks to it over the whole life.
+    ParticleSystemQuad* shrinking = ParticleSystemQuad::createWithTotalParticles(1);
+    shrinking->setLife(1);
+    shrinking->setStartSize(10);
+    shrinking->setEndSize(-10);
+    ASSERT_TRUE(shrinking->addParticle());
+    for (int i = 0; i < 5; ++i) shrinking->update(0.1f);
+    EXPECT_NEAR(shrinking->getParticle(0).size, 5, 1e-3);
 }
 
 // One particle of seeded random settings (every variance 0) stepped by seeded random steps,
