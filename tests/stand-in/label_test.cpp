@@ -465,6 +465,16 @@ TEST(Label, BitmapFontFromItsFntFile) {
     Label* label = Label::createWithBMFont(file, "AB", TextHAlignment::LEFT, 0, Vec2(2, 3));
     EXPECT_EQ(label->getBMFontFilePath(), file);
     EXPECT_EQ(label->getLineHeight(), 18);
+    // A line height set stands while the font stays; another font brings its own.
+    Label* spaced = Label::createWithBMFont(file, "A\nB");
+    ASSERT_NE(spaced, nullptr);
+    spaced->setLineHeight(30);
+    ASSERT_TRUE(spaced->setBMFontFilePath(file));
+    EXPECT_EQ(spaced->getLineHeight(), 30);
+    EXPECT_EQ(spaced->getContentSize().height, 60);
+    ASSERT_TRUE(spaced->setTTFConfig(TTFConfig(face(), 20)));
+    EXPECT_EQ(spaced->getLineHeight(),
+              Label::createWithTTF(TTFConfig(face(), 20), "A")->getLineHeight());
     Sprite* b = label->getLetter(1);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->getTextureRect().origin.x, 12);  // 10 in the page, moved by the image offset

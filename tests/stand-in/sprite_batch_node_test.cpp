@@ -344,4 +344,35 @@ TEST(AtlasNode, QuadColourTakesOpacityOnlyWhenModifyingRGB) {
     drain();
 }
 
+// Flipped, a sprite shows its rectangle mirrored: in x its left and right corners trade texture
+// coordinates, in y its top and bottom ones, whether the rectangle lies upright in the texture or a
+// quarter turn round (where the sprite's x runs down the texture).
+TEST(Sprite, FlipsMirrorUprightAndRotatedRectangles) {
+    Texture2D* texture =
+        Director::getInstance()->getTextureCache()->addImage(writePng("flips", 16, 16));
+    ASSERT_NE(texture, nullptr);
+    auto corner = [](const V3F_C4B_T2F_Quad& q, bool right, bool top) {
+        const V3F_C4B_T2F& v = top ? (right ? q.tr : q.tl) : (right ? q.br : q.bl);
+        return Vec2(v.texCoords.u, v.texCoords.v);
+    };
+    for (const bool rotated : {false, true}) {
+        Sprite* sprite = Sprite::createWithTexture(texture, Rect(2, 4, 6, 10), rotated);
+        ASSERT_NE(sprite, nullptr);
+        const V3F_C4B_T2F_Quad upright = sprite->getQuad();
+        for (const bool fx : {false, true}) {
+            for (const bool fy : {false, true}) {
+                SCOPED_TRACE(std::string(rotated ? "rotated" : "upright") +
+                             (fx ? ", flipped x" : "") + (fy ? ", flipped y" : ""));
+                sprite->setFlippedX(fx);
+                sprite->setFlippedY(fy);
+                const V3F_C4B_T2F_Quad q = sprite->getQuad();
+                for (const bool right : {false, true})
+                    for (const bool top : {false, true})
+                        EXPECT_EQ(corner(q, right, top), corner(upright, right != fx, top != fy));
+            }
+        }
+    }
+    drain();
+}
+
 }  // namespace

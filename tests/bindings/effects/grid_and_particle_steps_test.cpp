@@ -793,6 +793,7 @@ TEST_F(Effects, ParticlesMoveByTheirMode) {
         const char* name;
         std::function<void(ParticleSystem*)> setUp;
         Vec2 expected;  // after 0.5 s
+        float rotation = 0;
     };
     const Case cases[] = {
         {"gravity mode: speed along the angle",
@@ -808,6 +809,14 @@ TEST_F(Effects, ParticlesMoveByTheirMode) {
          },
          // Each 0.1 s step adds 10 to the speed and then moves by it: 1 + 2 + 3 + 4 + 5 = 15.
          Vec2(0, -15)},
+        // Turned to face its direction when emitted: a quarter turn counter-clockwise for 90.
+        {"gravity mode: rotation is the direction",
+         [](ParticleSystem* p) {
+             p->setSpeed(100);
+             p->setAngle(90);
+             p->setRotationIsDir(true);
+         },
+         Vec2(0, 50), -90},
         {"radius mode: on the circle",
          [](ParticleSystem* p) {
              p->setEmitterMode(ParticleSystem::RADIUS);
@@ -827,6 +836,7 @@ TEST_F(Effects, ParticlesMoveByTheirMode) {
         for (int i = 0; i < 5; ++i) p->update(0.1f);
         EXPECT_NEAR(p->getParticle(0).pos.x, c.expected.x, 1e-2) << c.name;
         EXPECT_NEAR(p->getParticle(0).pos.y, c.expected.y, 1e-2) << c.name;
+        EXPECT_NEAR(p->getParticle(0).rotation, c.rotation, 1e-3) << c.name;
     }
 }
 
@@ -849,6 +859,14 @@ TEST_F(Effects, ParticlesChangeColourAndSizeOverTheirLife) {
     EXPECT_NEAR(q.rotation, 45, 1e-3);
     for (int i = 0; i < 5; ++i) p->update(0.1f);
     EXPECT_EQ(p->getParticleCount(), 0u);
+    // An end size below zero ends at zero: the size shrinks to it over the whole life.
+    ParticleSystemQuad* shrinking = ParticleSystemQuad::createWithTotalParticles(1);
+    shrinking->setLife(1);
+    shrinking->setStartSize(10);
+    shrinking->setEndSize(-10);
+    ASSERT_TRUE(shrinking->addParticle());
+    for (int i = 0; i < 5; ++i) shrinking->update(0.1f);
+    EXPECT_NEAR(shrinking->getParticle(0).size, 5, 1e-3);
 }
 
 // One particle of seeded random settings (every variance 0) stepped by seeded random steps,

@@ -63,6 +63,11 @@ TEST_F(Particles, FileKeysAsTheEngineReadsThem) {
         assert(gravity:getSpeed() == 7 and gravity:getStartRadius() == 0, 'radius keys in gravity mode')
         assert(cc.ParticleSystemQuad:create({maxParticles = 5, emitterType = 2}) == nil)
         assert(cc.ParticleSystemQuad:create({maxParticles = 5, emitterType = 1e300}) == nil)
+        -- A present false is read as false, not as a key that is there.
+        local facing = {maxParticles = 5, rotationIsDir = false}
+        assert(not cc.ParticleSystemQuad:create(facing):getRotationIsDir(), 'rotationIsDir false')
+        facing.rotationIsDir = true
+        assert(cc.ParticleSystemQuad:create(facing):getRotationIsDir(), 'rotationIsDir true')
         -- Numbers beyond any int are held, not converted out of range.
         local odd = cc.ParticleSystemQuad:create({maxParticles = 0/0, positionType = -1e300})
         assert(odd and odd:getTotalParticles() == 0)
@@ -81,6 +86,12 @@ TEST_F(Particles, EmissionState) {
         -- A new total empties the emitter over one life again.
         p:setLife(2):setEmissionRate(1):setTotalParticles(40)
         assert(p:getTotalParticles() == 40 and p:getEmissionRate() == 20)
+        -- At most 131072 particles: one more makes no emitter, and a total beyond is not taken.
+        local most = cc.ParticleSystemQuad:createWithTotalParticles(131072)
+        assert(most and most:getTotalParticles() == 131072, 'the most particles')
+        assert(cc.ParticleSystemQuad:createWithTotalParticles(131073) == nil, 'one too many')
+        most:setTotalParticles(131073)
+        assert(most:getTotalParticles() == 131072, 'a total beyond the most is not taken')
     )");
 }
 

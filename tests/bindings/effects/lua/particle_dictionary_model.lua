@@ -39,7 +39,11 @@ local function read(system, getter, field)
 end
 
 math.randomseed(4242)
-local function maybe(value) return math.random() < 0.7 and value or nil end
+-- Present or not (a present false stays false: the key is then in the table).
+local function maybe(value)
+  if math.random() < 0.7 then return value end
+  return nil
+end
 for seed = 1, 40 do
   local mode = math.random(0, 1)
   local total, life = math.random(0, 300), maybe(math.random(1, 64) / 8)
