@@ -39,7 +39,7 @@ for i = 1, 9 do
   body:setContactTestBitmask(0)
   local b = { body = body, x = i * 150, y = 300 + i * 20, vx = g.int(-40, 40), vy = g.int(-40, 40),
     w = g.int(-30, 30) / 10, angle = 0, gravity = g.chance(0.8), enabled = true,
-    linear = g.pick({ 0, 0, 0.5, 2 }), angular = g.pick({ 0, 0, 1, 3 }),
+    linear = g.pick({ 0, 0.5, 2, 90 }), angular = g.pick({ 0, 1, 3, 90 }),
     limit = g.pick({ math.huge, math.huge, 60, -45 }), spin = g.pick({ math.huge, math.huge, 2, -1.5 }) }
   body:setGravityEnable(b.gravity)
   body:setLinearDamping(b.linear)
