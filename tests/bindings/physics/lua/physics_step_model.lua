@@ -17,6 +17,9 @@ local world = scene:getPhysicsWorld()
 
 local model = { gravity = { x = 0, y = -98 }, speed = 1, rate = 1, substeps = 1, auto = true,
   count = 0, time = 0, bodies = {} }
+-- The world starts at another speed than its first, so that every seed scales its steps.
+world:setSpeed(2)
+model.speed = 2
 
 -- The layer's place, turn (clockwise degrees) and scale: a child's point in the world and back.
 local layer = cc.Node:create()
