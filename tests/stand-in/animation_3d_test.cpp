@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -58,7 +59,7 @@ TEST_F(AnimationFiles, AnimationsByNameWithTheirDurations) {
     const struct {
         const char* name;
         float duration;
-    } cases[] = {{"", 2}, {"wave", 2}, {"lift", 1}};
+    } cases[] = {{"", 2}, {"wave", 2}, {"lift", 1}, {"pose", 0}};
     for (const auto& c : cases) {
         Animation3D* animation = Animation3D::create(kModel, c.name);
         ASSERT_NE(animation, nullptr) << c.name;
@@ -113,7 +114,14 @@ TEST_F(AnimationFiles, FramesAcrossTheIntRangeTakeTheWholeAnimation) {
     const struct {
         int start, end;
         float start_fraction, duration;
-    } cases[] = {{INT_MIN, INT_MAX, 0, 2}, {0, INT_MAX, 0, 2}, {30, INT_MAX, 0.5f, 1}};
+    } cases[] = {{INT_MIN, INT_MAX, 0, 2},
+                 {0, INT_MAX, 0, 2},
+                 {30, INT_MAX, 0.5f, 1},
+                 // Past the end, or ending before the start: nothing to play (the shortest
+                 // duration an action keeps).
+                 {90, 120, 1, FLT_EPSILON},
+                 {INT_MAX, INT_MAX, 1, FLT_EPSILON},
+                 {30, 0, 0.5f, FLT_EPSILON}};
     for (const auto& c : cases) {
         Animate3D* animate = Animate3D::createWithFrames(wave, c.start, c.end);
         ASSERT_NE(animate, nullptr) << c.start << ".." << c.end;

@@ -134,6 +134,15 @@ local half = cc.Node:create()
 half:setScale(0.5)
 scene:addChild(half)
 local smallNode = place(small, -1800, 100, half)
+-- A node mirrored on x (a sprite turned to face the other way) keeps its shapes' sizes: a box
+-- and a circle on such nodes rest on the floor as they would unmirrored.
+local mirroredBox = box(20, 20, { category = 32, collision = 1 })
+local mirroredBoxNode = place(mirroredBox, -1200, 100)
+mirroredBoxNode:setScaleX(-1)
+local mirroredBall = cc.PhysicsBody:createCircle(10)
+mirroredBall:setCollisionBitmask(1)
+local mirroredBallNode = place(mirroredBall, -1400, 100)
+mirroredBallNode:setScaleX(-1)
 
 cc.Director:getInstance():runWithScene(scene)
 
@@ -165,6 +174,12 @@ t.at_frames({
     t.later(math.abs(y - 20) < 2, "a box on a node scaled 2 rests on its doubled half height: " .. y)
     local size = bigBox:getFirstShape():getSize()
     t.later(size.width == 40 and size.height == 40, "the box's size is scaled")
+    for _, m in ipairs({ { "box", mirroredBoxNode, mirroredBox }, { "circle", mirroredBallNode, mirroredBall } }) do
+      local shape, my = m[3]:getFirstShape(), m[2]:getPositionY()
+      local size = m[1] == "box" and shape:getSize() or { width = 2 * shape:getRadius(), height = 2 * shape:getRadius() }
+      t.later(math.abs(my - 10) < 2 and size.width == 20 and size.height == 20, string.format(
+        "a mirrored %s keeps its size and rests on the floor: at %g, %s", m[1], my, t.describe(size)))
+    end
     y = smallNode:convertToWorldSpace({ x = 0, y = 0 }).y
     t.later(math.abs(y - 5) < 2 and math.abs(small:getFirstShape():getRadius() - 5) < 1e-4,
             "a circle under a layer scaled 0.5 rests on its halved radius: " .. y)

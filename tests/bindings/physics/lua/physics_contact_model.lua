@@ -94,13 +94,15 @@ for i = 1, 30 do
     t.equal(tolua.type(record), "cc.PhysicsContactPreSolve", "pre-solve record")
     t.check(t.near(record:getFriction(), mixed.friction, 1e-6) and t.near(record:getRestitution(), mixed.restitution, 1e-6),
       string.format("lane %d pre-solve friction %g, restitution %g", i, record:getFriction(), record:getRestitution()))
-    lane.set = g.int(1, 10) / 10
+    -- None is a friction and a restitution too (ice, a dead landing).
+    lane.set = g.int(0, 10) / 10
     record:setFriction(lane.set)
+    record:setRestitution(0)
     return lane.pre == "accept"
   end, 54)
   listener:registerScriptHandler(function(contact, record)
     if not note(55, contact) then return end
-    t.check(t.near(record:getFriction(), lane.set, 1e-6) and t.near(record:getRestitution(), mixed.restitution, 1e-6),
+    t.check(t.near(record:getFriction(), lane.set, 1e-6) and record:getRestitution() == 0,
       string.format("lane %d post-solve friction %g (set %g), restitution %g", i, record:getFriction(), lane.set, record:getRestitution()))
   end, 55)
   listener:registerScriptHandler(function(contact) note(56, contact) end, 56)

@@ -1,6 +1,7 @@
 -- Clones of the contact listeners (luarun --frames 40): each kind of listener is cloned and only
 -- the clone joins the dispatcher; the listener cloned from goes at the end of the first frame.
--- Each clone calls its own handler, with the source's function, when its boxes meet the floor.
+-- Each clone calls its own handlers, with the source's functions, when its boxes meet the floor,
+-- rest on it, and leave it (thrown up at frame 30).
 
 local t = require("harness")
 
@@ -30,9 +31,11 @@ local rows = {
 }
 local dispatcher = cc.Director:getInstance():getEventDispatcher()
 for _, row in ipairs(rows) do
-  row.begins = 0
-  local source = row[3](box(row[2]))
-  source:registerScriptHandler(function() row.begins = row.begins + 1; return true end, 53)
+  row.heard, row.body = {}, box(row[2])
+  local source = row[3](row.body)
+  for kind = 53, 56 do
+    source:registerScriptHandler(function() row.heard[kind] = (row.heard[kind] or 0) + 1; return true end, kind)
+  end
   local copy = source:clone()
   t.check(tolua.type(copy) == tolua.type(source), row[1] .. ": a clone of its kind")
   dispatcher:addEventListenerWithSceneGraphPriority(copy, scene)
@@ -41,9 +44,15 @@ end
 cc.Director:getInstance():runWithScene(scene)
 
 t.at_frames({
+  [30] = function()
+    for _, row in ipairs(rows) do row.body:setVelocity({ x = 0, y = 300 }) end
+  end,
   [40] = function()
+    local names = { [53] = "begin", [54] = "pre-solve", [55] = "post-solve", [56] = "separate" }
     for _, row in ipairs(rows) do
-      t.later(row.begins >= 1, row[1] .. ": the clone calls the begin handler")
+      for kind = 53, 56 do
+        t.later((row.heard[kind] or 0) >= 1, row[1] .. ": the clone calls the " .. names[kind] .. " handler")
+      end
     end
     t.done()
   end,

@@ -147,6 +147,11 @@ local function random_shape()
     rel(cc.PhysicsShapePolygon:calculateArea(points), polygon_sums(points), "polygon calculateArea")
     local _, center, unit = polygon_sums(points)
     rel(cc.PhysicsShapePolygon:calculateMoment(3, points), 3 * unit, "polygon calculateMoment")
+    -- Either winding has the same area and moment.
+    local clockwise = {}
+    for k = #points, 1, -1 do clockwise[#clockwise + 1] = points[k] end
+    rel(cc.PhysicsShapePolygon:calculateArea(clockwise), polygon_sums(points), "clockwise polygon calculateArea")
+    rel(cc.PhysicsShapePolygon:calculateMoment(3, clockwise), 3 * unit, "clockwise polygon calculateMoment")
     relpoint(cc.PhysicsShape:getPolyonCenter(m.points), m.center, "getPolyonCenter")
     relpoint(cc.PhysicsShape:getPolyonCenter(points), center, "getPolyonCenter unshifted")
   end

@@ -185,6 +185,8 @@ t.run({
         { "groove of no length", cc.PhysicsJointGroove:construct(a, b, o, o, o) },
         { "spring of negative damping", cc.PhysicsJointSpring:construct(a, b, o, o, 1, -1) },
         { "rotary spring of negative damping", cc.PhysicsJointRotarySpring:construct(a, b, 1, -1) },
+        { "a body joined to itself", cc.PhysicsJointPin:construct(a, a, o) },
+        { "a body limited by itself", cc.PhysicsJointLimit:construct(a, a, o, { x = 1, y = 0 }, 0, 1) },
       }
       for _, r in ipairs(refused) do t.check(r[2] == nil, r[1]) end
       local gear = cc.PhysicsJointGear:construct(a, b, 0, 2)
@@ -251,6 +253,38 @@ t.run({
         assert(joint:getMaxForce() == 10 and joint:removeFormWorld() == joint)
       end
       assert(#a:getJoints() == #kinds and tolua.type(a:getJoints()[1]) == "cc.PhysicsJointGear")
+    end },
+  { "offsets move a body's shapes about its place and turn, which read back unchanged", function()
+      local body = cc.PhysicsBody:createCircle(1)
+      local function near(p, x, y) return math.abs(p.x - x) < 1e-4 and math.abs(p.y - y) < 1e-4 end
+      body:setPositionOffset({ x = 5, y = -3 })
+      assert(near(body:getPosition(), 0, 0) and near(body:getPositionOffset(), 5, -3))
+      assert(near(body:local2World({ x = 0, y = 0 }), 5, -3), "the shapes stand at the offset")
+      body:setRotationOffset(45)
+      assert(math.abs(body:getRotation()) < 1e-4 and body:getRotationOffset() == 45)
+      -- Turned 45 degrees clockwise by the offset: the body's own x axis points down and right.
+      local x = body:local2World({ x = 1, y = 0 })
+      local c = math.sqrt(0.5)
+      assert(near({ x = x.x - 5, y = x.y + 3 }, c, -c), "the shapes turn by the offset too: " .. t.describe(x))
+    end },
+  { "a body that may not turn stops turning", function()
+      local body = cc.PhysicsBody:createCircle(1)
+      body:setAngularVelocity(3)
+      body:setRotationEnable(false)
+      assert(body:getAngularVelocity() == 0 and not body:isRotationEnabled())
+    end },
+  { "small and degenerate shapes", function()
+      local o = { x = 0, y = 0 }
+      local dot = cc.PhysicsShapeCircle:create(0)
+      assert(dot and dot:getRadius() == 0, "a circle of radius 0 is a point")
+      local chain = cc.PhysicsShapeEdgeChain:create({ o, { x = 4, y = 0 } })
+      assert(chain and chain:getPointsCount() == 2, "a chain of two points is one segment")
+      local c = cc.PhysicsShape:getPolyonCenter({ { x = 1, y = 2 }, { x = 5, y = 6 } })
+      assert(c.x == 3 and c.y == 4, "a polygon of no area: the mean of its points " .. t.describe(c))
+      local shape = cc.PhysicsShapeCircle:create(1)
+      shape:setGroup(-2)
+      cc.PhysicsBody:create():addShape(shape)
+      assert(shape:getGroup() == -2, "a shape keeps its own group on a body of none")
     end },
   { "node and scene rows", function()
       local node = cc.Node:create()

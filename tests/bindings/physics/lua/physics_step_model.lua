@@ -17,6 +17,9 @@ local world = scene:getPhysicsWorld()
 
 local model = { gravity = { x = 0, y = -98 }, speed = 1, rate = 1, substeps = 1, auto = true,
   count = 0, time = 0, bodies = {} }
+-- The world starts at another speed than its first, so that every seed scales its steps.
+world:setSpeed(2)
+model.speed = 2
 
 -- The layer's place, turn (clockwise degrees) and scale: a child's point in the world and back.
 local layer = cc.Node:create()
@@ -39,7 +42,7 @@ for i = 1, 9 do
   body:setContactTestBitmask(0)
   local b = { body = body, x = i * 150, y = 300 + i * 20, vx = g.int(-40, 40), vy = g.int(-40, 40),
     w = g.int(-30, 30) / 10, angle = 0, gravity = g.chance(0.8), enabled = true,
-    linear = g.pick({ 0, 0, 0.5, 2 }), angular = g.pick({ 0, 0, 1, 3 }),
+    linear = g.pick({ 0, 0.5, 2, 90 }), angular = g.pick({ 0, 1, 3, 90 }),
     limit = g.pick({ math.huge, math.huge, 60, -45 }), spin = g.pick({ math.huge, math.huge, 2, -1.5 }) }
   body:setGravityEnable(b.gravity)
   body:setLinearDamping(b.linear)

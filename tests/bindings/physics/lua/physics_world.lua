@@ -119,6 +119,38 @@ scene:scheduleUpdateWithPriorityLua(function()
     end, { x = -600, y = 300 }, { x = -400, y = 300 })
     check(#ray == 1 and ray[1].shape:getBody() == hub and ray[1].fraction > 0.3 and ray[1].fraction < 0.5,
           "rayCast hands the hit, and false stops it")
+  elseif frame == 3 then
+    -- Far away: a joint added twice, a ray of no length, torques and a body leaving the world.
+    local function join(x)
+      local body = cc.PhysicsBody:createCircle(10)
+      body:setGravityEnable(false)
+      body:setCollisionBitmask(0)
+      return body, place(body, x, 900)
+    end
+    local a, aNode = join(2000)
+    local b, bNode = join(2030)
+    local c, cNode = join(2060)
+    local joint = cc.PhysicsJointDistance:construct(a, b, { x = 0, y = 0 }, { x = 0, y = 0 })
+    world:addJoint(joint)
+    world:addJoint(joint)
+    check(joint:getWorld() == world and #a:getJoints() == 1, "a joint added twice is in the world once")
+    local called = false
+    world:rayCast(function() called = true return true end, { x = 2000, y = 900 }, { x = 2000, y = 900 })
+    check(not called, "a ray from a point to itself hits nothing")
+    -- Torques given before one step add up.
+    b:applyTorque(5000)
+    b:applyTorque(5000)
+    c:applyTorque(10000)
+    world:setAutoStep(false)
+    world:step(0.1)
+    world:setAutoStep(true)
+    local wb, wc = b:getAngularVelocity(), c:getAngularVelocity()
+    check(wc ~= 0 and math.abs(wb - wc) < 1e-4 * math.abs(wc), string.format("torques add up: spins %g and %g", wb, wc))
+    -- A body leaving the world destroys its joints.
+    aNode:removeFromParent()
+    check(#b:getJoints() == 0 and #a:getJoints() == 0, "a body leaving the world takes its joints")
+    bNode:removeFromParent()
+    cNode:removeFromParent()
   elseif frame == 5 then
     check(not pcall(results.lostWorld.getSpeed, results.lostWorld), "a destroyed world's box holds nothing")
   elseif frame == 100 then
