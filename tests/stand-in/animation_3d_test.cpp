@@ -300,6 +300,44 @@ TEST_F(AnimationFiles, ANewAnimateFadesInOverThePlayingOneForTheTransitionTime) 
     root->release();
 }
 
+// An animation faded out by a newer one (an idle pose after an attack, say) plays again when the
+// script runs it again; until then it poses nothing.
+TEST_F(AnimationFiles, AnAnimateFadedOutPlaysAgainWhenRunAgain) {
+    Node* root = Node::create();
+    root->retain();
+    root->onEnter();
+    Sprite3D* sprite = Sprite3D::create(kModel);
+    root->addChild(sprite);
+    Bone3D* bone = sprite->getSkeleton()->getBoneByName("root");
+    Animation3D* hold = Animation3D::createWithDuration(1);
+    AnimationCurve3D still;
+    still.translation.push_back({0, Vec3(0, 100, 0)});
+    hold->setBoneCurve("root", still);
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    const float before = Animate3D::getTransitionTime();
+    Animate3D::setTransitionTime(0.1f);
+    Animate3D* lift = Animate3D::create(Animation3D::create(kModel, "lift"));
+    lift->retain();
+    sprite->runAction(lift);
+    scheduler->update(0);
+    scheduler->update(0.05f);
+    sprite->runAction(Animate3D::create(hold));
+    for (int i = 0; i < 4; ++i) scheduler->update(0.05f);
+    ASSERT_EQ(sprite->getNumberOfRunningActions(), 1) << "lift faded out";
+    EXPECT_NEAR(bone->getTranslation().y, 100, 1e-3);
+
+    sprite->stopAllActions();
+    sprite->runAction(lift);
+    scheduler->update(0);
+    for (int i = 0; i < 10; ++i) scheduler->update(0.05f);  // half of lift: y 25
+    EXPECT_NEAR(bone->getTranslation().y, 25, 1e-3);
+    EXPECT_EQ(sprite->getNumberOfRunningActions(), 1);
+    Animate3D::setTransitionTime(before);
+    lift->release();
+    root->onExit();
+    root->release();
+}
+
 TEST_F(AnimationFiles, FilesNotOfTheFormMakeNothing) {
     const char* const bad[] = {
         R"({ "bones": [ { "name": "a", "parent": "b" } ] })",  // unknown parent

@@ -6,6 +6,7 @@
 #include <new>
 #include <unordered_map>
 
+#include "2d/ActionManager.h"
 #include "2d/NodeWatcher.h"
 #include "3d/Sprite3D.h"
 #include "base/RetainInto.h"
@@ -152,6 +153,11 @@ void Animate3D::startWithTarget(Node* target) {
     _fade = Fade::NONE;
     _fadeElapsed = 0;
     _fadeLastT = -1;
+    // Faded out, it stays retired while a repeat or sequence that held it starts it again; run
+    // again by a script (its target's action manager runs it itself), it plays anew.
+    if (_retired && target && target->getActionManager() &&
+        target->getActionManager()->isRunningAction(this, target))
+        _retired = false;
     if (_retired || !target) return;
     auto& latest = latest_animates();
     auto it = latest.find(target);
