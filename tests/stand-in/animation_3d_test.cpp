@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "test_files.h"
+#include "2d/ActionInterval.h"
 #include "3d/Animation3D.h"
 #include "3d/Sprite3D.h"
 #include "base/AutoreleasePool.h"
@@ -332,6 +333,18 @@ TEST_F(AnimationFiles, AnAnimateFadedOutPlaysAgainWhenRunAgain) {
     for (int i = 0; i < 10; ++i) scheduler->update(0.05f);  // half of lift: y 25
     EXPECT_NEAR(bone->getTranslation().y, 25, 1e-3);
     EXPECT_EQ(sprite->getNumberOfRunningActions(), 1);
+
+    // Held by a repeat, a faded-out part stays retired through the repeat's next loops.
+    sprite->stopAllActions();
+    sprite->runAction(
+        RepeatForever::create(Animate3D::create(Animation3D::create(kModel, "lift"), 0, 0.15f)));
+    scheduler->update(0);
+    scheduler->update(0.05f);
+    sprite->runAction(Animate3D::create(hold));
+    for (int i = 0; i < 12; ++i) {
+        scheduler->update(0.05f);
+        if (i >= 3) EXPECT_NEAR(bone->getTranslation().y, 100, 1e-3) << "step " << i;
+    }
     Animate3D::setTransitionTime(before);
     lift->release();
     root->onExit();
