@@ -181,7 +181,8 @@ TEST_F(TimelineSteps, EventsPassedOverInOneStepFireInOrderAndLoopsStartAgain) {
 }
 
 // A loop stepped past its end in one step plays the end frame first: the events it passed and
-// the last-frame callback come before it starts again, unless that callback moved or stopped it.
+// the last-frame callback come before it starts again, unless that callback moved (to another
+// range or within its own) or stopped it.
 TEST_F(TimelineSteps, ALoopSteppedPastItsEndPlaysTheEndFrameFirst) {
     action->gotoFrameAndPlay(0, 10, true);
     steps(1, 3 * kFrame);
@@ -200,6 +201,14 @@ TEST_F(TimelineSteps, ALoopSteppedPastItsEndPlaysTheEndFrameFirst) {
     EXPECT_EQ(action->getStartFrame(), 2);
     EXPECT_EQ(action->getEndFrame(), 6);
     EXPECT_EQ(action->getCurrentFrame(), 2);
+    action->setLastFrameCallFunc([this] {
+        ++lastFrames;
+        action->setCurrentFrame(4);
+    });
+    steps(1, 12 * kFrame);
+    EXPECT_EQ(lastFrames, 3);
+    EXPECT_TRUE(action->isPlaying());
+    EXPECT_EQ(action->getCurrentFrame(), 4);  // moved there by the callback: no new start over it
     action->setLastFrameCallFunc([this] { root->stopAction(action); });
     steps(1, 12 * kFrame);
     EXPECT_EQ(action->getCurrentFrame(), 6);
@@ -303,17 +312,25 @@ TEST(TimelineCache, ReadsTheJsonFormAndHandsOutCopies) {
 }
 
 // An inner-action key frame plays the range, the named animation or the single frame it reads on
-// the inner timeline of its node (the action tagged with the node's tag).
+// the inner timeline of its node (the action tagged with the node's tag), looping or not as its
+// type says; "-- ALL --" names every frame of the inner timeline.
 TEST(TimelineCache, InnerActionFramesPlayWhatTheyRead) {
     const struct {
         const char* frame;
         int start, end;
         bool playing;
+        int loops;  // stepped past its end, the inner timeline plays again (1) or stops (0)
     } cases[] = {
-        {R"("innerActionType": 1, "startFrame": 2, "endFrame": 8)", 2, 8, true},
+        {R"("innerActionType": 1, "startFrame": 2, "endFrame": 8)", 2, 8, true, 0},
+        {R"("innerActionType": 0, "startFrame": 2, "endFrame": 8)", 2, 8, true, 1},
         {R"("innerActionType": 0, "animationName": "walk", "startFrame": 2, "endFrame": 8)", 10, 20,
-         true},
-        {R"("innerActionType": 2, "singleFrameIndex": 5)", 5, -1, false},
+         true, 1},
+        {R"("innerActionType": 1, "animationName": "-- ALL --", "startFrame": 2, "endFrame": 8)", 0,
+         30, true, 0},
+        // A range of one frame, and one that ends on the inner timeline's last frame.
+        {R"("innerActionType": 1, "startFrame": 6, "endFrame": 6)", 6, 6, true, 0},
+        {R"("innerActionType": 0, "startFrame": 25, "endFrame": 30)", 25, 30, true, 1},
+        {R"("innerActionType": 2, "singleFrameIndex": 5)", 5, -1, false, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.frame);
@@ -332,6 +349,7 @@ TEST(TimelineCache, InnerActionFramesPlayWhatTheyRead) {
         inner->setDuration(30);
         inner->addAnimationInfo(AnimationInfo("walk", 10, 20));
         inner->setTag(4);
+        inner->addTimeline(track(1, {at(PositionFrame::create(), 0)}));  // a timeline that steps
         node->runAction(inner);
         frame->setNode(node);
         frame->onEnter(nullptr, 0);
@@ -341,6 +359,11 @@ TEST(TimelineCache, InnerActionFramesPlayWhatTheyRead) {
         }
         EXPECT_EQ(inner->getCurrentFrame(), c.start);
         EXPECT_EQ(inner->isPlaying(), c.playing);
+        if (c.loops >= 0) {
+            inner->step(static_cast<float>(c.end - c.start + 1) * kFrame);
+            EXPECT_EQ(inner->isPlaying(), c.loops == 1);
+            EXPECT_EQ(inner->getCurrentFrame(), c.loops == 1 ? c.start : c.end);
+        }
         frame->setNode(nullptr);
         ActionTimelineCache::destroyInstance();
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();

@@ -216,5 +216,19 @@ end
 
 local cases = {}
 for seed = 1, 40 do cases[#cases + 1] = { "seed " .. seed, function() run(seed) end } end
+-- Every kind with its fields missing, and with each of them of another kind: the defaults.
+cases[#cases + 1] = { "defaults", function()
+  local timelines = {}
+  for _, kind in ipairs(KIND_NAMES) do
+    local odd = {}
+    for name in pairs(KINDS[kind][1]) do odd[name] = { 1 } end
+    timelines[#timelines + 1] = { frameType = kind, frames = { { frameIndex = 0 }, odd } }
+  end
+  local doc = { action = { duration = 5, timelines = timelines }, animationList = {} }
+  local cache = ccs.ActionTimelineCache:getInstance()
+  check_timeline("defaults", cache:loadAnimationActionWithContent("defaults.json",
+                                                                  cjson.encode(doc)), doc)
+  cache:purge()
+end }
 t.run(cases)
 ccs.ActionTimelineCache:destroyInstance()
