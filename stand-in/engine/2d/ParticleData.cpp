@@ -1,7 +1,5 @@
 #include "2d/ParticleData.h"
 
-#include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,22 +9,13 @@
 #include "base/Log.h"
 #include "platform/FileUtils.h"
 #include "platform/Image.h"
+#include "platform/PropertyList.h"
 
 namespace cocos2d {
 
 namespace {
 
 Value read_value(const tinyxml2::XMLElement* e, int depth);
-
-// An integer in the int range stays one; beyond it the value is kept as a real (exact up to 2^53)
-// rather than wrapped into the range.
-Value read_integer(const char* text) {
-    errno = 0;
-    const long long n = std::strtoll(text, nullptr, 10);
-    if (errno == ERANGE) return Value(std::strtod(text, nullptr));
-    if (n >= INT_MIN && n <= INT_MAX) return Value(static_cast<int>(n));
-    return Value(static_cast<double>(n));
-}
 
 ValueMap read_dict(const tinyxml2::XMLElement* dict, int depth) {
     ValueMap out;
@@ -51,7 +40,7 @@ Value read_value(const tinyxml2::XMLElement* e, int depth) {
         return Value(items);
     }
     if (std::strcmp(name, "real") == 0) return Value(std::strtod(text, nullptr));
-    if (std::strcmp(name, "integer") == 0) return read_integer(text);
+    if (std::strcmp(name, "integer") == 0) return plist::integer_value(text);
     if (std::strcmp(name, "true") == 0) return Value(true);
     if (std::strcmp(name, "false") == 0) return Value(false);
     return Value(std::string(text));

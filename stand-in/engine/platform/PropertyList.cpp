@@ -37,7 +37,7 @@ public:
         if (!std::strcmp(name, "dict")) return Value(dict(e, depth + 1));
         if (!std::strcmp(name, "array")) return Value(array(e, depth + 1));
         if (!std::strcmp(name, "string")) return Value(whole);
-        if (!std::strcmp(name, "integer")) return integer(text);
+        if (!std::strcmp(name, "integer")) return integer_value(text);
         if (!std::strcmp(name, "real")) return Value(std::strtod(text, nullptr));
         if (!std::strcmp(name, "true")) return Value(true);
         if (!std::strcmp(name, "false")) return Value(false);
@@ -69,18 +69,19 @@ private:
         if (depth > kMaxNesting) failed = true;
         return !failed;
     }
-
-    // Integers in the int range stay integers; larger ones become reals, which hold them exactly
-    // up to 2^53.
-    static Value integer(const char* text) {
-        errno = 0;
-        char* end = nullptr;
-        const long long n = std::strtoll(text, &end, 10);
-        if (errno == ERANGE) return Value(std::strtod(text, nullptr));
-        if (n >= INT_MIN && n <= INT_MAX) return Value(static_cast<int>(n));
-        return Value(static_cast<double>(n));
-    }
 };
+
+}  // namespace
+
+Value integer_value(const char* text) {
+    errno = 0;
+    const long long n = std::strtoll(text, nullptr, 10);
+    if (errno == ERANGE) return Value(std::strtod(text, nullptr));
+    if (n >= INT_MIN && n <= INT_MAX) return Value(static_cast<int>(n));
+    return Value(static_cast<double>(n));
+}
+
+namespace {
 
 const tinyxml2::XMLElement* root_of(XmlDocument& doc, const char* data, std::size_t size,
                                     const char* kind) {

@@ -16,6 +16,10 @@ namespace cocos2d::plist {
 // The deepest nesting of dictionaries and arrays, the root one counted as 1.
 inline constexpr int kMaxNesting = 64;
 
+// The value of an <integer> element's text: an integer in the int range stays one; beyond it the
+// value is kept as a real, which holds it exactly up to 2^53 (never wrapped into the range).
+Value integer_value(const char* text);
+
 // The root dictionary of the document (empty for text that is no property list, or nested too
 // deep).
 ValueMap read_map(const char* data, std::size_t size);
