@@ -343,7 +343,9 @@ TEST_F(AnimationFiles, AnAnimateFadedOutPlaysAgainWhenRunAgain) {
     sprite->runAction(Animate3D::create(hold));
     for (int i = 0; i < 12; ++i) {
         scheduler->update(0.05f);
-        if (i >= 3) EXPECT_NEAR(bone->getTranslation().y, 100, 1e-3) << "step " << i;
+        if (i >= 3) {
+            EXPECT_NEAR(bone->getTranslation().y, 100, 1e-3) << "step " << i;
+        }
     }
     Animate3D::setTransitionTime(before);
     lift->release();

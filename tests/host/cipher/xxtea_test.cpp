@@ -176,7 +176,9 @@ TEST(Xxtea, PackedWordsAndTheirUnpacking) {
         ASSERT_EQ(count, withLength ? 3u : 2u);
         EXPECT_EQ(words[0], 0x64636261u);
         EXPECT_EQ(words[1], 0x65u);
-        if (withLength) EXPECT_EQ(words[2], 5u);
+        if (withLength) {
+            EXPECT_EQ(words[2], 5u);
+        }
     }
     // Unpacking checks the length word when asked: it must lie in [4n - 7, 4n - 4], which no
     // word count below two allows.
