@@ -3,6 +3,7 @@
 #include "host/stack/LuaStack.h"
 
 #include "host/cipher/xxtea.h"
+#include "host/conversions/conversion_support.h"
 #include "base/Log.h"
 #include "base/ZipFile.h"
 #include "platform/FileUtils.h"
@@ -135,9 +136,7 @@ int LuaStack::preloadZipChunks(lua_State* L) {
     int top = lua_gettop(L);
     if (top == 0) return 0;
     // Every byte of the path counts: one holding a zero byte names no file.
-    size_t pathLength = 0;
-    const char* path = lua_tolstring(L, top, &pathLength);
-    std::string zipPath = path ? std::string(path, pathLength) : std::string();
+    const std::string zipPath = host::conversions::text_at(L, top);
     lua_settop(L, 0);
     lua_pushboolean(L, !zipPath.empty() && preloadZip(*this, L, zipPath));
     return 1;
