@@ -33,7 +33,7 @@ report("stateful walk: seed=%d budget=%gs (replay: WALK_SEED=%d)", options.seed,
 math.randomseed(options.seed)
 if luarun and luarun.seedRandom then luarun.seedRandom(options.seed) end
 
-local fixtures = here .. "../../"
+local fixtures = here .. "../../../"
 local files = {
   hero = fixtures .. "bindings/services/fixtures/hero.png",
   tmx = fixtures .. "bindings/text/fixtures/field.tmx",
@@ -42,6 +42,12 @@ local files = {
   skeleton = fixtures .. "skeletal-animation/fixtures/hero.json",
   atlas = fixtures .. "skeletal-animation/fixtures/hero.atlas",
 }
+-- A walk whose files are missing only ever meets the loaders' refusals: each must be there.
+for name, path in pairs(files) do
+  local file = io.open(path, "rb")
+  assert(file, "walk: the fixture " .. name .. " is missing: " .. path)
+  file:close()
+end
 -- Calls may write files named by the strings they are given: the walk works in a folder of its own.
 do
   local lfs = require("lfs")
