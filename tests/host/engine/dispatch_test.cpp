@@ -241,6 +241,22 @@ TEST_F(DispatchTest, PacketsThatCannotBeServedCallNothing) {
              return send(SCRIPT_EVENT_COMMON, &p);
          }},
         {"control without mask", [&] { return sendTarget(SCRIPT_EVENT_CONTROL, layer, nullptr); }},
+        // The caller's function below a handler that is gone is not called in its place.
+        {"released handler over a caller's function",
+         [&] {
+             int gone = recorder("gone");
+             engine->releaseHandler(gone);
+             lua_getglobal(L, "recorder");
+             lua_pushliteral(L, "caller's");
+             lua_pushinteger(L, 1);
+             lua_call(L, 2, 1);
+             ScheduleTickPayload tick{gone, 1.0f};
+             ScriptEventPacket packet{SCRIPT_EVENT_SCHEDULE, &tick};
+             int answer = engine->dispatchEngineEvent(&packet);
+             EXPECT_EQ(lua_gettop(L), 1);
+             lua_settop(L, 0);
+             return answer;
+         }},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.fire(), 0) << c.name;
