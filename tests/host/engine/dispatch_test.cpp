@@ -95,6 +95,7 @@ TEST_F(DispatchTest, EachPacketKindReachesItsHandlerWithItsArguments) {
     Touch* first = touch(4, 10, 20);
     Touch* second = touch(9, 30, 40);
     std::vector<Touch*> both{first, second};
+    std::vector<Touch*> gapped{nullptr, first, nullptr, second};  // null touches are left out
     Acceleration acc;
     acc.x = 0.5;
     acc.y = -0.25;
@@ -144,6 +145,12 @@ TEST_F(DispatchTest, EachPacketKindReachesItsHandlerWithItsArguments) {
              return send(SCRIPT_EVENT_TOUCHES, &p);
          },
          "t(ended,{10 620 4 30 600 9})"},
+        {"touches with null touches among them",
+         [&] {
+             MultiTouchPhasePayload p{1, layer, &gapped};
+             return send(SCRIPT_EVENT_TOUCHES, &p);
+         },
+         "t(moved,{10 620 4 30 600 9})"},
         {"key 7",
          [&] {
              KeypadPayload p{7, layer};
@@ -331,6 +338,7 @@ TEST_F(DispatchTest, HandlerEventsReachTheirHandlersWithTheirArguments) {
     Touch* finger = touch(1, 5, 6);
     TouchListenerPayload touchPayload{finger, event};
     TouchesListenerPayload touchesPayload{{finger, touch(2, 7, 8)}, event};
+    TouchesListenerPayload gappedPayload{{nullptr, finger, nullptr}, event};
     MouseListenerPayload mousePayload{event};
     struct Case {
         int kind;
@@ -359,6 +367,7 @@ TEST_F(DispatchTest, HandlerEventsReachTheirHandlersWithTheirArguments) {
         {43, listener, &touchPayload, "l43(?:cc.Touch,event:cc.Event)", 1},
         {44, listener, &touchesPayload, "l44({?:cc.Touch ?:cc.Touch},event:cc.Event)", 1},
         {47, listener, &touchesPayload, "l47({?:cc.Touch ?:cc.Touch},event:cc.Event)", 1},
+        {45, listener, &gappedPayload, "l45({?:cc.Touch},event:cc.Event)", 1},
         {48, listener, &mousePayload, "l48(event:cc.Event)", 1},
         {51, listener, &mousePayload, "l51(event:cc.Event)", 1},
         {52, listener, &mousePayload, "", 0},
