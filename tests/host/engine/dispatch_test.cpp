@@ -328,6 +328,7 @@ TEST_F(DispatchTest, HandlerEventsReachTheirHandlersWithTheirArguments) {
     ArmatureScriptEvent frameEvent{ARMATURE_FRAME, &frame};
     ArmatureScriptEvent progressEvent{ARMATURE_LOAD_PROGRESS, &progress};
     ArmatureScriptEvent otherEvent{3, &progress};
+    ArmatureScriptEvent noData{ARMATURE_MOVEMENT, nullptr};
     Acceleration acc;
     acc.x = 0.1;  // full precision, unlike the layer's accelerometer event
     acc.y = 2;
@@ -339,6 +340,7 @@ TEST_F(DispatchTest, HandlerEventsReachTheirHandlersWithTheirArguments) {
     TouchListenerPayload touchPayload{finger, event};
     TouchesListenerPayload touchesPayload{{finger, touch(2, 7, 8)}, event};
     TouchesListenerPayload gappedPayload{{nullptr, finger, nullptr}, event};
+    TouchesListenerPayload noTouches{{}, event};
     MouseListenerPayload mousePayload{event};
     struct Case {
         int kind;
@@ -359,6 +361,7 @@ TEST_F(DispatchTest, HandlerEventsReachTheirHandlersWithTheirArguments) {
         {35, wrapper, &frameEvent, "arm(bone:ccs.Bone,hit,2,5)", 0},
         {35, wrapper, &progressEvent, "arm(0.5)", 0},
         {35, wrapper, &otherEvent, "", 0},
+        {35, wrapper, &noData, "", 0},
         {36, listener, &accPayload, "l36(event:cc.Event,0.1,2,3,4)", 1},
         {37, listener, custom, "l37(?:cc.EventCustom)", 1},
         {38, listener, &keyPayload, "l38(12,event:cc.Event)", 1},
@@ -368,6 +371,7 @@ TEST_F(DispatchTest, HandlerEventsReachTheirHandlersWithTheirArguments) {
         {44, listener, &touchesPayload, "l44({?:cc.Touch ?:cc.Touch},event:cc.Event)", 1},
         {47, listener, &touchesPayload, "l47({?:cc.Touch ?:cc.Touch},event:cc.Event)", 1},
         {45, listener, &gappedPayload, "l45({?:cc.Touch},event:cc.Event)", 1},
+        {46, listener, &noTouches, "", 0},
         {48, listener, &mousePayload, "l48(event:cc.Event)", 1},
         {51, listener, &mousePayload, "l51(event:cc.Event)", 1},
         {52, listener, &mousePayload, "", 0},
@@ -412,6 +416,22 @@ TEST_F(DispatchTest, TableViewQueriesUseTheirFixedCountsAndCollectTheResults) {
         });
         EXPECT_EQ(answer, c.answer) << "kind " << c.kind;
         EXPECT_EQ(collected, c.collected) << "kind " << c.kind;
+    }
+
+    // The size and cell queries need an index; the count query takes none.
+    TableViewEventPayload noIndex{nullptr};
+    for (int kind : {27, 28, 29}) {
+        int calls = 0;
+        ScriptTargetPayload payload{view, &noIndex};
+        int answer = balanced([&] {
+            return engine->dispatchHandlerQuery(kind, &payload, 1,
+                                                [&](lua_State* state, int count) {
+                                                    ++calls;
+                                                    lua_pop(state, count);
+                                                });
+        });
+        EXPECT_EQ(answer, kind == 29 ? 1 : 0) << "kind " << kind;
+        EXPECT_EQ(calls, kind == 29 ? 1 : 0) << "kind " << kind;
     }
 }
 

@@ -100,6 +100,12 @@ TEST_F(HandlerRegistryTest, NullObjectsAndMissingKindsAreIgnored) {
     registry->removeObjectAllHandlers(node);
     registry->registerScriptHandler(nullptr, recorder("x"), K::HANDLER_NODE_LIFECYCLE);
     EXPECT_EQ(registry->findScriptHandler(nullptr, K::HANDLER_NODE_LIFECYCLE), 0);
+
+    // A common event answers whether a handler of the kind was there to call.
+    EXPECT_FALSE(registry->dispatchCommonEvent(node, K::HANDLER_NODE_LIFECYCLE, "missing"));
+    registry->registerScriptHandler(node, recorder("common"), K::HANDLER_NODE_LIFECYCLE);
+    EXPECT_TRUE(registry->dispatchCommonEvent(node, K::HANDLER_NODE_LIFECYCLE, "open"));
+    EXPECT_EQ(takeCalls(), "common(open)");
 }
 
 // Holding an object's handlers keeps the functions tied to its box alive while the box may be
