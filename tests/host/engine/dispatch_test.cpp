@@ -587,6 +587,14 @@ TEST_F(DispatchTest, NestedCallsAndFailingTracebacksEndOnlyTheirOwnCall) {
         lua_settop(L, 0);
         EXPECT_FALSE(engine->reportAssert("outside")) << c.code;
     }
+
+    // Script calls nest 200 deep; the next one raises instead of running.
+    run("__G__TRACKBACK__ = nil; deepest = 0; "
+        "function again(n) deepest = n; nativeRun('again(' .. (n + 1) .. ')') end");
+    EXPECT_EQ(balanced([&] { return engine->runString("again(1)"); }), 0);
+    lua_getglobal(L, "deepest");
+    EXPECT_EQ(lua_tointeger(L, -1), 200);
+    lua_settop(L, 0);
 }
 
 // Seeded sequences of registrations, removals and engine events of every kind against a model of

@@ -99,6 +99,16 @@ local scenarios = {
     want = { "a 3 began", "a 2 began", "a 3 moved", "a 2 moved", "a 3 ended", "a 2 ended" },
   },
   {
+    name = "a sequence ended by a handler inside a delivery reaches no target after its end",
+    rows = { { "b", 0, 0, 100, 100, touch = { swallow = false } }, { "a", 0, 0, 100, 100, touch = { swallow = false } } },
+    act = function(label, phase, name)
+      if label == "a" and phase == 2 and name == "moved" then T.inject({ "ended", { { 0, 11, 10 } } }) end
+    end,
+    steps = { { "began", { { 0, 10, 10 } } }, { "moved", { { 0, 11, 10 } } } },
+    want = { "a 3 began", "a 2 began", "b 3 began", "b 2 began", "a 3 moved", "a 2 moved",
+             "a 3 ended", "a 2 ended", "b 3 ended", "b 2 ended" },
+  },
+  {
     name = "a node switched off by the capture began of a node above it is no target",
     rows = { { "b", 0, 0, 100, 100, touch = ONE }, { "a", 0, 0, 100, 100, touch = { swallow = false } } },
     act = function(label, phase, name, node, nodes)
