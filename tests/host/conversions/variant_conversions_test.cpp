@@ -67,6 +67,11 @@ TEST_F(VariantConversions, IntKeyMapReadsKeysAsIntegers) {
         return luaval_to_intkeymap(S, i, &huge, "");
     }));
     EXPECT_EQ(huge.count(2147483647), 1u);  // held to the int range
+    // Read into a map that has entries: they stay beside the ones read.
+    ASSERT_TRUE(readValue("{[5] = 'five'}", [&](lua_State* S, int i) {
+        return luaval_to_intkeymap(S, i, &huge, "");
+    }));
+    EXPECT_EQ(huge, (ValueMapIntKey{{2147483647, Value(1.0)}, {5, Value("five")}}));
 }
 
 TEST_F(VariantConversions, VectorReaderSkipsWithoutPadding) {
@@ -84,6 +89,9 @@ TEST_F(VariantConversions, SelfContainingTablesEndWithFailure) {
     run("indirect = {k = {}}; indirect.k.back = indirect");
     run("shared = {}; dag = {a = shared, b = shared, c = {shared}}");
     run("deep = {} local t = deep for i = 1, 10000 do t[1] = {} t = t[1] end");
+    // 200 tables nested in one another are read; 201 are too deep.
+    run("at_limit = {} local t = at_limit for i = 1, 199 do t[1] = {} t = t[1] end");
+    run("over_limit = {at_limit}");
     ValueVector vec{Value(7)};
     ValueMap map;
     Value value(3);
@@ -91,7 +99,7 @@ TEST_F(VariantConversions, SelfContainingTablesEndWithFailure) {
     __Dictionary* dict = nullptr;
     // The vector and array readers only walk t[1..#t], so "indirect" (no array part) is no cycle
     // for them.
-    for (const char* expr : {"direct", "deep"}) {
+    for (const char* expr : {"direct", "deep", "over_limit"}) {
         EXPECT_FALSE(readValue(expr, [&](lua_State* S, int i) {
             return luaval_to_valuevector(S, i, &vec, "");
         })) << expr;
@@ -99,7 +107,7 @@ TEST_F(VariantConversions, SelfContainingTablesEndWithFailure) {
             return luaval_to_array(S, i, &array, "");
         })) << expr;
     }
-    for (const char* expr : {"direct", "indirect", "deep"}) {
+    for (const char* expr : {"direct", "indirect", "deep", "over_limit"}) {
         EXPECT_FALSE(readValue(expr, [&](lua_State* S, int i) {
             return luaval_to_valuemap(S, i, &map, "");
         })) << expr;
@@ -120,6 +128,10 @@ TEST_F(VariantConversions, SelfContainingTablesEndWithFailure) {
     EXPECT_TRUE(
         readValue("dag", [&](lua_State* S, int i) { return luaval_to_valuemap(S, i, &map, ""); }));
     EXPECT_EQ(map.at("c").asValueVector().size(), 1u);
+    EXPECT_TRUE(readValue(
+        "at_limit", [&](lua_State* S, int i) { return luaval_to_valuevector(S, i, &vec, ""); }));
+    EXPECT_TRUE(readValue("at_limit",
+                          [&](lua_State* S, int i) { return luaval_to_value(S, i, &value, ""); }));
     EXPECT_TRUE(readValue(
         "dag", [&](lua_State* S, int i) { return luaval_to_dictionary(S, i, &dict, ""); }));
 }
@@ -172,7 +184,7 @@ TEST_F(VariantConversions, ArrayReaderBuildsBoxedScalarsAndNestedContainers) {
     TestNode* node = make<TestNode>();
     setGlobalObject("node", node, "cc.Node");
     __Array* array = nullptr;
-    ASSERT_TRUE(readValue("{'a', {1, 2}, {k = 'v'}, node, true, 2.5, print, {}}",
+    ASSERT_TRUE(readValue("{'a', {1, 2}, {k = 'v'}, node, true, 2.5, print, {}, io.stdout}",
                           [&](lua_State* S, int i) { return luaval_to_array(S, i, &array, ""); }));
     ASSERT_NE(array, nullptr);
     ASSERT_EQ(array->count(), 6u);
@@ -258,8 +270,27 @@ TEST_F(VariantConversions, SelfContainingContainersAreLeftOutAndReported) {
     dict->setObject(__String::create("v"), "k");
     writeGlobal("d", [&](lua_State* S) { EXPECT_FALSE(dictionary_to_luaval(S, dict)); });
     EXPECT_TRUE(check("d.k == 'v' and type(d.holder) == 'table' and #d.holder == 0"));
+    // A container left out does not end the watch over the one that holds it: the array met
+    // again deeper down is left out too.
+    __Array* outer = __Array::create();
+    __Dictionary* inner = __Dictionary::create();
+    outer->addObject(outer);
+    outer->addObject(inner);
+    inner->setObject(outer, "back");
+    writeGlobal("o", [&](lua_State* S) { EXPECT_FALSE(array_to_luaval(S, outer)); });
+    // A cycle left out deep inside is reported by the outermost writer.
+    __Array* around = __Array::create();
+    __Dictionary* loop = __Dictionary::create();
+    loop->setObject(loop, "self");
+    around->addObject(loop);
+    writeGlobal("r", [&](lua_State* S) { EXPECT_FALSE(array_to_luaval(S, around)); });
+    EXPECT_TRUE(check("#r == 1 and next(r[1]) == nil"));
+    EXPECT_TRUE(check("#o == 1 and type(o[1]) == 'table' and o[1].back == nil"));
     array->removeObject(array);  // break the cycles so the pool frees them
     holder->removeAllObjects();
+    outer->removeAllObjects();
+    inner->removeAllObjects();
+    loop->removeAllObjects();
 }
 
 }  // namespace

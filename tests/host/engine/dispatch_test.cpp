@@ -95,6 +95,7 @@ TEST_F(DispatchTest, EachPacketKindReachesItsHandlerWithItsArguments) {
     Touch* first = touch(4, 10, 20);
     Touch* second = touch(9, 30, 40);
     std::vector<Touch*> both{first, second};
+    std::vector<Touch*> gapped{nullptr, first, nullptr, second};  // null touches are left out
     Acceleration acc;
     acc.x = 0.5;
     acc.y = -0.25;
@@ -144,6 +145,12 @@ TEST_F(DispatchTest, EachPacketKindReachesItsHandlerWithItsArguments) {
              return send(SCRIPT_EVENT_TOUCHES, &p);
          },
          "t(ended,{10 620 4 30 600 9})"},
+        {"touches with null touches among them",
+         [&] {
+             MultiTouchPhasePayload p{1, layer, &gapped};
+             return send(SCRIPT_EVENT_TOUCHES, &p);
+         },
+         "t(moved,{10 620 4 30 600 9})"},
         {"key 7",
          [&] {
              KeypadPayload p{7, layer};
@@ -241,6 +248,22 @@ TEST_F(DispatchTest, PacketsThatCannotBeServedCallNothing) {
              return send(SCRIPT_EVENT_COMMON, &p);
          }},
         {"control without mask", [&] { return sendTarget(SCRIPT_EVENT_CONTROL, layer, nullptr); }},
+        // The caller's function below a handler that is gone is not called in its place.
+        {"released handler over a caller's function",
+         [&] {
+             int gone = recorder("gone");
+             engine->releaseHandler(gone);
+             lua_getglobal(L, "recorder");
+             lua_pushliteral(L, "caller's");
+             lua_pushinteger(L, 1);
+             lua_call(L, 2, 1);
+             ScheduleTickPayload tick{gone, 1.0f};
+             ScriptEventPacket packet{SCRIPT_EVENT_SCHEDULE, &tick};
+             int answer = engine->dispatchEngineEvent(&packet);
+             EXPECT_EQ(lua_gettop(L), 1);
+             lua_settop(L, 0);
+             return answer;
+         }},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.fire(), 0) << c.name;
@@ -305,6 +328,7 @@ TEST_F(DispatchTest, HandlerEventsReachTheirHandlersWithTheirArguments) {
     ArmatureScriptEvent frameEvent{ARMATURE_FRAME, &frame};
     ArmatureScriptEvent progressEvent{ARMATURE_LOAD_PROGRESS, &progress};
     ArmatureScriptEvent otherEvent{3, &progress};
+    ArmatureScriptEvent noData{ARMATURE_MOVEMENT, nullptr};
     Acceleration acc;
     acc.x = 0.1;  // full precision, unlike the layer's accelerometer event
     acc.y = 2;
@@ -315,6 +339,8 @@ TEST_F(DispatchTest, HandlerEventsReachTheirHandlersWithTheirArguments) {
     Touch* finger = touch(1, 5, 6);
     TouchListenerPayload touchPayload{finger, event};
     TouchesListenerPayload touchesPayload{{finger, touch(2, 7, 8)}, event};
+    TouchesListenerPayload gappedPayload{{nullptr, finger, nullptr}, event};
+    TouchesListenerPayload noTouches{{}, event};
     MouseListenerPayload mousePayload{event};
     struct Case {
         int kind;
@@ -335,6 +361,7 @@ TEST_F(DispatchTest, HandlerEventsReachTheirHandlersWithTheirArguments) {
         {35, wrapper, &frameEvent, "arm(bone:ccs.Bone,hit,2,5)", 0},
         {35, wrapper, &progressEvent, "arm(0.5)", 0},
         {35, wrapper, &otherEvent, "", 0},
+        {35, wrapper, &noData, "", 0},
         {36, listener, &accPayload, "l36(event:cc.Event,0.1,2,3,4)", 1},
         {37, listener, custom, "l37(?:cc.EventCustom)", 1},
         {38, listener, &keyPayload, "l38(12,event:cc.Event)", 1},
@@ -343,6 +370,8 @@ TEST_F(DispatchTest, HandlerEventsReachTheirHandlersWithTheirArguments) {
         {43, listener, &touchPayload, "l43(?:cc.Touch,event:cc.Event)", 1},
         {44, listener, &touchesPayload, "l44({?:cc.Touch ?:cc.Touch},event:cc.Event)", 1},
         {47, listener, &touchesPayload, "l47({?:cc.Touch ?:cc.Touch},event:cc.Event)", 1},
+        {45, listener, &gappedPayload, "l45({?:cc.Touch},event:cc.Event)", 1},
+        {46, listener, &noTouches, "", 0},
         {48, listener, &mousePayload, "l48(event:cc.Event)", 1},
         {51, listener, &mousePayload, "l51(event:cc.Event)", 1},
         {52, listener, &mousePayload, "", 0},
@@ -387,6 +416,22 @@ TEST_F(DispatchTest, TableViewQueriesUseTheirFixedCountsAndCollectTheResults) {
         });
         EXPECT_EQ(answer, c.answer) << "kind " << c.kind;
         EXPECT_EQ(collected, c.collected) << "kind " << c.kind;
+    }
+
+    // The size and cell queries need an index; the count query takes none.
+    TableViewEventPayload noIndex{nullptr};
+    for (int kind : {27, 28, 29}) {
+        int calls = 0;
+        ScriptTargetPayload payload{view, &noIndex};
+        int answer = balanced([&] {
+            return engine->dispatchHandlerQuery(kind, &payload, 1,
+                                                [&](lua_State* state, int count) {
+                                                    ++calls;
+                                                    lua_pop(state, count);
+                                                });
+        });
+        EXPECT_EQ(answer, kind == 29 ? 1 : 0) << "kind " << kind;
+        EXPECT_EQ(calls, kind == 29 ? 1 : 0) << "kind " << kind;
     }
 }
 
@@ -542,6 +587,14 @@ TEST_F(DispatchTest, NestedCallsAndFailingTracebacksEndOnlyTheirOwnCall) {
         lua_settop(L, 0);
         EXPECT_FALSE(engine->reportAssert("outside")) << c.code;
     }
+
+    // Script calls nest 200 deep; the next one raises instead of running.
+    run("__G__TRACKBACK__ = nil; deepest = 0; "
+        "function again(n) deepest = n; nativeRun('again(' .. (n + 1) .. ')') end");
+    EXPECT_EQ(balanced([&] { return engine->runString("again(1)"); }), 0);
+    lua_getglobal(L, "deepest");
+    EXPECT_EQ(lua_tointeger(L, -1), 200);
+    lua_settop(L, 0);
 }
 
 // Seeded sequences of registrations, removals and engine events of every kind against a model of

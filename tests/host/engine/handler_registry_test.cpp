@@ -3,6 +3,7 @@
 #include "engine_fixture.h"
 
 #include "host/engine/LuaCallFunc.h"
+#include "host/tolua/script_references.h"
 
 #include "base/AutoreleasePool.h"
 
@@ -99,6 +100,75 @@ TEST_F(HandlerRegistryTest, NullObjectsAndMissingKindsAreIgnored) {
     registry->removeObjectAllHandlers(node);
     registry->registerScriptHandler(nullptr, recorder("x"), K::HANDLER_NODE_LIFECYCLE);
     EXPECT_EQ(registry->findScriptHandler(nullptr, K::HANDLER_NODE_LIFECYCLE), 0);
+
+    // A common event answers whether a handler of the kind was there to call.
+    EXPECT_FALSE(registry->dispatchCommonEvent(node, K::HANDLER_NODE_LIFECYCLE, "missing"));
+    registry->registerScriptHandler(node, recorder("common"), K::HANDLER_NODE_LIFECYCLE);
+    EXPECT_TRUE(registry->dispatchCommonEvent(node, K::HANDLER_NODE_LIFECYCLE, "open"));
+    EXPECT_EQ(takeCalls(), "common(open)");
+}
+
+// Holding an object's handlers keeps the functions tied to its box alive while the box may be
+// collected: handlers registered while it is held are held too, the last of nested holds gives
+// them up, and an object forgotten while held leaves a later object at its address unheld.
+TEST_F(HandlerRegistryTest, HeldObjectsKeepTheirTiedHandlersThroughCollections) {
+    // An object whose box owns a reference (the box is collected once no script keeps it), a
+    // function tied to its box, and one registered.
+    auto boxed = [&] {
+        auto* object = new Probe();
+        objects.push_back(object);
+        tolua_push_box_owned_object(L, object, "cc.Ref");
+        lua_settop(L, 0);
+        return object;
+    };
+    auto tiedFunction = [&](Probe* object) {
+        int handler = function("function() end");
+        tolua_push_box_owned_object(L, object, "cc.Ref");
+        toluafix_tie_function(L, handler, -1);
+        lua_settop(L, 0);
+        return handler;
+    };
+    auto tied = [&](Probe* object, int kind) {
+        int handler = tiedFunction(object);
+        registry->registerScriptHandler(object, handler, kind);
+        return handler;
+    };
+    auto collect = [&] { lua_gc(L, LUA_GCCOLLECT, 0), lua_gc(L, LUA_GCCOLLECT, 0); };
+
+    Probe* loose = boxed();
+    int unheld = tied(loose, K::HANDLER_NODE_LIFECYCLE);
+    collect();
+    EXPECT_FALSE(handlerAlive(unheld)) << "a tied handler goes with its box";
+
+    Probe* held = boxed();
+    int before = tied(held, K::HANDLER_NODE_LIFECYCLE);
+    registry->holdObjectHandlers(held);
+    registry->holdObjectHandlers(held);
+    int custom = tiedFunction(held);
+    EXPECT_EQ(registry->registerCustomScriptHandler(held, custom), 10000);
+    int after = tied(held, K::HANDLER_LAYER_KEYPAD);
+    collect();
+    EXPECT_TRUE(handlerAlive(before)) << "a handler the object had is held";
+    EXPECT_TRUE(handlerAlive(custom)) << "a custom handler registered while held is held";
+    EXPECT_TRUE(handlerAlive(after)) << "a handler registered while held is held";
+    registry->releaseObjectHandlers(held);
+    collect();
+    EXPECT_TRUE(handlerAlive(before)) << "one hold of two given up: still held";
+    registry->releaseObjectHandlers(held);
+    collect();
+    EXPECT_FALSE(handlerAlive(before));
+    EXPECT_FALSE(handlerAlive(custom));
+    EXPECT_FALSE(handlerAlive(after));
+    int released = tied(held, K::HANDLER_LAYER_TOUCH);
+    collect();
+    EXPECT_FALSE(handlerAlive(released)) << "registered after the last hold was given up";
+
+    Probe* forgotten = boxed();
+    registry->holdObjectHandlers(forgotten);
+    registry->removeObjectAllHandlers(forgotten);
+    int later = tied(forgotten, K::HANDLER_NODE_LIFECYCLE);
+    collect();
+    EXPECT_FALSE(handlerAlive(later)) << "a forgotten object's hold does not pass to its address";
 }
 
 // The Lua side: the class table, its four functions, their answers and exact error texts.
@@ -137,6 +207,15 @@ TEST_F(HandlerRegistryTest, TheScriptTableRegistersAndRaisesItsExactTexts) {
         {"mgr:registerScriptHandler({}, function() end, 0)",
          "error in function 'registerScriptHandler'.\n     argument #2 is 'table'; 'cc.Ref' "
          "expected.\n"},
+        {"mgr:registerScriptHandler(node, function() end, 0, 1)",
+         "error in function 'registerScriptHandler'.\n     argument #5 is 'number'; '[no object]' "
+         "expected.\n"},
+        // A handler for no object is not stored: nothing keeps its function.
+        {"local seen = setmetatable({}, {__mode = 'k'}) "
+         "do local t = {} seen[t] = true mgr:registerScriptHandler(nil, function() return t end, "
+         "0) end "
+         "collectgarbage() collectgarbage() return next(seen) == nil",
+         "true"},
         {"mgr:unregisterScriptHandler(node)",
          "error in function 'unregisterScriptHandler'.\n     argument #3 is '[no object]'; "
          "'number' expected.\n"},

@@ -112,3 +112,33 @@ TEST(LuaTouchEventManager, EndingLeavesTheScriptsListenersAlone) {
 }
 
 }  // namespace
+
+// A node that reached a script and is destroyed takes its event node out of the touch system:
+// nothing answers for its address any more and the manager no longer lists it.
+TEST(LuaNodeManager, ADestroyedNodeTakesItsEventNodeWithIt) {
+    LuaEngine* engine = host_start_script_engine();
+    ASSERT_NE(engine, nullptr);
+    Node* other = Node::create();
+    LuaEventNode* kept = LuaNodeManager::getInstance()->getEventNode(other, true);
+    kept->setTouchEnabled(true);  // the manager stays while the destroyed node leaves it
+    auto* node = new Node();
+    engine->stack()->pushRefObject(node, "cc.Node");
+    engine->stack()->clearStack();
+    LuaEventNode* eventNode = LuaNodeManager::getInstance()->getEventNode(node, true);
+    eventNode->retain();
+    eventNode->setTouchEnabled(true);
+    LuaTouchEventManager* manager = LuaTouchEventManager::getInstance();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_TRUE(manager->getTouchableNodes().contains(eventNode));
+
+    const void* address = node;
+    node->release();
+    EXPECT_EQ(LuaNodeManager::getInstance()->getEventNode(
+                  static_cast<Node*>(const_cast<void*>(address)), false),
+              nullptr);
+    EXPECT_FALSE(eventNode->isTouchEnabled());
+    EXPECT_FALSE(manager->getTouchableNodes().contains(eventNode));
+    eventNode->release();
+    LuaNodeManager::removeTouchEvent(kept);
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}

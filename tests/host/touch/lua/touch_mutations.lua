@@ -89,6 +89,47 @@ local scenarios = {
     want = { "a 3 began", "a 2 began", "a 3 ended" },
     dead = "a",
   },
+  {
+    name = "the only node switched off and on again in its began keeps the manager and its sequence",
+    rows = { { "a", 0, 0, 100, 100, touch = ONE } },
+    act = function(label, phase, name, node)
+      if phase == 2 and name == "began" then node:setTouchEnabled(false); node:setTouchEnabled(true) end
+    end,
+    steps = { { "began", { { 0, 10, 10 } } }, { "moved", { { 0, 11, 10 } } }, { "ended", { { 0, 11, 10 } } } },
+    want = { "a 3 began", "a 2 began", "a 3 moved", "a 2 moved", "a 3 ended", "a 2 ended" },
+  },
+  {
+    name = "a sequence ended by a handler inside a delivery reaches no target after its end",
+    rows = { { "b", 0, 0, 100, 100, touch = { swallow = false } }, { "a", 0, 0, 100, 100, touch = { swallow = false } } },
+    act = function(label, phase, name)
+      if label == "a" and phase == 2 and name == "moved" then T.inject({ "ended", { { 0, 11, 10 } } }) end
+    end,
+    steps = { { "began", { { 0, 10, 10 } } }, { "moved", { { 0, 11, 10 } } } },
+    want = { "a 3 began", "a 2 began", "b 3 began", "b 2 began", "a 3 moved", "a 2 moved",
+             "a 3 ended", "a 2 ended", "b 3 ended", "b 2 ended" },
+  },
+  {
+    name = "a node switched off by the capture began of a node above it is no target",
+    rows = { { "b", 0, 0, 100, 100, touch = ONE }, { "a", 0, 0, 100, 100, touch = { swallow = false } } },
+    act = function(label, phase, name, node, nodes)
+      if label == "a" and phase == 3 and name == "began" then nodes.b:setTouchEnabled(false) end
+    end,
+    steps = { { "began", { { 0, 10, 10 } } }, { "ended", { { 0, 10, 10 } } } },
+    want = { "a 3 began", "a 2 began", "a 3 ended", "a 2 ended" },
+  },
+  {
+    name = "a node switched off and on again during a delivery is listed once",
+    rows = { { "b", 200, 0, 100, 100, touch = { swallow = false } }, { "a", 0, 0, 100, 100, touch = ONE } },
+    act = function(label, phase, name, node, nodes)
+      if label == "a" and phase == 2 and name == "began" then
+        nodes.b:setTouchEnabled(false)
+        nodes.b:setTouchEnabled(true)
+      end
+    end,
+    steps = { { "began", { { 0, 10, 10 } } }, { "ended", { { 0, 10, 10 } } },
+              { "began", { { 1, 210, 10 } } }, { "ended", { { 1, 210, 10 } } } },
+    want = { "a 3 began", "a 2 began", "a 3 ended", "a 2 ended", "b 3 began", "b 2 began", "b 3 ended", "b 2 ended" },
+  },
 }
 
 -- A mode changed between the events of a sequence counts from the next sequence, for a node
