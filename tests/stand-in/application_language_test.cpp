@@ -57,6 +57,9 @@ TEST(ApplicationLanguage, FollowsTheLocaleVariables) {
         {nullptr, nullptr, "pt_BR.UTF-8", "pt", LanguageType::PORTUGUESE},
         {nullptr, nullptr, "bg", "bg", LanguageType::BULGARIAN},
         {nullptr, nullptr, "nb_NO.UTF-8", "nb", LanguageType::NORWEGIAN},
+        // A tag with a hyphen ends its language there too, and the code is read in lower case.
+        {nullptr, nullptr, "ZH-tw", "zh", LanguageType::CHINESE},
+        {nullptr, nullptr, "No", "no", LanguageType::NORWEGIAN},
         {nullptr, nullptr, "C.UTF-8", "en", LanguageType::ENGLISH},
         {nullptr, nullptr, "POSIX", "en", LanguageType::ENGLISH},
         {nullptr, nullptr, "", "en", LanguageType::ENGLISH},

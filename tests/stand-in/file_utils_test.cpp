@@ -49,6 +49,12 @@ TEST(TestFolders, TemporaryFilesGoToTheProgramsOwnFolder) {
     EXPECT_NE(temporary.find("/test-tmp/standin_engine_tests"), std::string::npos) << temporary;
     EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), temporary + "/");
     EXPECT_EQ(::testing::TempDir(), temporary + "/");
+    // An empty TMPDIR counts as none.
+    const char* set = std::getenv("TMPDIR");
+    const std::string kept = set ? set : "";
+    setenv("TMPDIR", "", 1);
+    EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), "/tmp/");
+    set ? setenv("TMPDIR", kept.c_str(), 1) : unsetenv("TMPDIR");
 }
 
 TEST_F(Files, SearchPathsInOrder) {
@@ -87,6 +93,9 @@ TEST_F(Files, FilesAndFoldersAreFoundEachByTheirKind) {
         EXPECT_EQ(files->isDirectoryExist(c.name), c.folder);
         EXPECT_EQ(files->getFileSize(c.name), c.size);
     }
+    // Full paths too: a folder is no file, a file no folder.
+    EXPECT_FALSE(files->isFileExist(dir + "/first/shadow"));
+    EXPECT_FALSE(files->isDirectoryExist(dir + "/second/shadow"));
     files->setSearchPaths({dir});
     EXPECT_EQ(files->fullPathForFilename("first"), dir + "/first");  // no file: the folder
     EXPECT_EQ(files->getFileSize("first"), -1);
@@ -138,8 +147,17 @@ TEST_F(Files, FoundPathsAreKeptUntilPurged) {
     EXPECT_EQ(files->fullPathForFilename("both2.txt"), dir + "/second/both2.txt");
     EXPECT_TRUE(files->renameFile(dir + "/second", "both2.txt", "renamed.txt"));
     EXPECT_EQ(files->fullPathForFilename("both2.txt"), "");
-    files->setFilenameLookupDictionary({{"alias.txt", cocos2d::Value("renamed.txt")}});
+    std::system(("mkdir " + dir + "/second/made").c_str());
+    EXPECT_EQ(files->fullPathForFilename("made"), dir + "/second/made");
+    EXPECT_TRUE(files->createDirectory(dir + "/first/made"));
+    EXPECT_EQ(files->fullPathForFilename("made"), dir + "/first/made");
+    EXPECT_TRUE(files->removeDirectory(dir + "/first/made"));
+    EXPECT_EQ(files->fullPathForFilename("made"), dir + "/second/made");
+    files->setFilenameLookupDictionary({{"alias.txt", cocos2d::Value("renamed.txt")},
+                                        {dir + "/gone.txt", cocos2d::Value("renamed.txt")}});
     EXPECT_EQ(files->fullPathForFilename("alias.txt"), dir + "/second/renamed.txt");
+    // A full path an entry renames is the file the entry names.
+    EXPECT_TRUE(files->isFileExist(dir + "/gone.txt"));
     // An entry that names nothing (an empty text, or a value that is no text) finds nothing, not
     // the first search path's folder.
     for (const cocos2d::Value& to : {cocos2d::Value(""), cocos2d::Value(cocos2d::ValueVector{})}) {
@@ -181,6 +199,7 @@ TEST_F(Files, ResolutionFoldersInsideEachSearchPathInOrder) {
         EXPECT_EQ(files->fullPathForFilename(c.name), c.found.empty() ? "" : dir + c.found);
     }
     files->setSearchResolutionsOrder({"hd"});
+    EXPECT_EQ(files->fullPathForFilename("pic.png"), dir + "/second/hd/pic.png");
     files->addSearchResolutionsOrder("sd", true);
     EXPECT_EQ(files->getSearchResolutionsOrder(), (std::vector<std::string>{"sd/", "hd/", ""}));
     EXPECT_EQ(files->fullPathForFilename("pic.png"), dir + "/first/sd/pic.png");

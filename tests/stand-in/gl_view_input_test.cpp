@@ -12,6 +12,7 @@
 #include "base/EventDispatcher.h"
 #include "base/EventListener.h"
 #include "base/EventTypes.h"
+#include "base/IMEDispatcher.h"
 #include "base/Touch.h"
 #include "platform/GLView.h"
 
@@ -122,6 +123,32 @@ TEST_F(GLViewInput, KeysReachKeyboardListeners) {
     view->handleKeyEvent(59, false);
     dispatcher->removeEventListener(listener);
     EXPECT_EQ(keys, (std::vector<std::string>{"down 59", "up 59"}));
+}
+
+// The text being edited hears the delete and return keys as they go down (repeats too), never as
+// they come up, and the window's typed characters as they are.
+TEST_F(GLViewInput, DeleteAndReturnKeysTypeIntoTheAttachedText) {
+    struct Typist : IMEDelegate {
+        std::string typed;
+        bool canAttachWithIME() override { return true; }
+        bool canDetachWithIME() override { return true; }
+        void insertText(const char* text, std::size_t length) override {
+            typed.append(text, length);
+        }
+        void deleteBackward() override { typed += "<"; }
+    } typist;
+    ASSERT_TRUE(typist.attachWithIME());
+    const int kBackspace = 7, kEnter = 35, kOther = 59;
+    view->handleKeyEvent(kBackspace, true);
+    view->handleKeyEvent(kBackspace, true, true);
+    view->handleKeyEvent(kBackspace, false);
+    view->handleCharInput("\xC3\xA9");
+    view->handleKeyEvent(kEnter, true);
+    view->handleKeyEvent(kEnter, false);
+    view->handleKeyEvent(kOther, true);
+    view->handleKeyEvent(kOther, false);
+    EXPECT_EQ(typist.typed, "<<\xC3\xA9\n");
+    EXPECT_TRUE(typist.detachWithIME());
 }
 
 // A move carries the button held down (left before right before middle), none once all are up.

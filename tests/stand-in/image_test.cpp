@@ -174,6 +174,18 @@ TEST(Image, PremultipliedImageSavedWithAlphaLoadsBackTheSame) {
     ASSERT_TRUE(again.initWithImageFile(second));
     EXPECT_EQ(std::vector<unsigned char>(again.getData(), again.getData() + kPremultiplied.size()),
               kPremultiplied);
+    // A transparent pixel that holds colour (as additive drawing leaves) is written black.
+    const unsigned char glowing[] = {200, 100, 50, 0, 128, 64, 32, 128};
+    Image raw;
+    ASSERT_TRUE(raw.initWithRawData(glowing, 2, 1, 4, true));
+    ASSERT_TRUE(raw.saveToFile(second, false));
+    Image::setPNGPremultipliedAlphaEnabled(false);
+    Image straight;
+    const bool read = straight.initWithImageFile(second);
+    Image::setPNGPremultipliedAlphaEnabled(true);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(std::vector<unsigned char>(straight.getData(), straight.getData() + 8),
+              (std::vector<unsigned char>{0, 0, 0, 0, 255, 128, 64, 128}));
     std::filesystem::remove(first);
     std::filesystem::remove(second);
 }

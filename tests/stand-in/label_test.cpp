@@ -233,9 +233,15 @@ TEST(Label, OutlineAndShadowGrowTheSize) {
     EXPECT_NEAR(ttf->getContentSize().width, 51, 1.0f);  // a TrueType shadow is drawn, not laid out
     ttf->enableOutline(Color4B::WHITE);  // no size given and no outline yet: nothing changes
     EXPECT_EQ(ttf->getLabelEffectType(), LabelEffect::NORMAL);
+    // The letter's height over the middle of the label, which the outline keeps.
+    auto rise = [&] {
+        return ttf->getLetter(0)->getPositionY() - ttf->getContentSize().height / 2;
+    };
+    const float plainRise = rise();
     ttf->enableOutline(Color4B::WHITE, 2);  // each glyph 4 wider, the line 4 taller
     EXPECT_NEAR(ttf->getContentSize().width, 71, 1.0f);
     EXPECT_NEAR(ttf->getContentSize().height, 28, 1.0f);
+    EXPECT_NEAR(rise(), plainRise, 0.5f) << "an outlined glyph grows evenly round its place";
     EXPECT_EQ(ttf->getTTFConfig().outlineSize, 2);
     ttf->disableEffect();
     EXPECT_NEAR(ttf->getContentSize().width, 51, 1.0f);
@@ -346,6 +352,24 @@ TEST(Label, AFaceWhoseAtlasIsMadeGivesLabelsWithoutItsFile) {
     FontAtlasCache::purgeCachedData();
     FileUtils::getInstance()->purgeCachedEntries();
     EXPECT_EQ(Label::createWithTTF("four", copy.string(), 23), nullptr);
+
+    // A face named through the search paths is the file they find now: once another search path
+    // finds another file of the name, labels get that file's atlas.
+    FileUtils* files = FileUtils::getInstance();
+    for (const char* sub : {"faces a", "faces b"}) {
+        std::filesystem::create_directories(folder() / sub);
+        std::filesystem::copy_file(face(), folder() / sub / "named.ttf",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    files->setSearchPaths({(folder() / "faces a").string()});
+    Label* fromA = Label::createWithTTF("a", "named.ttf", 25);
+    files->setSearchPaths({(folder() / "faces b").string()});
+    Label* fromB = Label::createWithTTF("b", "named.ttf", 25);
+    files->setSearchPaths({});
+    ASSERT_TRUE(fromA && fromB);
+    EXPECT_NE(fromB->getFontAtlas(), fromA->getFontAtlas());
+    drain();
+    FontAtlasCache::purgeCachedData();
 }
 
 // Atlases no label uses stay up to a bound, the least recently asked for going first; one a
@@ -574,6 +598,16 @@ TEST(Label, CharacterMapsCutTheirImageIntoItems) {
     ASSERT_NE(fromPlistAtlas, nullptr);
     EXPECT_EQ(fromPlistAtlas->getContentSize().width, 20);
     EXPECT_EQ(LabelAtlas::create("0", (folder() / "none.plist").string()), nullptr);
+    // A map of another version is refused by both classes.
+    writeFile("digits2.plist",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+              "<key>version</key><integer>2</integer>"
+              "<key>textureFilename</key><string>digits.png</string>"
+              "<key>itemWidth</key><integer>10</integer><key>itemHeight</key><integer>15</integer>"
+              "<key>firstChar</key><integer>48</integer></dict></plist>");
+    const std::string second = (folder() / "digits2.plist").string();
+    EXPECT_EQ(LabelAtlas::create("0", second), nullptr);
+    EXPECT_EQ(Label::createWithCharMap(second), nullptr);
     drain();
 }
 

@@ -481,6 +481,7 @@ TEST_F(NodeDrawingTest, LabelGlyphsWithOutlineAndShadow) {
         bool systemFont = false;
         int blur = 0;
         bool glow = false;
+        bool recoloured = false;  // then given another colour by a call without a size
     } cases[] = {
         {"plain", 0, false, 0, 0},
         {"outline", 2, false, 20, 0},
@@ -488,6 +489,7 @@ TEST_F(NodeDrawingTest, LabelGlyphsWithOutlineAndShadow) {
         {"system font, outline", 2, false, 20, 0, true},
         {"blurred shadow", 0, true, 0, 1, false, 3},
         {"glow", 0, false, 0, 0, false, 0, true},
+        {"outline recoloured", 2, false, 0, 20, false, 0, false, true},
     };
     int softUnblurred = -1;
     for (const auto& c : cases) {
@@ -499,6 +501,7 @@ TEST_F(NodeDrawingTest, LabelGlyphsWithOutlineAndShadow) {
         ASSERT_NE(label, nullptr) << c.what;
         label->setTextColor(Color4B(255, 0, 0, 255));
         if (c.outline) label->enableOutline(Color4B(0, 255, 0, 255), c.outline);
+        if (c.recoloured) label->enableOutline(Color4B(0, 0, 255, 255), 0);
         if (c.shadow) label->enableShadow(Color4B(0, 0, 255, 255), Size(4, -4), c.blur);
         if (c.glow) label->enableGlow(Color4B(0, 255, 0, 255));
         label->setPosition(16, 16);

@@ -2,9 +2,10 @@
 -- from a plain copy of the same label drawn beside it: where the plain copy is fully covered the
 -- label shows its text colour tinted by the node colour; where it is clear but the plain copy
 -- moved by the shadow's offset is covered, the shadow's colour; where both are clear, nothing.
--- Half the labels sit under a parent that cascades its colour: it tints both. The label's opacity
--- fades both over what lies below. The last row holds system-font labels without a shadow. Pixels
--- at the glyphs' soft edges are left out.
+-- Half the labels sit under a parent that cascades its colour: it tints both; the others under
+-- one of another colour that does not. The label's opacity fades both over what lies below. The
+-- last row holds system-font labels without a shadow. Pixels at the glyphs' soft edges are left
+-- out.
 
 local t = require("harness")
 local seeded = require("seeded")
@@ -39,8 +40,9 @@ for n = 0, 9 do
   end
   local plain, label = make(), make()
   local parent = cc.Node:create()
-  parent:setCascadeColorEnabled(true)
-  parent:setColor(case.parent)
+  -- a parent that does not cascade its colour tints neither the text nor the shadow
+  parent:setCascadeColorEnabled(n % 2 == 1)
+  parent:setColor(n % 2 == 1 and case.parent or { r = 64, g = 128, b = 255 })
   scene:addChild(parent)
   for i, l in ipairs({ plain, label }) do
     l:setAnchorPoint({ x = 0, y = 0 })

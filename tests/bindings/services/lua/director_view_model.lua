@@ -325,6 +325,18 @@ t.run({
     view:setFrameZoomFactor(1)
     director:setContentScaleFactor(1)
   end },
+  { "a design size asked for before the view has a frame is its design size", function()
+    local bare = cc.GLViewImpl:createWithRect("no frame yet", { x = 0, y = 0, width = 0, height = 0 })
+    bare:setDesignResolutionSize(480, 320, SHOW_ALL)
+    compare(0, 0, "design size of a view without frame", bare:getDesignResolutionSize(), { width = 480, height = 320 })
+    compare(0, 0, "its policy", bare:getResolutionPolicy(), SHOW_ALL)
+  end },
+  { "the view's content scale factor takes numbers above 0 only", function()
+    for _, case in ipairs({ { 2, true, 2 }, { 0, false, 2 }, { -1, false, 2 }, { 0 / 0, false, 2 }, { 1, true, 1 } }) do
+      compare(0, 0, "set " .. tostring(case[1]), view:setContentScaleFactor(case[1]), case[2])
+      compare(0, 0, "after " .. tostring(case[1]), view:getContentScaleFactor(), case[3])
+    end
+  end },
   { "the matrix stacks over push, pop, load, multiply and reset", function()
     for seed = 1, 100 do matrix_run(seed) end
   end },
