@@ -207,6 +207,27 @@ TEST_F(Identity, ClosingTheSlotGivingStateEndsItsSlots) {
     EXPECT_EQ(tolua_detail::box_slot_state.L, nullptr);
 }
 
+// Installing the identity tables of a state again gives the slots of the first install back to the
+// registry; an object's copy of its old slot then names whatever the registry keeps there now,
+// never taken for the object's box.
+TEST_F(Identity, InstallingTheTablesAgainGivesTheirSlotsBack) {
+    StackBalance balance(L);
+    Node* node = Node::create();
+    push_node(L, node);
+    const int slot = node->_luaBoxSlot;
+    ASSERT_GT(slot, 0);
+    toluafix_install_tables(L);
+    // The next reference taken in the registry gets the slot: a userdata laid out as the node's
+    // box.
+    *static_cast<tolua_detail::Box*>(lua_newuserdata(L, sizeof(tolua_detail::Box))) = {
+        node, "cc.Node", 0};
+    EXPECT_EQ(luaL_ref(L, LUA_REGISTRYINDEX), slot);
+    push_node(L, node);
+    EXPECT_TRUE(lua_rawequal(L, -1, -2));
+    lua_pop(L, 2);
+    luaL_unref(L, LUA_REGISTRYINDEX, slot);
+}
+
 // A box that its script owns leaves the root and its slot: once the script drops it, it is
 // collected and releases the object.
 TEST_F(Identity, OwnedBoxLeavesItsSlotAndIsCollected) {
