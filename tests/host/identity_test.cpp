@@ -143,6 +143,16 @@ TEST_F(Identity, NewBoxForAnAddressAfterItsObjectWasForgotten) {
     EXPECT_FALSE(lua_rawequal(L, -1, -2));
     EXPECT_EQ(tolua_arg_object(L, -1, nullptr), node);
     lua_pop(L, 2);
+
+    // A plain object that is gone: its box, found in the cache of its type's tree, holds nothing.
+    int plain = 0;
+    tolua_push_object(L, &plain, "cc.Sprite");
+    tolua_forget_plain_object(L, &plain, "cc.Ref");
+    EXPECT_TRUE(tolua_arg_object(L, -1, nullptr) == nullptr);
+    tolua_push_object(L, &plain, "cc.Sprite");
+    EXPECT_FALSE(lua_rawequal(L, -1, -2));
+    EXPECT_EQ(tolua_arg_object(L, -1, nullptr), &plain);
+    lua_pop(L, 2);
 }
 
 // A repeated push reads the box from the slot the object keeps; a slot that went back to the free
@@ -197,6 +207,27 @@ TEST_F(Identity, ClosingTheSlotGivingStateEndsItsSlots) {
     EXPECT_EQ(tolua_detail::box_slot_state.L, nullptr);
 }
 
+// Installing the identity tables of a state again gives the slots of the first install back to the
+// registry; an object's copy of its old slot then names whatever the registry keeps there now,
+// never taken for the object's box.
+TEST_F(Identity, InstallingTheTablesAgainGivesTheirSlotsBack) {
+    StackBalance balance(L);
+    Node* node = Node::create();
+    push_node(L, node);
+    const int slot = node->_luaBoxSlot;
+    ASSERT_GT(slot, 0);
+    toluafix_install_tables(L);
+    // The next reference taken in the registry gets the slot: a userdata laid out as the node's
+    // box.
+    *static_cast<tolua_detail::Box*>(lua_newuserdata(L, sizeof(tolua_detail::Box))) = {
+        node, "cc.Node", 0};
+    EXPECT_EQ(luaL_ref(L, LUA_REGISTRYINDEX), slot);
+    push_node(L, node);
+    EXPECT_TRUE(lua_rawequal(L, -1, -2));
+    lua_pop(L, 2);
+    luaL_unref(L, LUA_REGISTRYINDEX, slot);
+}
+
 // A box that its script owns leaves the root and its slot: once the script drops it, it is
 // collected and releases the object.
 TEST_F(Identity, OwnedBoxLeavesItsSlotAndIsCollected) {
@@ -213,6 +244,85 @@ TEST_F(Identity, OwnedBoxLeavesItsSlotAndIsCollected) {
     lua_gc(L, LUA_GCCOLLECT, 0);
     lua_gc(L, LUA_GCCOLLECT, 0);
     EXPECT_EQ(cocos2d::Ref::getLiveObjectCount(), before - 1);
+}
+
+// The collector of a class whose box owns a reference releases the object.
+int release_box_reference(lua_State* L) {
+    if (auto* object = static_cast<cocos2d::Ref*>(tolua_arg_object(L, 1, nullptr)))
+        object->release();
+    return 0;
+}
+
+// A box that owns its object's reference is the box of an engine object while scripts count
+// references on it, none included: once the script gave the reference back, its collection
+// releases nothing more, even for a class whose collector releases.
+TEST_F(Identity, OwnedBoxGivesBackOnlyTheReferencesScriptsStillCount) {
+    StackBalance balance(L);
+    luaL_getmetatable(L, "cc.Node");
+    lua_pushliteral(L, ".collector");
+    tolua_push_collector_entry(L, release_box_reference);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+    Node* node = new Node();
+    node->retain();
+    tolua_push_box_owned_object(L, node, "cc.Node");
+    EXPECT_EQ(tolua_engine_object(L, -1), node);
+    EXPECT_EQ(node->getReferenceCount(), 3u);
+    EXPECT_TRUE(tolua_script_release(L, node));
+    EXPECT_FALSE(tolua_script_release(L, node));
+    EXPECT_EQ(tolua_engine_object(L, -1), node);
+    lua_pop(L, 1);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    EXPECT_EQ(node->getReferenceCount(), 2u);
+    node->release();
+    node->release();
+}
+
+// A node once held by nothing but its paused actions is an ordinary node again once it is held
+// again, or once its loose box went while something else kept the node: a box a script owns
+// later gives its reference back when it is collected.
+TEST_F(Identity, NodeOnceHeldLooselyGivesBackTheReferenceOfItsOwnedBox) {
+    StackBalance balance(L);
+    Node* node = new Node();
+    for (const bool boxCollectedWhileLoose : {false, true}) {
+        push_node(L, node);
+        tolua_loosen_root(L, node);
+        if (boxCollectedWhileLoose) {
+            lua_pop(L, 1);
+            lua_gc(L, LUA_GCCOLLECT, 0);
+            push_node(L, node);
+        } else {
+            tolua_tighten_root(L, node);
+        }
+        lua_setglobal(L, "n");
+        ASSERT_EQ(run(L, "assert(tolua.takeownership(n)); n = nil"), "");
+        EXPECT_EQ(node->getReferenceCount(), 2u);
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        EXPECT_EQ(node->getReferenceCount(), 1u) << boxCollectedWhileLoose;
+    }
+    node->release();
+}
+
+// A node destroyed while held loosely leaves no record: the next node made at its address is
+// collected as any other.
+TEST_F(Identity, NodeDestroyedWhileHeldLooselyLeavesNothingToTheNextAtItsAddress) {
+    StackBalance balance(L);
+    void* storage = ::operator new(sizeof(Node));
+    Node* first = new (storage) Node();
+    push_node(L, first);
+    tolua_loosen_root(L, first);
+    lua_pop(L, 1);
+    first->~Node();
+    Node* second = new (storage) Node();
+    tolua_push_box_owned_object(L, second, "cc.Node");
+    lua_pop(L, 1);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    EXPECT_EQ(second->getReferenceCount(), 1u);
+    second->~Node();
+    ::operator delete(storage);
 }
 
 // The collector takes a box whose finalizer is pending out of its type's box cache first, so an

@@ -464,10 +464,39 @@ TEST_F(Metamethods, CollectingTheBoxOfAnEngineObjectLeavesTheObjectAlone) {
     EXPECT_EQ(node->getReferenceCount(), 2u);
     tolua_push_object(L, node, "cc.Node");
     lua_setglobal(L, "n");
-    ASSERT_EQ(run(L, "assert(tolua.takeownership(n) and tolua.releaseownership(n)); n = nil"), "");
+    ASSERT_EQ(
+        run(L, "assert(tolua.takeownership(n) and tolua.releaseownership(n)); n.kept = 1; n = nil"),
+        "");
     lua_gc(L, LUA_GCCOLLECT, 0);
     EXPECT_EQ(node->getReferenceCount(), 2u);
+    // Given back, the box is rooted as any engine object's: it lives on, with its peer.
+    tolua_push_object(L, node, "cc.Node");
+    lua_setglobal(L, "n");
+    EXPECT_EQ(run(L, "assert(n.kept == 1); n = nil"), "");
     node->release();
+}
+
+// Lua may give up an object it made and take it back; once the collector destroyed it, the
+// address is not Lua's any more: an object made there later is not Lua's to take.
+TEST_F(Metamethods, OwnershipOfALuaMadeObjectIsGivenUpTakenBackAndEndsWithIt) {
+    StackBalance balance(L);
+    ASSERT_EQ(run(L, R"(
+        made = test.Value(1)
+        assert(tolua.releaseownership(made) and not tolua.releaseownership(made))
+        assert(tolua.takeownership(made) and not tolua.takeownership(made))
+    )"),
+              "");
+    lua_getglobal(L, "made");
+    void* address = tolua_arg_object(L, -1, nullptr);
+    lua_pop(L, 1);
+    ASSERT_EQ(run(L, "made = nil"), "");
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    EXPECT_EQ(Value::live, 0);
+    tolua_push_object(L, address, "test.Value");  // never read: only its address is tested
+    lua_setglobal(L, "later");
+    EXPECT_EQ(run(L, "assert(not tolua.takeownership(later)); later = nil"), "");
+    lua_gc(L, LUA_GCCOLLECT, 0);
 }
 
 TEST_F(Metamethods, WrongSelfGivesALuaError) {

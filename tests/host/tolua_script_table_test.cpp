@@ -146,6 +146,45 @@ TEST_F(ToluaTable, HandlerIdsStartAtOneAndAreNeverReused) {
     lua_pop(L, 4);
 }
 
+// Handlers tied to a box live as long as the box holds its object, whatever peer scripts give the
+// box; one forgotten is gone at once, the others go with the object.
+TEST_F(ToluaTable, TiedHandlersFollowTheirBoxThroughPeerChangesAndGoWithTheObject) {
+    StackBalance balance(L);
+    Node* node = new Node();
+    push_node(L, node);
+    lua_setglobal(L, "n");
+    ASSERT_EQ(run(L, "return function() return 'tied' end"), "");
+    const int forgotten = toluafix_store_function(L, -1);
+    const int kept = toluafix_store_function(L, -1);
+    lua_getglobal(L, "n");
+    toluafix_tie_function(L, forgotten, -1);
+    toluafix_tie_function(L, kept, -1);
+    lua_pop(L, 2);
+    for (const char* change : {"tolua.setpeer(n, {x = 1}); assert(n.x == 1)",
+                               "tolua.setpeer(n, nil); assert(n.x == nil)",
+                               "debug.setfenv(n, {y = 2}); assert(n.y == 2)",
+                               "tolua.setpeer(n, nil); assert(n.y == nil)"}) {
+        ASSERT_EQ(run(L, change), "") << change;
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        for (const int handler : {forgotten, kept}) {
+            toluafix_push_function(L, handler);
+            EXPECT_TRUE(lua_isfunction(L, -1)) << change;
+            lua_pop(L, 1);
+        }
+    }
+    toluafix_forget_function(L, forgotten);
+    toluafix_push_function(L, forgotten);
+    EXPECT_TRUE(lua_isnil(L, -1));
+    lua_pop(L, 1);
+    node->release();
+    EXPECT_EQ(run(L, "assert(tolua.isnull(n) and tolua.getpeer(n) == nil)"), "");
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    toluafix_push_function(L, kept);
+    EXPECT_TRUE(lua_isnil(L, -1));
+    lua_pop(L, 1);
+    ASSERT_EQ(run(L, "n = nil"), "");
+}
+
 }  // namespace
 }  // namespace host_test
 

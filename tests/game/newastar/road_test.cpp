@@ -172,6 +172,11 @@ TEST_F(RoadScripts, ScriptOwnedFindersAreDeletedByTheCollector) {
     // Without a deleter each collected finder would leak (the sanitizer build reports it).
     EXPECT_EQ(host_test::run(L, "for i = 1, 20 do NewAStar:new():initData() end collectgarbage()"),
               "");
+    // Lua owns each new finder: it is Lua's to give up and take back.
+    EXPECT_EQ(host_test::run(L,
+                             "local f = NewAStar:new(); assert(tolua.releaseownership(f) and "
+                             "tolua.takeownership(f) and not tolua.takeownership(f))"),
+              "");
     EXPECT_EQ(
         host_test::run(L, "local f = NewAStar:new(); assert(f:selectRoad(0, 0, 100, 100) == 100)"),
         "");
