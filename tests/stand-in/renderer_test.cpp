@@ -1498,6 +1498,14 @@ TEST_F(RendererTest, RenderTextureClearsWhatItIsAsked) {
     expectProbes(image, {{8, 16, {0, 0, 255, 255}}, {24, 16, {255, 0, 0, 255}}},
                  "auto draw after clear");
     image->release();
+
+    // Its pixels are premultiplied: cleared to half-transparent red, it shows over black as red
+    // at half strength.
+    RenderTexture* half = RenderTexture::create(32, 32);
+    ASSERT_NE(half, nullptr);
+    half->clear(0.5f, 0, 0, 0.5f);
+    half->setPosition(16, 16);
+    expectDrawn(half, {{16, 16, {128, 0, 0, 255}}}, "half-transparent pixels");
 }
 
 // clearDepth and clearStencil clear the target's own buffers; a colour-only beginWithClear
