@@ -1476,9 +1476,13 @@ TEST_F(RendererTest, RenderTextureClearsWhatItIsAsked) {
          [](RenderTexture* r) { r->beginWithClear(1, 0, 0, 1, 0.25f, 3); },
          GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, 0.25f, 3},
     };
+    GLfloat before[4] = {}, after[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, before);
     for (const auto& c : cases) {
         c.begin(rt);
         rt->end();
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, after);
+        EXPECT_TRUE(std::equal(before, before + 4, after)) << c.what << ": GL's clear colour kept";
         EXPECT_EQ(rt->getClearFlags(), c.flags) << c.what;
         EXPECT_EQ(rt->getClearColor(), Color4F(1, 0, 0, 1)) << c.what;
         EXPECT_EQ(rt->getClearDepth(), c.depth) << c.what;
@@ -1637,6 +1641,18 @@ TEST_F(RendererTest, RenderTextureVirtualViewportCapturesARegion) {
     expectNear(at(image, 1, 14), {255, 0, 0, 255}, "the region's start");
     expectNear(at(image, 6, 9), {255, 0, 0, 255}, "inside the sprite");
     expectNear(at(image, 12, 3), {0, 0, 0, 255}, "past the sprite");
+    image->release();
+
+    // A viewport half the rectangle's size takes the region at half scale: the sprite's
+    // (16, 16) to (24, 24) lands on the target's (0, 0) to (4, 4).
+    rt->setVirtualViewport(Vec2(16, 16), Rect(0, 0, 64, 64), Rect(0, 0, 32, 32));
+    rt->beginWithClear(0, 0, 0, 1);
+    red->visit();
+    rt->end();
+    image = rt->newImage();
+    ASSERT_NE(image, nullptr);
+    expectNear(at(image, 1, 14), {255, 0, 0, 255}, "half scale: the region's start");
+    expectNear(at(image, 6, 9), {0, 0, 0, 255}, "half scale: past the sprite");
     image->release();
 }
 
