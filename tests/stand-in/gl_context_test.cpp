@@ -161,6 +161,10 @@ TEST(GLViewContext, TheAttributeCacheTakesArraysTurnedOutsideIt) {
     GL::enableVertexAttribs(1u << 0);
     EXPECT_TRUE(enabled(0)) << "turned off outside, wanted on";
     EXPECT_FALSE(enabled(3)) << "turned on outside, not wanted";
+    GL::enableVertexAttribs((1u << 0) | (1u << 2));
+    GL::enableVertexAttribs(1u << 0);
+    EXPECT_TRUE(enabled(0));
+    EXPECT_FALSE(enabled(2)) << "wanted by the call before, not by this one";
     GL::enableVertexAttribs(0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

@@ -1885,6 +1885,12 @@ TEST_F(NodeDrawingTest, AStencilHasItsOwnProgramsAgainAtAThresholdOf1) {
     node->setStencil(other);
     EXPECT_EQ(stencil->getGLProgram(), own) << "a stencil replaced";
     EXPECT_EQ(inner->getGLProgramState(), innerState) << "a stencil replaced";
+
+    // A state a script gives a stencil node after it took the alpha test stays at 1 again.
+    expectDrawn(node, {{12, 16, red}, {24, 16, black}}, "the other stencil");
+    other->setGLProgramState(innerState);
+    node->setAlphaThreshold(1);
+    EXPECT_EQ(other->getGLProgramState(), innerState) << "a state set since";
 }
 
 // A 2 x 2 map of 8 x 8 tiles: ids 1 (red) and 2 (green) drawn from the ids, a tile had as a sprite

@@ -597,7 +597,8 @@ TEST_F(RendererTest, ATransformSetByHandGivesWayToANewPosition) {
 
 // A global z that is no number draws with the nodes of global z 0, in scene order, and leaves
 // the others in their order: a red square of global z 1 stays over a green one of 0 queued after
-// a white one of no number, which covers its parent of 0 drawn before it.
+// a white one of no number, which covers its parent of 0 drawn before it; a second white one
+// of no number stays under the red one it overlaps.
 TEST_F(RendererTest, AGlobalZOfNoNumberDrawsAmongThoseOfZero) {
     Sprite* parent = Sprite::createWithTexture(texture({0, 0, 255, 255}, 16));
     parent->setPosition(16, 16);  // covers (8, 8) to (24, 24)
@@ -609,13 +610,19 @@ TEST_F(RendererTest, AGlobalZOfNoNumberDrawsAmongThoseOfZero) {
     odd->setPosition(1, 1);  // covers (7, 7) to (11, 11)
     red->setGlobalZOrder(1);
     odd->setGlobalZOrder(std::nanf(""));
+    Sprite* under = Sprite::createWithTexture(texture({255, 255, 255, 255}, 4));
+    under->setPosition(5, 5);  // covers (11, 11) to (15, 15)
+    under->setGlobalZOrder(std::nanf(""));
     parent->addChild(red);
     parent->addChild(odd);
+    parent->addChild(under);
     parent->addChild(green);
-    expectDrawn(
-        parent,
-        {{16, 16, {255, 0, 0, 255}}, {9, 9, {255, 255, 255, 255}}, {22, 22, {0, 0, 255, 255}}},
-        "a global z of no number");
+    expectDrawn(parent,
+                {{16, 16, {255, 0, 0, 255}},
+                 {13, 13, {255, 0, 0, 255}},
+                 {9, 9, {255, 255, 255, 255}},
+                 {22, 22, {0, 0, 255, 255}}},
+                "a global z of no number");
 }
 
 // Quads of one texture, program and blend function go in one draw call; any change splits.
@@ -765,6 +772,26 @@ TEST_F(RendererTest, TheFrameKeepsItsQuadBatchesAsDrawn) {
     ASSERT_EQ(batches.size(), 2u);
     EXPECT_EQ(corners(batches[0]), (std::vector<Vec2>{{104, 40}}));
     EXPECT_EQ(corners(batches[1]), (std::vector<Vec2>{{106, 60}}));
+
+    // A quad a command's function queues without rendering waits for the next frame.
+    CustomCommand queuing;
+    queuing.init(1);
+    queuing.func = [&] { queue(1, b, 7); };
+    renderer->addCommand(&queuing);
+    renderer->render();
+    EXPECT_TRUE(renderer->getRecordedBatches().empty());
+    renderer->render();
+    const std::vector<DrawnBatch>& next = renderer->getRecordedBatches();
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(corners(next[0]), (std::vector<Vec2>{{107, 70}}));
+
+    // A single triangle drawn from vertices is kept as well.
+    const V2F_C4B_T2F triangle[3] = {};
+    renderer->drawVertices(a, state, blend, triangle, 3, GL_TRIANGLES, Mat4());
+    const std::vector<DrawnBatch>& withTriangle = renderer->getRecordedBatches();
+    ASSERT_EQ(withTriangle.size(), 2u);
+    EXPECT_EQ(withTriangle[1].vertices.size(), 3u);
+    EXPECT_EQ(withTriangle[1].indices.size(), 3u);
 }
 
 // A draw node's filled shapes, round dots and segments, and outlines, with colour alpha.
@@ -806,6 +833,38 @@ TEST_F(RendererTest, DrawNodeShapes) {
          },
          green,
          {{{4, 12}, {0, 255, 0, 255}}, {{12, 12}, {0, 0, 0, 255}}}},
+        {"segment of no length: a dot",
+         [](DrawNode* d, const Color4F& c) {
+             d->drawSegment({16, 16}, {16, 16}, 4, c);
+         },
+         red,
+         {{{16, 16}, {255, 0, 0, 255}}, {{18, 14}, {255, 0, 0, 255}}, {{16, 22}, {0, 0, 0, 255}}}},
+        {"point of size 8",
+         [](DrawNode* d, const Color4F& c) {
+             d->drawPoint({16, 16}, 8, c);
+         },
+         red,
+         {{{13, 19}, {255, 0, 0, 255}}, {{22, 16}, {0, 0, 0, 255}}, {{16, 10}, {0, 0, 0, 255}}}},
+        {"polygon of a border of negative width: none",
+         [](DrawNode* d, const Color4F& c) {
+             const Vec2 square[] = {{8, 8}, {24, 8}, {24, 24}, {8, 24}};
+             d->drawPolygon(square, 4, c, -3, Color4F(0, 1, 0, 1));
+         },
+         red,
+         {{{9, 16}, {255, 0, 0, 255}}, {{6, 16}, {0, 0, 0, 255}}}},
+        {"closed outline of three points",
+         [](DrawNode* d, const Color4F& c) {
+             const Vec2 corners[] = {{4.5f, 4.5f}, {28.5f, 4.5f}, {4.5f, 28.5f}};
+             d->drawPoly(corners, 3, true, c);
+         },
+         green,
+         {{{4, 16}, {0, 255, 0, 255}}, {{10, 12}, {0, 0, 0, 255}}}},
+        {"curve of no segments: a straight line",
+         [](DrawNode* d, const Color4F& c) {
+             d->drawQuadBezier({4, 16}, {16, 30}, {28, 16}, 0, c);
+         },
+         green,
+         {{{16, 16}, {0, 255, 0, 255}}, {{16, 22}, {0, 0, 0, 255}}}},
     };
     for (const auto& c : cases) {
         DrawNode* node = DrawNode::create();
@@ -818,6 +877,23 @@ TEST_F(RendererTest, DrawNodeShapes) {
                            std::to_string(where[1]));
         image->release();
     }
+    // The outlines leave GL's line width as they found it.
+    GLfloat width = 0;
+    glGetFloatv(GL_LINE_WIDTH, &width);
+    EXPECT_EQ(width, 1.0f);
+    // Colours reach the vertices rounded to the nearest byte.
+    DrawNode* node = DrawNode::create();
+    node->drawTriangle({0, 0}, {32, 0}, {0, 32}, Color4F(0.2f, 0.5f, 0.7f, 0.5f));
+    Image* image = render({node}, {0, 0, 0, 1});
+    ASSERT_NE(image, nullptr);
+    image->release();
+    const std::vector<DrawnBatch>& batches =
+        Director::getInstance()->getRenderer()->getRecordedBatches();
+    ASSERT_FALSE(batches.empty());
+    ASSERT_FALSE(batches.back().vertices.empty());
+    const Color4B got = batches.back().vertices[0].colors;
+    EXPECT_EQ((std::array<int, 4>{got.r, got.g, got.b, got.a}),
+              (std::array<int, 4>{51, 128, 179, 128}));
 }
 
 // A draw node's outlines are two pixels wide: each shape crosses column 16 horizontally at y = 16
@@ -1400,9 +1476,13 @@ TEST_F(RendererTest, RenderTextureClearsWhatItIsAsked) {
          [](RenderTexture* r) { r->beginWithClear(1, 0, 0, 1, 0.25f, 3); },
          GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, 0.25f, 3},
     };
+    GLfloat before[4] = {}, after[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, before);
     for (const auto& c : cases) {
         c.begin(rt);
         rt->end();
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, after);
+        EXPECT_TRUE(std::equal(before, before + 4, after)) << c.what << ": GL's clear colour kept";
         EXPECT_EQ(rt->getClearFlags(), c.flags) << c.what;
         EXPECT_EQ(rt->getClearColor(), Color4F(1, 0, 0, 1)) << c.what;
         EXPECT_EQ(rt->getClearDepth(), c.depth) << c.what;
@@ -1422,6 +1502,14 @@ TEST_F(RendererTest, RenderTextureClearsWhatItIsAsked) {
     expectProbes(image, {{8, 16, {0, 0, 255, 255}}, {24, 16, {255, 0, 0, 255}}},
                  "auto draw after clear");
     image->release();
+
+    // Its pixels are premultiplied: cleared to half-transparent red, it shows over black as red
+    // at half strength.
+    RenderTexture* half = RenderTexture::create(32, 32);
+    ASSERT_NE(half, nullptr);
+    half->clear(0.5f, 0, 0, 0.5f);
+    half->setPosition(16, 16);
+    expectDrawn(half, {{16, 16, {128, 0, 0, 255}}}, "half-transparent pixels");
 }
 
 // clearDepth and clearStencil clear the target's own buffers; a colour-only beginWithClear
@@ -1459,6 +1547,17 @@ TEST_F(RendererTest, RenderTextureClearsItsDepthAndStencil) {
     read();
     EXPECT_NEAR(depth, 0.75f, 1e-3);
     EXPECT_EQ(stencil, 2);
+    // A clipping node drawn into the target leaves its stencil buffer to be cleared whole.
+    DrawNode* square = DrawNode::create();
+    square->drawSolidRect(Vec2(0, 0), Vec2(8, 8), Color4F(1, 1, 1, 1));
+    ClippingNode* clipper = ClippingNode::create(square);
+    clipper->addChild(LayerColor::create(Color4B(255, 0, 0, 255), 8, 8));
+    rt->begin();
+    clipper->visit();
+    rt->end();
+    rt->clearStencil(4);
+    read();
+    EXPECT_EQ(stencil, 4) << "after a clipping node";
 }
 
 // A render texture has the depth and stencil buffer its depth-stencil format asks for: none
@@ -1542,6 +1641,18 @@ TEST_F(RendererTest, RenderTextureVirtualViewportCapturesARegion) {
     expectNear(at(image, 1, 14), {255, 0, 0, 255}, "the region's start");
     expectNear(at(image, 6, 9), {255, 0, 0, 255}, "inside the sprite");
     expectNear(at(image, 12, 3), {0, 0, 0, 255}, "past the sprite");
+    image->release();
+
+    // A viewport half the rectangle's size takes the region at half scale: the sprite's
+    // (16, 16) to (24, 24) lands on the target's (0, 0) to (4, 4).
+    rt->setVirtualViewport(Vec2(16, 16), Rect(0, 0, 64, 64), Rect(0, 0, 32, 32));
+    rt->beginWithClear(0, 0, 0, 1);
+    red->visit();
+    rt->end();
+    image = rt->newImage();
+    ASSERT_NE(image, nullptr);
+    expectNear(at(image, 1, 14), {255, 0, 0, 255}, "half scale: the region's start");
+    expectNear(at(image, 6, 9), {0, 0, 0, 255}, "half scale: past the sprite");
     image->release();
 }
 
