@@ -390,6 +390,16 @@ TEST_F(WidgetDrawingTest, CheckBoxImagesStretchAndGrowWhilePressed) {
     expectDrawn(box, {{2, 10, kGreen}, {21, 10, kGreen}}, "laid out again while pressed");
     box->setHighlighted(false);
     expectDrawn(box, {{2, 10, kClear}, {21, 10, kClear}}, "released");
+    // Given a background for the press (here a half see-through red), a press shows it in the
+    // box's place: nothing of the box shows through.
+    const Pixel halfRed{255, 0, 0, 128};
+    box->loadTextureBackGroundSelected(frame("widget_box_pressed", &halfRed),
+                                       Widget::TextureResType::PLIST);
+    box->setSelected(false);
+    box->setHighlighted(true);
+    expectDrawn(box, {{10, 10, {128, 0, 0, 191}}}, "the pressed background");
+    box->setHighlighted(false);
+    expectDrawn(box, {{10, 10, kBlue}}, "the box again");
 }
 
 // Disabled, a check box shows its disabled images; without both of them, its own images in gray

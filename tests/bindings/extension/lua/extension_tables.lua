@@ -339,6 +339,14 @@ steps[#steps + 1] = { "the side view takes a drag again, by another finger", fun
   touch("began", 500, 500, 2) touch("moved", 500, 450, 2) touch("moved", 500, 400, 2) touch("ended", 500, 400, 2)
   t.check(side:getContentOffset().y > y, "dragged up: " .. y .. " to " .. side:getContentOffset().y)
 end }
+steps[#steps + 1] = { "a second finger down during a drag of the side view: the drag goes on", function()
+  local y = side:getContentOffset().y
+  touch("began", 500, 500) touch("moved", 500, 450)
+  touch("began", 450, 450, 2)
+  touch("moved", 500, 400)
+  t.check(side:getContentOffset().y > y + 40, "dragged on: " .. y .. " to " .. side:getContentOffset().y)
+  touch("ended", 450, 450, 2) touch("ended", 500, 400)
+end }
 steps[#steps + 1] = { "the view came to rest having asked only for cells in sight", function()
   assert(#outside == 0, "asked for cells out of sight: " .. table.concat(outside, ","))
   assert(#asked < 100, "asked " .. #asked .. " times")
