@@ -1,6 +1,7 @@
 // What the extension's views and controls show (read back from a render
 // texture) and how they take touches.
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "2d/ProgressTimer.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
+#include "base/Scheduler.h"
 #include "base/Touch.h"
 #include "extensions/ControlButton.h"
 #include "extensions/ControlPotentiometer.h"
@@ -111,6 +113,55 @@ TEST_F(ExtensionNodesTest, ScrollViewZoomsByAPinch) {
     for (Touch* touch : touches) {
         view->onTouchEnded(touch, nullptr);
         touch->release();
+    }
+}
+
+// A drag released while moving flings the content on, each frame's step 0.95 of the last, until
+// a step is a point or less, or it reaches the inset beyond an edge (a fifth of the view): there
+// it stops and springs back to the edge. Content narrower than the view has no room between its
+// side insets: the fling stops after one step, its x kept.
+TEST_F(ExtensionNodesTest, ScrollViewFlingsOnAndStopsAtItsInset) {
+    const struct {
+        const char* what;
+        float width;   // of the content, 1000 high, in a 100 x 100 view
+        float startY;  // the offset before the drag moves it up by 20
+        int steps;     // the fling's steps at most
+    } cases[] = {{"in the middle", 100, -600, 1000},
+                 {"past the top", 100, -30, 1000},
+                 {"narrower than the view", 50, -600, 1}};
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    for (const auto& c : cases) {
+        ScrollView* view = ScrollView::create(Size(100, 100));
+        ASSERT_NE(view, nullptr);
+        view->setContentSize(Size(c.width, 1000));
+        view->setContentOffset(Vec2(0, c.startY));
+        view->onEnter();
+        auto* touch = new Touch();
+        touchAt(touch, 50, 20);
+        ASSERT_TRUE(view->onTouchBegan(touch, nullptr)) << c.what;
+        for (float y : {40.0f, 60.0f}) {  // the first move starts the drag, the second moves it
+            touchAt(touch, 50, y);
+            view->onTouchMoved(touch, nullptr);
+        }
+        view->onTouchEnded(touch, nullptr);
+        touch->release();
+        ASSERT_FLOAT_EQ(view->getContentOffset().y, c.startY + 20) << c.what;
+        // The model: steps of 20, 19, ... while more than a point, stopped at the inset.
+        float far = c.startY + 20, step = 20;
+        for (int i = 0; i < c.steps && step > 1 && far < 20; ++i) {
+            far = std::min(far + step, 20.0f);
+            step *= 0.95f;
+        }
+        float highest = view->getContentOffset().y;
+        for (int frame = 0; frame < 120; ++frame) {
+            scheduler->update(1 / 60.0f);
+            highest = std::max(highest, view->getContentOffset().y);
+            ASSERT_EQ(view->getContentOffset().x, 0) << c.what << ", frame " << frame;
+        }
+        EXPECT_NEAR(highest, far, 0.05f) << c.what;
+        EXPECT_NEAR(view->getContentOffset().y, std::min(far, 0.0f), 0.05f)
+            << c.what << ": at rest";
+        view->onExit();
     }
 }
 
@@ -323,8 +374,17 @@ TEST_F(ExtensionNodesTest, ButtonZoomsOverFramesWhileHighlighted) {
     actions->update(0);
     actions->update(0.05f);
     EXPECT_FLOAT_EQ(button->getScale(), 1.0f);
+    // Selected, or not zooming, it keeps its scale.
+    button->setSelected(true);
+    button->setHighlighted(true);
+    actions->update(0);
+    actions->update(0.05f);
+    EXPECT_FLOAT_EQ(button->getScale(), 1.0f) << "selected";
+    button->setHighlighted(false);
+    button->setSelected(false);
     button->setZoomOnTouchDown(false);
     button->setHighlighted(true);
+    actions->update(0);
     actions->update(0.05f);
     EXPECT_FLOAT_EQ(button->getScale(), 1.0f) << "no zoom";
     button->onExit();

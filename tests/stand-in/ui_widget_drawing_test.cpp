@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "2d/ActionManager.h"
 #include "2d/Layer.h"
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
@@ -259,6 +260,17 @@ TEST_F(WidgetDrawingTest, PressedActionZoomsTheImageNotTheButton) {
     expectDrawn(button, {{10, 10, kRed}, {22, 22, kRed}, {25, 12, kClear}}, "released");
     button->setHighlighted(true);
     expectDrawn(button, {{10, 10, kGreen}}, "pressed image");
+    // Mirrored, its title grows mirrored (over the action's 0.05 s).
+    button->setHighlighted(false);
+    button->setTitleText("b");
+    button->setFlippedX(true);
+    button->onEnter();
+    button->setHighlighted(true);
+    ActionManager* actions = Director::getInstance()->getActionManager();
+    actions->update(0);
+    actions->update(0.05f);
+    EXPECT_FLOAT_EQ(button->getTitleRenderer()->getScaleX(), -1.1f) << "the title grows mirrored";
+    button->onExit();
 }
 
 TEST_F(WidgetDrawingTest, LoadingBarFillsItsSizeToThePercent) {
@@ -356,6 +368,8 @@ TEST_F(WidgetDrawingTest, SliderBarsStretchToItsSize) {
     expectDrawn(slider, {{1, 6, kRed}}, "pressed");
     slider->setHighlighted(false);
     expectDrawn(slider, {{1, 6, kClear}}, "released");
+    slider->setEnabled(false);
+    expectDrawn(slider, {{7, 3, kRed}}, "disabled without a disabled ball: the normal one");
 }
 
 TEST_F(WidgetDrawingTest, CheckBoxImagesStretchAndGrowWhilePressed) {
@@ -372,8 +386,20 @@ TEST_F(WidgetDrawingTest, CheckBoxImagesStretchAndGrowWhilePressed) {
     box->setZoomScale(0.5f);
     box->setHighlighted(true);
     expectDrawn(box, {{2, 10, kGreen}, {21, 10, kGreen}}, "grown while pressed");
+    box->setContentSize(Size(16, 12));
+    expectDrawn(box, {{2, 10, kGreen}, {21, 10, kGreen}}, "laid out again while pressed");
     box->setHighlighted(false);
     expectDrawn(box, {{2, 10, kClear}, {21, 10, kClear}}, "released");
+    // Given a background for the press (here a half see-through red), a press shows it in the
+    // box's place: nothing of the box shows through.
+    const Pixel halfRed{255, 0, 0, 128};
+    box->loadTextureBackGroundSelected(frame("widget_box_pressed", &halfRed),
+                                       Widget::TextureResType::PLIST);
+    box->setSelected(false);
+    box->setHighlighted(true);
+    expectDrawn(box, {{10, 10, {128, 0, 0, 191}}}, "the pressed background");
+    box->setHighlighted(false);
+    expectDrawn(box, {{10, 10, kBlue}}, "the box again");
 }
 
 // Disabled, a check box shows its disabled images; without both of them, its own images in gray

@@ -46,7 +46,10 @@ local function slider_case(seed)
   local g = seeded.generator(seed)
   local host = cc.ControlSlider:create(sprite(200, 20), sprite(200, 20), sprite(20, 20))
   host:setPosition(CX, CY)
-  scene:addChild(host)
+  -- held in a plain node: a hidden parent hides the slider from touches as its own flag does
+  local holder = cc.Node:create()
+  scene:addChild(holder)
+  holder:addChild(host)
   local log = recorder(host)
   local m = { value = 0, min = 0, max = 1, amin = 0, amax = 1, touching = false, thumb_x = 0 }
   local events = {}
@@ -97,7 +100,8 @@ local function slider_case(seed)
       -- a touch: began, some moves, ended or cancelled
       local x, y = point(g, 100, 10)
       local hidden = g.chance(0.1)
-      host:setVisible(not hidden)
+      local shown = g.chance(0.5) and host or holder
+      shown:setVisible(not hidden)
       touch("began", x, y)
       local took = inside(x, y) and not m.disabled and not hidden
       if took then set_value(value_at(local_x(x))) end
@@ -112,7 +116,7 @@ local function slider_case(seed)
       local phase = g.chance(0.8) and "ended" or "cancelled"
       touch(phase, x, y)
       if took and phase == "ended" then set_value(value_at(m.thumb_x)) end
-      host:setVisible(true)
+      shown:setVisible(true)
       what = what .. (" touch %s, ended by %s"):format(tostring(took), phase)
       t.equal(host:isSelected(), false, what .. ": selected after the touch")
     end
@@ -121,10 +125,11 @@ local function slider_case(seed)
     t.close({ host:getMinimumAllowedValue(), host:getMaximumAllowedValue() }, { m.amin, m.amax },
       what .. ": allowed values")
     t.close(host:getThumbSprite():getPositionX(), m.thumb_x, what .. ": thumb x", 1e-3)
+    t.equal(host:getThumbSprite():getOpacity(), m.disabled and 128 or 255, what .. ": thumb opacity")
     t.equal(drain(log), table.concat(events, ","), what .. ": events")
     events = {}
   end
-  scene:removeChild(host)
+  scene:removeChild(holder)
 end
 
 -- ---- switch: 60 x 30 mask, 30 x 30 thumb, at the middle
@@ -402,6 +407,10 @@ local function picker_touch_case(seed)
   hue:registerControlEventHandler(function() log[#log + 1] = "H" end, CHANGED)
   sb:registerControlEventHandler(function() log[#log + 1] = "S" end, CHANGED)
   picker:setColor({ r = g.int(0, 255), g = g.int(0, 255), b = g.int(0, 255) })
+  -- the middle lies on the saturation part, over the hue ring: that part takes the touch
+  touch("began", CX + 0.5, CY + 0.5)
+  touch("ended", CX + 0.5, CY + 0.5)
+  t.equal(drain(log), "C,S", ("picker seed %d: a tap at the middle"):format(seed))
   for step = 1, 6 do
     local what = ("picker seed %d step %d"):format(seed, step)
     local disabled = g.chance(0.15)
@@ -600,6 +609,16 @@ local driver = coroutine.create(function()
           t.equal(host:getValue(), c[2], "out and back in: after " .. c[1] .. " frames")
         end
         touch("ended", CX + 15.5, CY)
+        -- at the maximum, plus is no part to hold: it stays white and nothing repeats; the tap's
+        -- end on plus still sets the value (kept at the maximum) once
+        host:setValue(100)
+        drain(log)
+        touch("began", CX + 15.5, CY)
+        wait(40)
+        t.close(host:getPlusSprite():getColor(), { r = 255, g = 255, b = 255 }, "held on plus at the maximum")
+        t.equal(drain(log), "", "held on plus at the maximum: no value changes")
+        touch("ended", CX + 15.5, CY)
+        t.equal(host:getValue() .. " " .. drain(log), "100 " .. CHANGED, "let go on plus at the maximum")
         scene:removeChild(host)
         for seed = 1, 6 do stepper_case(seed) end
       end },

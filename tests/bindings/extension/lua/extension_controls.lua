@@ -157,6 +157,14 @@ t.run({
       s:setWraps(true)
       s:setValue(101)
       assert(s:getValue() == 0, "wraps to the minimum: " .. s:getValue())
+      s:setValue(-1)
+      assert(s:getValue() == 100, "wraps to the maximum: " .. s:getValue())
+      -- a bound that would meet the other is refused
+      s:setMinimumValue(100)
+      s:setMaximumValue(0)
+      s:setWraps(false)
+      s:setValue(50)
+      assert(s:getValue() == 50, "bounds kept: " .. s:getValue())
       assert(s:getMinusLabel():getString() == "-" and s:getPlusLabel():getString() == "+")
     end },
   { "a value, bound or step that is no number leaves the control as it was", function()
@@ -244,6 +252,13 @@ t.run({
       b:setLabelAnchorPoint({ x = 0, y = 0 })
       local x, y = b:getTitleLabel():getPosition()
       t.equal(x .. "," .. y, (size.width / 2) .. "," .. (size.height / 2), "label anchored at the middle")
+      -- a preferred size is no smaller than the title; only 0 x 0 fits the button to its title
+      for _, c in ipairs({ { 1, 1, title.width, title.height }, { 0, 50, title.width, 50 },
+                           { 300, 0, 300, title.height }, { 0, 0, title.width + 16, title.height + 4 } }) do
+        b:setPreferredSize({ width = c[1], height = c[2] })
+        size = b:getContentSize()
+        t.equal(size.width .. "x" .. size.height, c[3] .. "x" .. c[4], ("preferred size %dx%d"):format(c[1], c[2]))
+      end
       b = cc.ControlButton:create(ccui.Scale9Sprite:create())
       t.equal(b:getTitleTTFForState(1) .. " " .. b:getTitleTTFSizeForState(1), "Arial 30", "title of a background")
     end },
@@ -264,6 +279,7 @@ cc.Director:getInstance():runWithScene(scene)
 -- every frame, also after a touch has held it.
 local stepper = cc.ControlStepper:create(sprite(30, 30), sprite(30, 30))
 stepper:setStepValue(0 / 0)  -- ignored: a tap steps by 1
+stepper:setStepValue(0)      -- ignored too
 stepper:setPosition(430, 500)
 scene:addChild(stepper)
 local stepper_ticks = 0
@@ -287,6 +303,10 @@ local steps = {
       touch("began", 480, 320) touch("ended", 480, 320)
       touch("began", 445, 140) touch("ended", 445, 140)
       t.equal(stepper:getValue(), 1, "the stepper stepped")
+      -- just right of the middle is plus
+      touch("began", 430.5, 140) touch("ended", 430.5, 140)
+      t.equal(stepper:getValue(), 2, "plus begins at the middle")
+      stepper:setValue(1)
     end, "1,32" },
   { "a tap beside it", function() touch("began", 100, 100) touch("ended", 100, 100) end, "1,32" },
   { "a drag off the button", function()

@@ -206,9 +206,20 @@ t.run({
     end },
   { "scroll view offsets and bounds", function()
       local sv = cc.ScrollView:create({ width = 100, height = 100 })
+      t.equal(sv:getDirection() .. " " .. tostring(sv:isBounceable()), "2 true", "scrolls both ways and bounces")
       sv:setContentSize({ width = 300, height = 400 })
       local min = sv:minContainerOffset()
       assert(min.x == -200 and min.y == -300)
+      -- a node is in sight where the view's rectangle, moved by the offset, meets it
+      local node = cc.Node:create()
+      node:setContentSize({ width = 10, height = 10 })
+      node:setPosition(150, 50)
+      sv:addChild(node)
+      t.equal(sv:isNodeVisible(node), false, "out of sight at offset 0")
+      sv:setContentOffset({ x = -120, y = 0 })
+      t.equal(sv:isNodeVisible(node), true, "in sight at offset -120")
+      sv:setContentOffset({ x = -120, y = -70 })
+      t.equal(sv:isNodeVisible(node), false, "out of sight below the view at offset -120, -70")
       sv:setBounceable(false)
       sv:setContentOffset({ x = -500, y = 50 })
       local o = sv:getContentOffset()
@@ -255,7 +266,7 @@ assert(#asked == 6 and asked[1] == 0 and asked[6] == 5, "reloadData asks for the
 cc.Director:getInstance():runWithScene(scene)
 
 -- Frame coordinates: origin top left; the view spans GL y 100..300, frame y 340..540.
-local function touch(phase, x, y) luarun.touch(phase, { { id = 1, x = x, y = y } }) end
+local function touch(phase, x, y, id) luarun.touch(phase, { { id = id or 1, x = x, y = y } }) end
 local steps = {
   { "the scene starts running", function() end },
   { "an animated scroll of the scroll view", function() sv:setContentOffset({ x = 0, y = -100 }, true) end },
@@ -309,10 +320,32 @@ steps[#steps + 1] = { "a drag of the side view and a press on a cell end out of 
   t.equal(table.concat(pressed, ","), "press,unpress,press,unpress", "the cell pressed, then let go")
   t.equal(#touched, 1, "a touch ending out of the scene touches no cell")
 end }
-steps[#steps + 1] = { "the side view takes a drag again", function()
+steps[#steps + 1] = { "a second finger on the table lets the pressed cell go", function()
+  pressed = {}
+  touch("began", 200, 350) touch("began", 200, 400, 2)
+  t.equal(table.concat(pressed, ","), "press,unpress", "pressed, then let go at the second finger")
+  touch("ended", 200, 400, 2) touch("ended", 200, 350)
+  t.equal(table.concat(pressed, ",") .. " " .. #touched, "press,unpress 1", "no cell touched")
+end }
+steps[#steps + 1] = { "a press that ends just below the table touches no cell", function()
+  pressed = {}
+  touch("began", 200, 538) touch("moved", 200, 543) touch("ended", 200, 543)
+  t.equal(table.concat(pressed, ",") .. " " .. #touched, "press 1", "pressed only")
+  touch("began", 200, 350) touch("cancelled", 200, 350)
+  t.equal(table.concat(pressed, ",") .. " " .. #touched, "press,press,unpress 1", "a cancelled press let go")
+end }
+steps[#steps + 1] = { "the side view takes a drag again, by another finger", function()
   local y = side:getContentOffset().y
-  touch("began", 500, 500) touch("moved", 500, 450) touch("moved", 500, 400) touch("ended", 500, 400)
+  touch("began", 500, 500, 2) touch("moved", 500, 450, 2) touch("moved", 500, 400, 2) touch("ended", 500, 400, 2)
   t.check(side:getContentOffset().y > y, "dragged up: " .. y .. " to " .. side:getContentOffset().y)
+end }
+steps[#steps + 1] = { "a second finger down during a drag of the side view: the drag goes on", function()
+  local y = side:getContentOffset().y
+  touch("began", 500, 500) touch("moved", 500, 450)
+  touch("began", 450, 450, 2)
+  touch("moved", 500, 400)
+  t.check(side:getContentOffset().y > y + 40, "dragged on: " .. y .. " to " .. side:getContentOffset().y)
+  touch("ended", 450, 450, 2) touch("ended", 500, 400)
 end }
 steps[#steps + 1] = { "the view came to rest having asked only for cells in sight", function()
   assert(#outside == 0, "asked for cells out of sight: " .. table.concat(outside, ","))

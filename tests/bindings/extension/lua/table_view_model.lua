@@ -221,7 +221,8 @@ local function host_view(data)
       cell = cc.TableViewCell:new()
       cell:setTag(made)
     end
-    log("cell " .. i .. " #" .. cell:getTag())
+    -- a cell given back has no index until the view places it
+    log("cell " .. i .. " #" .. cell:getTag() .. (cell:getIdx() == -1 and "" or " at " .. cell:getIdx()))
     return cell
   end, 7)
   tv:registerScriptHandler(function(_, cell) log("recycle " .. cell:getIdx()) end, 5)

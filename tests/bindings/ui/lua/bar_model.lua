@@ -213,11 +213,20 @@ local function button_cases()
       t.close(scales(button:getVirtualRenderer()), base, name .. ": pressed image scale")
       t.close(scales(title), { 1, 1 }, name .. ": title scale while pressed")
     else
+      button:setTitleText("ok!") -- laid out again while pressed, it stays grown
       t.close(scales(normal), { base[1] + zoom, base[2] + zoom }, name .. ": grown normal image")
       t.close(scales(title), { 1 + zoom, 1 + zoom }, name .. ": grown title")
     end
     touch("ended", 400, 300)
     t.check(button:getVirtualRenderer() == normal, name .. ": the normal image is back")
+    -- not bright, it keeps its disabled look (its normal image, in gray) while pressed
+    button:setBright(false)
+    t.check(button:getVirtualRenderer() ~= normal, name .. ": not bright, the disabled image's renderer")
+    touch("began", 400, 300)
+    t.check(normal:isVisible(), name .. ": not bright, pressed: the normal image shown")
+    t.close({ scales(normal), scales(title) }, { base, { 1, 1 } }, name .. ": not bright, pressed: scales")
+    touch("ended", 400, 300)
+    button:setBright(true)
     t.close(scales(normal), base, name .. ": normal image scale after")
     t.close(scales(title), { 1, 1 }, name .. ": title scale after")
     button:removeFromParent()

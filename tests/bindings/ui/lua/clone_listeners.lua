@@ -1,7 +1,7 @@
 -- Clones of widgets keep their listeners after the widgets they came from are gone (run with
--- luarun --frames 6): a button, a slider and a scroll view made as templates, cloned, and
--- dropped; the clones, in the scene, hear their touches with themselves as sender. Once the
--- clones are gone too, the functions are let go.
+-- luarun --frames 6): a button, a slider, a check box and a scroll view made as templates,
+-- cloned, and dropped; the clones, in the scene, hear their touches with themselves as sender.
+-- Once the clones are gone too, the functions are let go.
 
 local t = require("harness")
 
@@ -32,12 +32,20 @@ slider:setContentSize({ width = 100, height = 20 })
 slider:addEventListener(hear(function(sender, event)
   heard[#heard + 1] = "slider" .. (sender == clones.slider and ":clone:" or ":other:") .. sender:getPercent()
 end))
-clones.button, clones.slider = button:clone(), slider:clone()
+local box = ccui.CheckBox:create()
+box:ignoreContentAdaptWithSize(false)
+box:setContentSize({ width = 40, height = 40 })
+box:addEventListener(hear(function(sender, event)
+  heard[#heard + 1] = "box" .. (sender == clones.box and ":clone:" or ":other:") .. event
+end))
+clones.button, clones.slider, clones.box = button:clone(), slider:clone(), box:clone()
 clones.button:setPosition(100, 100)
 clones.slider:setPosition(300, 100)
+clones.box:setPosition(500, 100)
 scene:addChild(clones.button)
 scene:addChild(clones.slider)
-button, slider = nil, nil
+scene:addChild(clones.box)
+button, slider, box = nil, nil, nil
 
 t.at_frames({
   [3] = function()
@@ -45,11 +53,14 @@ t.at_frames({
     touch("ended", 100, 100)
     touch("began", 275, 100)
     touch("ended", 275, 100)
+    touch("began", 500, 100)
+    touch("ended", 500, 100)
     t.equal(table.concat(heard, ","),
-            "ccui.Button:clone:0,ccui.Button:clone:2,click:clone,slider:clone:25",
+            "ccui.Button:clone:0,ccui.Button:clone:2,click:clone,slider:clone:25,box:clone:0",
             "the clones' listeners")
     clones.button:removeFromParent()
     clones.slider:removeFromParent()
+    clones.box:removeFromParent()
     clones = {}
   end,
   [5] = function()

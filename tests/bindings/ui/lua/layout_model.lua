@@ -339,6 +339,13 @@ local function percent_case(g, seed)
   local W, H = g.pick({ 0, g.num(10, 100) }), g.num(10, 100)
   if g.int(0, 1) == 1 then W, H = H, W end
   parent:setContentSize({ width = W, height = H })
+  if positionType == 0 then
+    -- placed again in the resized parent: a parent with a side of 0 gives no percent
+    w:setPosition(at)
+    local both = W > 0 and H > 0
+    t.close(w:getPositionPercent(), { x = both and at.x / W or 0, y = both and at.y / H or 0 },
+            string.format("seed %d, parent %gx%g: position percent at once", seed, W, H), 1e-3)
+  end
   local wantSize = sizeType == 1 and { width = W * sp.x, height = H * sp.y } or size
   if image then wantSize = { width = 24, height = 16 } end
   local wantAt = positionType == 1 and { x = W * pp.x, y = H * pp.y } or at

@@ -76,6 +76,23 @@ local function check_box_cases()
   box:removeFromParent()
 end
 
+-- A text field's touch area, kept by its clone: a tap beside its (empty) text, inside the area,
+-- reaches the clone.
+local function text_field_cases()
+  local field = ccui.TextField:create("", "Arial", 20)
+  field:setTouchAreaEnabled(true)
+  field:setTouchSize({ width = 200, height = 100 })
+  field:addTouchEventListener(function(_, event) hear("f" .. event) end)
+  local copy = field:clone()
+  copy:setPosition(700, 500)
+  scene:addChild(copy)
+  tap(780, 530)
+  t.equal(take(), "f0,f2", "a tap in the clone's touch area")
+  tap(820, 500)
+  t.equal(take(), "", "a tap beyond it")
+  copy:removeFromParent()
+end
+
 local function slider_cases()
   -- 200 wide around x 500: the bar runs from x 400 to 600.
   local slider = sized(ccui.Slider:create(), 200, 20, 500, 100)
@@ -100,6 +117,17 @@ local function slider_cases()
   t.equal(slider:getPercent(), 75, "flipped slider percent")
   slider:setFlippedX(false)
   slider:removeFromParent()
+
+  -- A ball wider than high (24 x 16) at the start of a 40 x 10 bar (x 580..620, y 295..305)
+  -- takes touches where it reaches beyond the bar, and only where it is.
+  local balled = ccui.Slider:create("fixtures/bar.png", "fixtures/panel.png")
+  balled:setPosition(600, 300)
+  scene:addChild(balled)
+  balled:addEventListener(function(sender) hear("ball " .. sender:getPercent()) end)
+  tap(575, 307)
+  tap(575, 313)
+  t.equal(take(), "ball 0", "touches on the ball above the bar, and above the ball")
+  balled:removeFromParent()
 
   -- A slider's drag moves its ball, not the scroll view that holds it.
   local view = sized(ccui.ScrollView:create(), 300, 100, 300, 400)
@@ -318,6 +346,7 @@ t.at_frames({ [2] = function()
   LATER.layout:removeFromParent()
   button_cases()
   check_box_cases()
+  text_field_cases()
   slider_cases()
   list_view_cases()
   focus_cases()
