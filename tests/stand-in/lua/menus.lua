@@ -80,6 +80,11 @@ local alignments = {
     { { -160, 27 }, { 160, 22 }, { 0, -18 } } },
   { "in rows 1, 2", { { 20, 20 }, { 30, 30 }, { 40, 40 } }, function(m) m:alignItemsInRows(1, 2) end,
     { { -25, -300 }, { 10, -245 }, { 10, -285 } } },
+  -- Counts past the items: the last row or column is as far as the items go.
+  { "in columns 2, 2 of 3 items", { { 10, 20 }, { 10, 30 }, { 10, 40 } },
+    function(m) m:alignItemsInColumns(2, 2) end, { { -160, 27 }, { 160, 22 }, { -160, -18 } } },
+  { "in rows 2, 2 of 3 items", { { 20, 20 }, { 30, 30 }, { 40, 40 } }, function(m) m:alignItemsInRows(2, 2) end,
+    { { -25, -265 }, { -25, -295 }, { 15, -280 } } },
   { "in a row of the largest int count", { { 10, 20 } }, function(m) m:alignItemsInColumns(2147483647) end,
     { { -480, 0 } } },
 }
@@ -163,6 +168,11 @@ for i, it in ipairs(items) do
   it:setTag(i)
   it:registerScriptTapHandler(function(tag, sender) taps[#taps + 1] = tag end)
 end
+-- A touch listener behind the menu (on the scene) sees only the touches the menu does not take.
+local behind = 0
+local back = cc.EventListenerTouchOneByOne:create()
+back:registerScriptHandler(function() behind = behind + 1 return true end, 40)
+scene:getEventDispatcher():addEventListenerWithSceneGraphPriority(back, scene)
 -- Frame coordinates: origin top left, so the first item (GL y 350) is at frame y 290.
 local function tap(x, y, endx, endy)
   luarun.touch("began", { { id = 1, x = x, y = y } })
@@ -172,7 +182,11 @@ local steps = {
   { "the scene starts running", function() end, "" },
   { "a tap on the first item", function() tap(480, 290) end, "1" },
   { "a tap on the second item", function() tap(500, 350) end, "1,2" },
-  { "a tap beside the items", function() tap(100, 100) end, "1,2" },
+  { "a tap beside the items", function()
+      t.equal(behind, 0, "the touches the menu took stay from the listener behind it")
+      tap(100, 100)
+      t.equal(behind, 1, "a touch beside the items goes on to the listener behind the menu")
+    end, "1,2" },
   { "a tap that moves off the item", function()
       luarun.touch("began", { { id = 1, x = 480, y = 290 } })
       assert(items[1]:isSelected(), "a touch that begins on an item selects it")
@@ -181,6 +195,7 @@ local steps = {
       luarun.touch("ended", { { id = 1, x = 100, y = 100 } })
     end, "1,2" },
   { "a tap on a disabled item", function() items[1]:setEnabled(false) tap(480, 290) end, "1,2" },
+  { "a tap on a hidden menu", function() items[1]:setEnabled(true) menu:setVisible(false) tap(480, 290) menu:setVisible(true) end, "1,2" },
   { "a tap on a disabled menu", function() items[1]:setEnabled(true) menu:setEnabled(false) tap(480, 290) end, "1,2" },
   { "a tap on the enabled menu", function() menu:setEnabled(true) tap(480, 290) end, "1,2,1" },
   { "a touch whose item is taken out of the menu before it ends", function()
