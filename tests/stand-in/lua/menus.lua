@@ -59,6 +59,13 @@ do
   s:setNormalImage(other)
   assert(normal:getParent() == nil and s:getNormalImage() == other and s:getContentSize().width == 5,
     "a new normal image replaces the old one and sizes the item")
+  local holder = cc.Node:create()
+  local moved = cc.Sprite:create(image)  -- anchored at its centre
+  holder:addChild(moved)
+  s:setSelectedImage(moved)
+  assert(moved:getParent() == s and holder:getChildrenCount() == 0, "an image held elsewhere moves into the item")
+  local a = moved:getAnchorPoint()
+  assert(a.x == 0 and a.y == 0, "an image is anchored at its lower left corner, where the item's box starts")
 end
 
 -- ---- a menu aligned three ways (and four)
@@ -198,18 +205,28 @@ local steps = {
   { "a tap on a hidden menu", function() items[1]:setEnabled(true) menu:setVisible(false) tap(480, 290) menu:setVisible(true) end, "1,2" },
   { "a tap on a disabled menu", function() items[1]:setEnabled(true) menu:setEnabled(false) tap(480, 290) end, "1,2" },
   { "a tap on the enabled menu", function() menu:setEnabled(true) tap(480, 290) end, "1,2,1" },
+  { "a touch whose menu leaves the scene before it ends", function()
+      luarun.touch("began", { { id = 1, x = 480, y = 290 } })
+      menu:retain()
+      scene:removeChild(menu, false)
+      assert(not items[1]:isSelected(), "the menu leaving the scene unselects the item")
+      luarun.touch("ended", { { id = 1, x = 480, y = 290 } })
+      scene:addChild(menu)
+      menu:release()
+      tap(500, 350)
+    end, "1,2,1,2" },
   { "a touch whose item is taken out of the menu before it ends", function()
       luarun.touch("began", { { id = 1, x = 500, y = 350 } })
       assert(items[2]:isSelected(), "the touch selects the second item")
       items[2]:removeFromParent()
       luarun.touch("ended", { { id = 1, x = 500, y = 350 } })
-    end, "1,2,1" },
+    end, "1,2,1,2" },
   { "a touch whose menu is emptied before it ends", function()
       luarun.touch("began", { { id = 1, x = 480, y = 290 } })
       assert(items[1]:isSelected(), "the touch selects the first item")
       menu:removeAllChildren()
       luarun.touch("ended", { { id = 1, x = 480, y = 290 } })
-    end, "1,2,1" },
+    end, "1,2,1,2" },
 }
 t.every_frame(function(frame)
   local step = frame - 1 -- the first call comes on frame 2
