@@ -26,6 +26,7 @@ TEST(MenuItemLabel, TakesTheSizeOfItsLabelAndShowsItsStates) {
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->getLabel(), label);
     EXPECT_EQ(label->getParent(), item);
+    EXPECT_EQ(label->getAnchorPoint(), Vec2::ZERO);  // drawn up from the item's corner
     EXPECT_EQ(item->getContentSize().width, label->getContentSize().width);
     EXPECT_EQ(item->getContentSize().height, 24);
     item->setString("Play again");
@@ -51,6 +52,11 @@ TEST(MenuItemLabel, TakesTheSizeOfItsLabelAndShowsItsStates) {
     Label* other = Label::createWithTTF("Quit", FontFreeType::defaultFontPath(), 20);
     item->setLabel(other);
     EXPECT_EQ(label->getParent(), nullptr);
+    EXPECT_EQ(item->getChildrenCount(), 1);
+    Label* adopted = Label::createWithTTF("Back", FontFreeType::defaultFontPath(), 20);
+    item->addChild(adopted);
+    item->setLabel(adopted);  // a child of the item may become its label
+    EXPECT_EQ(item->getLabel(), adopted);
     EXPECT_EQ(item->getChildrenCount(), 1);
     MenuItemLabel::create(Node::create())->setString("x");  // no label to take a text: ignored
     drain();

@@ -146,6 +146,12 @@ do
     { "activated again", function() toggle:activate() end, 2, c, 30 },
     { "wrapped to the first", function() toggle:activate() end, 0, a, 10 },
     { "set to the last", function() toggle:setSelectedIndex(2) end, 2, c, 30 },
+    { "set to the index it shows: the item stays as the script left it", function()
+        c:setPosition(3, 4)
+        toggle:setSelectedIndex(2)
+        assert(c:getPositionX() == 3 and c:getPositionY() == 4, "the shown item is not placed again")
+        c:setPosition(15, 7)
+      end, 2, c, 30 },
     { "disabled: no advance", function() toggle:setEnabled(false) toggle:activate() assert(not b:isEnabled()) end, 2, c, 30 },
     { "enabled again", function() toggle:setEnabled(true) toggle:activate() end, 0, a, 10 },
   }
@@ -153,6 +159,8 @@ do
     case[2]()
     assert(toggle:getSelectedIndex() == case[3] and toggle:getSelectedItem() == case[4], "toggle " .. case[1])
     assert(toggle:getContentSize().width == case[5] and case[4]:getParent() == toggle, "toggle " .. case[1] .. ": shows its item")
+    local x, y = case[4]:getPosition()
+    assert(x == case[5] / 2 and y == case[4]:getContentSize().height / 2, "toggle " .. case[1] .. ": its item in the middle")
   end
   assert(table.concat(taps, ",") == "1,2,0,0", "the tap handler sees the advanced index: " .. table.concat(taps, ","))
   assert(b:isEnabled(), "sub-items follow the toggle's enabled state")
