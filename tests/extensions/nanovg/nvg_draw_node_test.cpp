@@ -335,6 +335,13 @@ TEST_F(NVGDrawNodeTest, StrokedShapesLightTheirPathOnly) {
          },
          {{40, 40}},
          {{20, 20}}},
+        {"a thick line: its ends reach past its points by half its width, and no further",
+         [](NVGDrawNode* n) {
+             n->setLineWidth(12);
+             n->drawLine(Vec2(20, 32), Vec2(44, 32), kRed);
+         },
+         {{16, 32}, {48, 32}},
+         {{11, 32}, {53, 32}}},
         {"opacity 0 strokes transparent",
          [](NVGDrawNode* n) {
              n->drawLine(Vec2(10, 32), Vec2(54, 32), kRed);
