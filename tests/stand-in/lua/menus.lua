@@ -178,6 +178,10 @@ local menu, items = menu_of({ { 100, 40 }, { 100, 40 } })
 menu:alignItemsVerticallyWithPadding(20)  -- centres: y = 30 and y = -30 around the window's centre
 scene:addChild(menu)
 cc.Director:getInstance():runWithScene(scene)
+-- A label item away from the others (window 180, 520: frame y 120), for its zoom.
+local zoom = cc.MenuItemLabel:create(cc.Label:createWithSystemFont("Zoom", "Arial", 30))
+menu:addChild(zoom)
+zoom:setPosition(-300, 200)
 local taps = {}
 for i, it in ipairs(items) do
   it:setTag(i)
@@ -222,6 +226,23 @@ local steps = {
       scene:addChild(menu)
       menu:release()
       tap(500, 350)
+    end, "1,2,1,2" },
+  { "a touch on a label item zooms it", function()
+      luarun.touch("began", { { id = 1, x = 180, y = 120 } })
+      assert(zoom:isSelected(), "the touch selects the label item")
+    end, "1,2,1,2" },
+  { "the zoom runs", function() end, "1,2,1,2" },
+  { "the zoom runs", function() end, "1,2,1,2" },
+  { "the touch moves within the label item", function()
+      luarun.touch("moved", { { id = 1, x = 182, y = 121 } })
+    end, "1,2,1,2" },
+  { "the zoom runs", function() end, "1,2,1,2" },
+  { "the zoom runs", function() end, "1,2,1,2" },
+  { "the zoom runs", function() end, "1,2,1,2" },
+  { "the zoom runs", function() end, "1,2,1,2" },
+  { "a move within the item leaves its zoom running to its end", function()
+      t.check(t.near(zoom:getScale(), 1.2, 1e-6), "the label item zoomed in full: " .. zoom:getScale())
+      luarun.touch("ended", { { id = 1, x = 182, y = 121 } })
     end, "1,2,1,2" },
   { "a touch whose item is taken out of the menu before it ends", function()
       luarun.touch("began", { { id = 1, x = 500, y = 350 } })
