@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "2d/FontFreeType.h"
+#include "2d/ActionManager.h"
 #include "2d/Label.h"
 #include "2d/LabelAtlas.h"
 #include "2d/MenuItemLabel.h"
+#include "base/Director.h"
 #include "image_fixture.h"
 
 namespace {
@@ -23,6 +26,7 @@ TEST(MenuItemLabel, TakesTheSizeOfItsLabelAndShowsItsStates) {
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->getLabel(), label);
     EXPECT_EQ(label->getParent(), item);
+    EXPECT_EQ(label->getAnchorPoint(), Vec2::ZERO);  // drawn up from the item's corner
     EXPECT_EQ(item->getContentSize().width, label->getContentSize().width);
     EXPECT_EQ(item->getContentSize().height, 24);
     item->setString("Play again");
@@ -49,7 +53,65 @@ TEST(MenuItemLabel, TakesTheSizeOfItsLabelAndShowsItsStates) {
     item->setLabel(other);
     EXPECT_EQ(label->getParent(), nullptr);
     EXPECT_EQ(item->getChildrenCount(), 1);
+    Label* adopted = Label::createWithTTF("Back", FontFreeType::defaultFontPath(), 20);
+    item->addChild(adopted);
+    item->setLabel(adopted);  // a child of the item may become its label
+    EXPECT_EQ(item->getLabel(), adopted);
+    EXPECT_EQ(item->getChildrenCount(), 1);
     MenuItemLabel::create(Node::create())->setString("x");  // no label to take a text: ignored
+    drain();
+}
+
+// Selection zooms the item to a fifth over the scale it had, and unselection or activation brings
+// that scale back; a disabled item neither zooms nor shrinks.
+TEST(MenuItemLabel, SelectionZoomsFromTheScaleItHad) {
+    MenuItemLabel* item =
+        MenuItemLabel::create(Label::createWithTTF("Play", FontFreeType::defaultFontPath(), 20));
+    ASSERT_NE(item, nullptr);
+    item->setScale(2);
+    item->onEnter();  // running: its actions run
+    ActionManager* actions = Director::getInstance()->getActionManager();
+    const auto run = [actions](float seconds) {
+        actions->update(0);  // the actions' first tick
+        actions->update(seconds);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        float scale;
+    } steps[] = {
+        {"selected", [&] { item->selected(); }, 2.4f},
+        {"unselected", [&] { item->unselected(); }, 2.0f},
+        {"selected again while the zoom back runs",
+         [&] {
+             item->selected();
+             run(0.05f);
+             item->unselected();
+             run(0.02f);
+             item->selected();
+         },
+         2.4f},
+        {"activated while zoomed", [&] { item->activate(); }, 2.0f},
+        {"disabled, then selected",
+         [&] {
+             item->setEnabled(false);
+             item->selected();
+         },
+         2.0f},
+        {"disabled and scaled, then unselected",
+         [&] {
+             item->setScale(3);
+             item->unselected();
+         },
+         3.0f},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        run(0.2f);
+        EXPECT_FLOAT_EQ(item->getScale(), step.scale) << step.what;
+    }
+    item->onExit();
+    actions->removeAllActions();
     drain();
 }
 

@@ -158,6 +158,22 @@ TEST(TmxMap, ShortDataOfAHugeTgaMapIsRefusedBeforeItsPixelsAreMade) {
 #endif
 }
 
+// A map stored from its top row (descriptor bit 5) is read bottom row first, whether it has an
+// even or an odd number of rows.
+TEST(TmxMap, ATopDownTgaMapIsReadBottomRowFirst) {
+    for (const uint8_t rows : {2, 3}) {
+        SCOPED_TRACE(int(rows));
+        std::vector<uint8_t> file = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, rows, 0, 24, 0x20};
+        for (uint8_t y = 0; y < rows; ++y) file.insert(file.end(), {0, 0, uint8_t(y + 1)});
+        int width = 0, height = 0;
+        std::vector<cocos2d::Color3B> pixels;
+        ASSERT_TRUE(cocos2d::TileMapAtlas::readTGA(file, &width, &height, &pixels));
+        ASSERT_EQ(pixels.size(), rows);
+        for (uint8_t y = 0; y < rows; ++y)
+            EXPECT_EQ(pixels[y].r, rows - y) << "row " << int(y) << " from the bottom";
+    }
+}
+
 }  // namespace
 
 namespace {

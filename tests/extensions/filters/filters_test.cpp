@@ -501,7 +501,9 @@ TEST_F(FilterChain, ClearingOrEmptyListShowsTheSource) {
     unsized->setTSTexture(texture({200, 100, 50, 255}, 4));
     auto* negative = FilteredSpriteWithMulti::createWithTexture(texture({200, 100, 50, 255}, 4),
                                                                 Rect(0, 0, -3, -3));
-    for (FilteredSpriteWithMulti* source : {unsized, negative}) {
+    auto* flat = FilteredSpriteWithMulti::createWithTexture(texture({200, 100, 50, 255}, 4),
+                                                            Rect(0, 0, 3, 0));
+    for (FilteredSpriteWithMulti* source : {unsized, negative, flat}) {
         source->clearFilter();
         EXPECT_EQ(source->getContentSize(), Size(4, 4));
         expectNear(drawn(source, 3, 3), {200, 100, 50, 255}, "the whole source, cleared");

@@ -324,6 +324,14 @@ TEST_F(NVGDrawNodeTest, StrokedShapesLightTheirPathOnly) {
          [](NVGDrawNode* n) { n->drawArc(Vec2(32, 32), 10, 0, 180, 1, kRed); },
          {{32, 42}},
          {{32, 22}}},
+        {"clockwise arc past a whole turn: the whole ring",
+         [](NVGDrawNode* n) { n->drawArc(Vec2(32, 32), 10, 0, 720, 2, kRed); },
+         {{32, 22}, {32, 42}, {22, 32}},
+         {{32, 32}}},
+        {"counter-clockwise arc past a whole turn: the whole ring",
+         [](NVGDrawNode* n) { n->drawArc(Vec2(32, 32), 10, 0, 720, 1, kRed); },
+         {{32, 22}, {32, 42}, {22, 32}},
+         {{32, 32}}},
         {"quadratic curve: its middle, not its control point",
          [](NVGDrawNode* n) { n->drawQuadBezier(Vec2(10, 10), Vec2(32, 50), Vec2(54, 10), kRed); },
          {{32, 30}, {10, 10}},
@@ -335,6 +343,13 @@ TEST_F(NVGDrawNodeTest, StrokedShapesLightTheirPathOnly) {
          },
          {{40, 40}},
          {{20, 20}}},
+        {"a thick line: its ends reach past its points by half its width, and no further",
+         [](NVGDrawNode* n) {
+             n->setLineWidth(12);
+             n->drawLine(Vec2(20, 32), Vec2(44, 32), kRed);
+         },
+         {{16, 32}, {48, 32}},
+         {{11, 32}, {53, 32}}},
         {"opacity 0 strokes transparent",
          [](NVGDrawNode* n) {
              n->drawLine(Vec2(10, 32), Vec2(54, 32), kRed);

@@ -59,6 +59,13 @@ do
   s:setNormalImage(other)
   assert(normal:getParent() == nil and s:getNormalImage() == other and s:getContentSize().width == 5,
     "a new normal image replaces the old one and sizes the item")
+  local holder = cc.Node:create()
+  local moved = cc.Sprite:create(image)  -- anchored at its centre
+  holder:addChild(moved)
+  s:setSelectedImage(moved)
+  assert(moved:getParent() == s and holder:getChildrenCount() == 0, "an image held elsewhere moves into the item")
+  local a = moved:getAnchorPoint()
+  assert(a.x == 0 and a.y == 0, "an image is anchored at its lower left corner, where the item's box starts")
 end
 
 -- ---- a menu aligned three ways (and four)
@@ -80,6 +87,11 @@ local alignments = {
     { { -160, 27 }, { 160, 22 }, { 0, -18 } } },
   { "in rows 1, 2", { { 20, 20 }, { 30, 30 }, { 40, 40 } }, function(m) m:alignItemsInRows(1, 2) end,
     { { -25, -300 }, { 10, -245 }, { 10, -285 } } },
+  -- Counts past the items: the last row or column is as far as the items go.
+  { "in columns 2, 2 of 3 items", { { 10, 20 }, { 10, 30 }, { 10, 40 } },
+    function(m) m:alignItemsInColumns(2, 2) end, { { -160, 27 }, { 160, 22 }, { -160, -18 } } },
+  { "in rows 2, 2 of 3 items", { { 20, 20 }, { 30, 30 }, { 40, 40 } }, function(m) m:alignItemsInRows(2, 2) end,
+    { { -25, -265 }, { -25, -295 }, { 15, -280 } } },
   { "in a row of the largest int count", { { 10, 20 } }, function(m) m:alignItemsInColumns(2147483647) end,
     { { -480, 0 } } },
 }
@@ -134,6 +146,12 @@ do
     { "activated again", function() toggle:activate() end, 2, c, 30 },
     { "wrapped to the first", function() toggle:activate() end, 0, a, 10 },
     { "set to the last", function() toggle:setSelectedIndex(2) end, 2, c, 30 },
+    { "set to the index it shows: the item stays as the script left it", function()
+        c:setPosition(3, 4)
+        toggle:setSelectedIndex(2)
+        assert(c:getPositionX() == 3 and c:getPositionY() == 4, "the shown item is not placed again")
+        c:setPosition(15, 7)
+      end, 2, c, 30 },
     { "disabled: no advance", function() toggle:setEnabled(false) toggle:activate() assert(not b:isEnabled()) end, 2, c, 30 },
     { "enabled again", function() toggle:setEnabled(true) toggle:activate() end, 0, a, 10 },
   }
@@ -141,6 +159,8 @@ do
     case[2]()
     assert(toggle:getSelectedIndex() == case[3] and toggle:getSelectedItem() == case[4], "toggle " .. case[1])
     assert(toggle:getContentSize().width == case[5] and case[4]:getParent() == toggle, "toggle " .. case[1] .. ": shows its item")
+    local x, y = case[4]:getPosition()
+    assert(x == case[5] / 2 and y == case[4]:getContentSize().height / 2, "toggle " .. case[1] .. ": its item in the middle")
   end
   assert(table.concat(taps, ",") == "1,2,0,0", "the tap handler sees the advanced index: " .. table.concat(taps, ","))
   assert(b:isEnabled(), "sub-items follow the toggle's enabled state")
@@ -158,11 +178,20 @@ local menu, items = menu_of({ { 100, 40 }, { 100, 40 } })
 menu:alignItemsVerticallyWithPadding(20)  -- centres: y = 30 and y = -30 around the window's centre
 scene:addChild(menu)
 cc.Director:getInstance():runWithScene(scene)
+-- A label item away from the others (window 180, 520: frame y 120), for its zoom.
+local zoom = cc.MenuItemLabel:create(cc.Label:createWithSystemFont("Zoom", "Arial", 30))
+menu:addChild(zoom)
+zoom:setPosition(-300, 200)
 local taps = {}
 for i, it in ipairs(items) do
   it:setTag(i)
   it:registerScriptTapHandler(function(tag, sender) taps[#taps + 1] = tag end)
 end
+-- A touch listener behind the menu (on the scene) sees only the touches the menu does not take.
+local behind = 0
+local back = cc.EventListenerTouchOneByOne:create()
+back:registerScriptHandler(function() behind = behind + 1 return true end, 40)
+scene:getEventDispatcher():addEventListenerWithSceneGraphPriority(back, scene)
 -- Frame coordinates: origin top left, so the first item (GL y 350) is at frame y 290.
 local function tap(x, y, endx, endy)
   luarun.touch("began", { { id = 1, x = x, y = y } })
@@ -172,7 +201,11 @@ local steps = {
   { "the scene starts running", function() end, "" },
   { "a tap on the first item", function() tap(480, 290) end, "1" },
   { "a tap on the second item", function() tap(500, 350) end, "1,2" },
-  { "a tap beside the items", function() tap(100, 100) end, "1,2" },
+  { "a tap beside the items", function()
+      t.equal(behind, 0, "the touches the menu took stay from the listener behind it")
+      tap(100, 100)
+      t.equal(behind, 1, "a touch beside the items goes on to the listener behind the menu")
+    end, "1,2" },
   { "a tap that moves off the item", function()
       luarun.touch("began", { { id = 1, x = 480, y = 290 } })
       assert(items[1]:isSelected(), "a touch that begins on an item selects it")
@@ -181,20 +214,48 @@ local steps = {
       luarun.touch("ended", { { id = 1, x = 100, y = 100 } })
     end, "1,2" },
   { "a tap on a disabled item", function() items[1]:setEnabled(false) tap(480, 290) end, "1,2" },
+  { "a tap on a hidden menu", function() items[1]:setEnabled(true) menu:setVisible(false) tap(480, 290) menu:setVisible(true) end, "1,2" },
   { "a tap on a disabled menu", function() items[1]:setEnabled(true) menu:setEnabled(false) tap(480, 290) end, "1,2" },
   { "a tap on the enabled menu", function() menu:setEnabled(true) tap(480, 290) end, "1,2,1" },
+  { "a touch whose menu leaves the scene before it ends", function()
+      luarun.touch("began", { { id = 1, x = 480, y = 290 } })
+      menu:retain()
+      scene:removeChild(menu, false)
+      assert(not items[1]:isSelected(), "the menu leaving the scene unselects the item")
+      luarun.touch("ended", { { id = 1, x = 480, y = 290 } })
+      scene:addChild(menu)
+      menu:release()
+      tap(500, 350)
+    end, "1,2,1,2" },
+  { "a touch on a label item zooms it", function()
+      luarun.touch("began", { { id = 1, x = 180, y = 120 } })
+      assert(zoom:isSelected(), "the touch selects the label item")
+    end, "1,2,1,2" },
+  { "the zoom runs", function() end, "1,2,1,2" },
+  { "the zoom runs", function() end, "1,2,1,2" },
+  { "the touch moves within the label item", function()
+      luarun.touch("moved", { { id = 1, x = 182, y = 121 } })
+    end, "1,2,1,2" },
+  { "the zoom runs", function() end, "1,2,1,2" },
+  { "the zoom runs", function() end, "1,2,1,2" },
+  { "the zoom runs", function() end, "1,2,1,2" },
+  { "the zoom runs", function() end, "1,2,1,2" },
+  { "a move within the item leaves its zoom running to its end", function()
+      t.check(t.near(zoom:getScale(), 1.2, 1e-6), "the label item zoomed in full: " .. zoom:getScale())
+      luarun.touch("ended", { { id = 1, x = 182, y = 121 } })
+    end, "1,2,1,2" },
   { "a touch whose item is taken out of the menu before it ends", function()
       luarun.touch("began", { { id = 1, x = 500, y = 350 } })
       assert(items[2]:isSelected(), "the touch selects the second item")
       items[2]:removeFromParent()
       luarun.touch("ended", { { id = 1, x = 500, y = 350 } })
-    end, "1,2,1" },
+    end, "1,2,1,2" },
   { "a touch whose menu is emptied before it ends", function()
       luarun.touch("began", { { id = 1, x = 480, y = 290 } })
       assert(items[1]:isSelected(), "the touch selects the first item")
       menu:removeAllChildren()
       luarun.touch("ended", { { id = 1, x = 480, y = 290 } })
-    end, "1,2,1" },
+    end, "1,2,1,2" },
 }
 t.every_frame(function(frame)
   local step = frame - 1 -- the first call comes on frame 2

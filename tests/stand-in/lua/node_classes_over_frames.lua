@@ -126,6 +126,7 @@ local function parallax_cases(px, py, when)
   return cases
 end
 t.later(pcall(t.values, parallax_cases(100, 40, "placed when added")))
+local removed
 t.later(pcall(t.values, {
   { "parallax refuses the plain addChild", function()
       local n = cc.Node:create(); cc.Node.addChild(parallax, n); return n:getParent() end, nil },
@@ -184,10 +185,17 @@ t.at_frames({
   end,
   [3] = function()
     t.later(pcall(t.values, parallax_cases(-30, 60, "after the node moved")))
+    -- A child taken out of the node (kept alive here) no longer follows it.
+    removed = table.remove(layers).node
+    removed:retain()
+    parallax:removeChild(removed)
+    removed:setPosition(7, 8)
     holder:setPosition(10, 10)
   end,
   [4] = function()
     t.later(pcall(t.values, parallax_cases(-20, 70, "after an ancestor moved")))
+    check(removed:getPositionX() == 7 and removed:getPositionY() == 8, "a removed parallax child stays where it was put")
+    removed:release()
     streak:setPosition(0, 0)
   end,
   [5] = function()
