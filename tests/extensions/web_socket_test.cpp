@@ -297,6 +297,10 @@ TEST_F(WebSocket, ARefusedUrlGivesASocketThatFailsAndCloses) {
         "cc.WebSocket:create('ws://[::1]x/')",
         "cc.WebSocket:create('ws://[::1]:/')",
         "cc.WebSocket:create('ws://[]:80/')",
+        // A port of 1 to 65535 in at most five digits.
+        "cc.WebSocket:create('ws://127.0.0.1:0/')",
+        "cc.WebSocket:create('ws://127.0.0.1:65536/')",
+        "cc.WebSocket:create('ws://127.0.0.1:000080/')",
         "cc.WebSocket:create('http://127.0.0.1/')",
         "cc.WebSocket:create('not a url')",
         // Line breaks, other control characters and blanks would reach the handshake's lines.
