@@ -90,6 +90,7 @@ TEST_F(WebSocket, OpensEchoesTextAndBinaryAndCloses) {
     server.holdHandshakes(true);
     ASSERT_EQ(run("s = open('" + server.url("/echo") + "')"), "");
     EXPECT_EQ(eval("return s.ws:getReadyState()"), "0");  // connecting
+    ASSERT_EQ(run("s.ws:sendString('early')"), "");       // a socket not open yet sends nothing
     server.holdHandshakes(false);
     ASSERT_TRUE(waitFor("s.log[1] == 'open'"));
     EXPECT_EQ(eval("return s.ws:getReadyState()"), "1");
