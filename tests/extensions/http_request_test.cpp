@@ -117,9 +117,9 @@ TEST_F(HttpRequest, SendsWhatTheScriptSetUp) {
         {0, "", "b:find('^GET\\n') and b:find('User-Agent: libcurl\\r\\n', 1, true)"},
         {0,
          "q:addRequestHeader('X-One: 1') q:addRequestHeader('X-Two: 2\\r\\nX-Three: 3') "
-         "q:addRequestHeader('X-Four: 4\\n')",
+         "q:addRequestHeader('X-Four: 4\\n') q:addRequestHeader('X-Five: 5\\rX-Six: 6')",
          "b:find('X-One: 1\\r\\n', 1, true) and not b:find('X-T', 1, true) and not "
-         "b:find('X-Four', 1, true)"},
+         "b:find('X-Four', 1, true) and not b:find('X-Five', 1, true)"},
         {0, "q:setCookieString('a=1; b=2')", "b:find('Cookie: a=1; b=2\\r\\n', 1, true)"},
         // A cookie holding a line break is refused whole; the one set before stays.
         {0, "q:setCookieString('a=1') q:setCookieString('b=2\\r\\nX-Evil: 1')",
@@ -607,6 +607,13 @@ TEST_F(HttpRequest, TransportFailuresEndFailedWithLibcurlsCode) {
         assert(r.req:getErrorCode() == 28 and r.req:getResponseStatusCode() == 200)
         local n = r.req:getResponseDataLength()
         assert(n > 0 and n < 1000000 and #r.req:getResponseData() == n, n)
+    )"),
+              "");
+    // An answer announcing more than a request keeps fails at once, and says why.
+    fetchAndWait(server.url("/huge"));
+    EXPECT_EQ(run(R"(
+        assert(r.final == 'failed' and r.req:getErrorCode() == 63, r.req:getErrorCode())
+        assert(r.req:getErrorMessage() == 'response larger than 268435456 bytes', r.req:getErrorMessage())
     )"),
               "");
 }
