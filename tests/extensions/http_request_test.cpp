@@ -675,6 +675,11 @@ TEST_F(HttpRequest, CancelDuringATransferGivesOneCancelledAndNothingAfter) {
 TEST_F(HttpRequest, ACancelEndsAStalledTransferAtOnce) {
     ASSERT_EQ(run("r = fetch('" + server.url("/stall") + "')"), "");
     ASSERT_TRUE(waitUntil([&] { return server.hits("/stall") == 1; }));
+    // A started request keeps its URL.
+    EXPECT_EQ(
+        run("local before = r.req:getRequestUrl() r.req:setRequestUrl('http://127.0.0.1:1/x') "
+            "assert(r.req:getRequestUrl() == before, r.req:getRequestUrl())"),
+        "");
     const auto began = std::chrono::steady_clock::now();
     ASSERT_EQ(run("r.req:cancel()"), "");
     ASSERT_TRUE(waitFor("r.req:getErrorCode() == 42", 3)) << "the worker ends with the abort";
