@@ -117,9 +117,9 @@ TEST_F(HttpRequest, SendsWhatTheScriptSetUp) {
         {0, "", "b:find('^GET\\n') and b:find('User-Agent: libcurl\\r\\n', 1, true)"},
         {0,
          "q:addRequestHeader('X-One: 1') q:addRequestHeader('X-Two: 2\\r\\nX-Three: 3') "
-         "q:addRequestHeader('X-Four: 4\\n')",
+         "q:addRequestHeader('X-Four: 4\\n') q:addRequestHeader('X-Five: 5\\rX-Six: 6')",
          "b:find('X-One: 1\\r\\n', 1, true) and not b:find('X-T', 1, true) and not "
-         "b:find('X-Four', 1, true)"},
+         "b:find('X-Four', 1, true) and not b:find('X-Five', 1, true)"},
         {0, "q:setCookieString('a=1; b=2')", "b:find('Cookie: a=1; b=2\\r\\n', 1, true)"},
         // A cookie holding a line break is refused whole; the one set before stays.
         {0, "q:setCookieString('a=1') q:setCookieString('b=2\\r\\nX-Evil: 1')",
@@ -609,6 +609,13 @@ TEST_F(HttpRequest, TransportFailuresEndFailedWithLibcurlsCode) {
         assert(n > 0 and n < 1000000 and #r.req:getResponseData() == n, n)
     )"),
               "");
+    // An answer announcing more than a request keeps fails at once, and says why.
+    fetchAndWait(server.url("/huge"));
+    EXPECT_EQ(run(R"(
+        assert(r.final == 'failed' and r.req:getErrorCode() == 63, r.req:getErrorCode())
+        assert(r.req:getErrorMessage() == 'response larger than 268435456 bytes', r.req:getErrorMessage())
+    )"),
+              "");
 }
 
 // Both HTTP clients speak HTTP/1.1 over TLS too, as the engine's transport does: scripts read
@@ -668,6 +675,11 @@ TEST_F(HttpRequest, CancelDuringATransferGivesOneCancelledAndNothingAfter) {
 TEST_F(HttpRequest, ACancelEndsAStalledTransferAtOnce) {
     ASSERT_EQ(run("r = fetch('" + server.url("/stall") + "')"), "");
     ASSERT_TRUE(waitUntil([&] { return server.hits("/stall") == 1; }));
+    // A started request keeps its URL.
+    EXPECT_EQ(
+        run("local before = r.req:getRequestUrl() r.req:setRequestUrl('http://127.0.0.1:1/x') "
+            "assert(r.req:getRequestUrl() == before, r.req:getRequestUrl())"),
+        "");
     const auto began = std::chrono::steady_clock::now();
     ASSERT_EQ(run("r.req:cancel()"), "");
     ASSERT_TRUE(waitFor("r.req:getErrorCode() == 42", 3)) << "the worker ends with the abort";

@@ -371,6 +371,9 @@ std::string LoopbackServer::answer(int fd, const std::string& method, const std:
         }
         return "";
     }
+    if (path == "/huge") {
+        return "HTTP/1.1 200 OK\r\nContent-Length: 314572800\r\nConnection: close\r\n\r\n";
+    }
     if (path == "/trickle") {
         if (!sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\nConnection: close\r\n\r\n"))
             return "";

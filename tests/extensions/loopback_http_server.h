@@ -9,6 +9,7 @@
 //   /sized/N   200, N numbered bytes        /chunked/N the same bytes chunked (1, 2, 4 ... bytes)
 //   /trickle   announces 1,000,000 bytes and sends one every 20 ms until the client goes away
 //   /to-file   302 to a file:// URL        /loop     302 to itself
+//   /huge      announces 300 MiB and sends none of it
 // With tls set, every connection is a TLS handshake with a self-signed certificate, then /ok; the
 // application protocols each client offers (ALPN) are recorded, none is chosen.
 // serveFolder adds paths under a prefix answered with the files of a folder (404 when missing);

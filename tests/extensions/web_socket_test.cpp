@@ -90,6 +90,7 @@ TEST_F(WebSocket, OpensEchoesTextAndBinaryAndCloses) {
     server.holdHandshakes(true);
     ASSERT_EQ(run("s = open('" + server.url("/echo") + "')"), "");
     EXPECT_EQ(eval("return s.ws:getReadyState()"), "0");  // connecting
+    ASSERT_EQ(run("s.ws:sendString('early')"), "");       // a socket not open yet sends nothing
     server.holdHandshakes(false);
     ASSERT_TRUE(waitFor("s.log[1] == 'open'"));
     EXPECT_EQ(eval("return s.ws:getReadyState()"), "1");
@@ -292,11 +293,20 @@ TEST_F(WebSocket, OpensToAnIpv6Literal) {
 // handshake's lines) connects nothing, yet gives the script a socket, which reports the failure
 // and its close as one that cannot connect.
 TEST_F(WebSocket, ARefusedUrlGivesASocketThatFailsAndCloses) {
-    const char* const refused[] = {
+    // Six digits name no port, even when they are the server's own with zeros before them.
+    const std::string port = std::to_string(server.port());
+    const std::string padded =
+        "cc.WebSocket:create('ws://127.0.0.1:" + std::string(6 - port.size(), '0') + port +
+        "/echo')";
+    const std::vector<std::string> refused = {
         "cc.WebSocket:create('ws://[::1/')",
         "cc.WebSocket:create('ws://[::1]x/')",
         "cc.WebSocket:create('ws://[::1]:/')",
         "cc.WebSocket:create('ws://[]:80/')",
+        // A port of 1 to 65535 in at most five digits.
+        "cc.WebSocket:create('ws://127.0.0.1:0/')",
+        "cc.WebSocket:create('ws://127.0.0.1:65536/')",
+        padded,
         "cc.WebSocket:create('http://127.0.0.1/')",
         "cc.WebSocket:create('not a url')",
         // Line breaks, other control characters and blanks would reach the handshake's lines.
@@ -305,8 +315,8 @@ TEST_F(WebSocket, ARefusedUrlGivesASocketThatFailsAndCloses) {
         "cc.WebSocket:create('ws://127.0.0.1/a\\0b')",
         "cc.WebSocket:createByAProtocol('ws://127.0.0.1/', 'chat\\r\\nX-Evil: 1')",
     };
-    for (const char* code : refused) {
-        ASSERT_EQ(run(std::string("f = open(nil, ") + code + ")"), "") << code;
+    for (const std::string& code : refused) {
+        ASSERT_EQ(run("f = open(nil, " + code + ")"), "") << code;
         EXPECT_EQ(eval("return tolua.type(f.ws) .. ' ' .. f.ws:getReadyState()"), "cc.WebSocket 3")
             << code;
         ASSERT_TRUE(waitFor("f.log[#f.log] == 'close'"))

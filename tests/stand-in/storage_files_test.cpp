@@ -28,6 +28,8 @@ TEST(StorageFiles, PathsThatStayInside) {
     const std::pair<std::string, bool> cases[] = {
         {"res/a.txt", true},
         {"a..b/c", true},
+        {"..a/b", true},
+        {"a/b..", true},
         {"./a", true},
         {"", false},
         {"/etc/passwd", false},
@@ -47,6 +49,27 @@ TEST(StorageFiles, PathsThatStayInside) {
         for (char c : path) shown += c ? std::string(1, c) : "\\0";
         EXPECT_EQ(staysInside(path), inside) << shown;
     }
+}
+
+// What the manifest updater fetches (http and https, the scheme in any case, with something after
+// it) and which manifest digests it checks (32 hexadecimal digits, in any case).
+TEST(StorageFiles, HttpUrlsAndDigests) {
+    using cocos2d::extension::assets::isHttpUrl;
+    using cocos2d::extension::assets::looksLikeMd5;
+    const std::pair<const char*, bool> urls[] = {
+        {"http://a/b", true}, {"HTTPS://a", true},  {"Http://a", true},   {"http://", false},
+        {"https://", false},  {"ftp://a", false},   {"file:///a", false}, {"httpx://a", false},
+        {"", false},          {" http://a", false}, {"https:/a", false},
+    };
+    for (const auto& [url, http] : urls) EXPECT_EQ(isHttpUrl(url), http) << url;
+    const std::pair<std::string, bool> digests[] = {
+        {"0123456789abcdef0123456789ABCDEF", true},
+        {"0123456789abcdef0123456789abcde", false},
+        {"0123456789abcdef0123456789abcdef0", false},
+        {"0123456789abcdef0123456789abcdeg", false},
+        {"", false},
+    };
+    for (const auto& [digest, md5] : digests) EXPECT_EQ(looksLikeMd5(digest), md5) << digest;
 }
 
 // Writes a zip of stored entries with minizip; a '#' in a name becomes a zero byte afterwards

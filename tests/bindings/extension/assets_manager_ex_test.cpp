@@ -450,6 +450,7 @@ TEST_F(AssetsManagerExTest, ABundledManifestNewerThanTheCacheWins) {
         {"10", "9", true},
         {"01.2", "1.10", false},
         {"1.0", "1.0.0", false},
+        {"1.0.0", "1.0", false},
         {"1.0.0.1", "1.0", true},
         {"", "1.0", false},
         {"1.0b", "1.0a", true},
@@ -587,6 +588,21 @@ TEST_F(AssetsManagerExTest, AnAssetNamedLikeAPartialCopyIsStored) {
     ASSERT_TRUE(waitForEnd()) << codes();
     EXPECT_EQ(codes(), "3,5,6,8");
     EXPECT_EQ(read(storage / "res/save.tmp"), "alpha");
+}
+
+// An asset the new manifest no longer has goes from the storage folder, but never a file outside it
+// that an old manifest's path named.
+TEST_F(AssetsManagerExTest, AnAssetGoneFromTheManifestIsRemovedOnlyInsideTheStorage) {
+    publish("{}");
+    write(local, manifest("1.0.0", R"({"old.txt": {"md5": "o1"}, )"
+                                   R"("away": {"md5": "a1", "path": "../outside.txt"}})"));
+    write(storage / "old.txt", "stale");
+    write(root / "outside.txt", "mine");
+    ASSERT_EQ(run(start() + "updating = true am:update()"), "");
+    ASSERT_TRUE(waitForEnd()) << codes();
+    EXPECT_EQ(codes().back(), '8') << codes();
+    EXPECT_FALSE(fs::exists(storage / "old.txt"));
+    EXPECT_EQ(read(root / "outside.txt"), "mine");
 }
 
 // A check fetches the remote manifest into the temporary folder, where an unfinished update keeps

@@ -30,10 +30,10 @@ local durations = {
   { "MP3 from mono to stereo", wav.raw(monoFrame:rep(10) .. stereoFrame:rep(10)), 20 * 384 / 32000 },
   { "MP3 from stereo to mono", wav.raw(stereoFrame:rep(10) .. monoFrame:rep(10)), 20 * 384 / 32000 },
 }
-for _, d in ipairs(durations) do
+for i, d in ipairs(durations) do
   paths[#paths + 1] = d[2]
   local id = A:play2d(d[2])
-  assert(id >= 0, d[1] .. ": plays")
+  assert(id == i - 1, d[1] .. ": plays, under the next id from 0: " .. id)
   assert(t.near(A:getDuration(id), d[3], 1e-3), d[1] .. ": duration " .. tostring(A:getDuration(id)))
   A:stop(id)
 end
@@ -52,8 +52,11 @@ A:setVolume(id, 3)
 assert(t.near(A:getVolume(id), 1, 1e-3), "volume clamped")
 A:setLoop(id, true)
 assert(A:isLoop(id), "loop read back")
+assert(A:setCurrentTime(id, 0.25) and t.near(A:getCurrentTime(id), 0.25, 1e-3), "moves to the sound's end")
 assert(A:setCurrentTime(id, 0.125) and t.near(A:getCurrentTime(id), 0.125, 1e-3), "moves within the sound")
-assert(not A:setCurrentTime(id, 3) and not A:setCurrentTime(id, -1), "not outside it")
+assert(not A:setCurrentTime(id, 3) and not A:setCurrentTime(id, -1) and not A:setCurrentTime(id, 0 / 0),
+  "not outside it, nor to no number")
+assert(t.near(A:getCurrentTime(id), 0.125, 1e-3), "where it was")
 A:stop(id)
 assert(A:getState(id) == -1 and A:getDuration(id) == -1 and A:getCurrentTime(id) == 0, "a stopped sound is gone")
 assert(A:play2d("missing.wav") == -1, "a missing file does not play")
@@ -81,7 +84,13 @@ for _, d in ipairs(damaged) do
     A:stop(got)
   end
 end
-local looped = A:play2d(short, true, 0.25)
+-- A sound of no frames: it plays, for no time.
+local silence = wav.raw("RIFF" .. le(36, 4) .. "WAVE" .. fmt .. "data" .. le(0, 4))
+paths[#paths + 1] = silence
+local looped = A:play2d(silence)
+assert(looped >= 0 and A:getDuration(looped) == 0, "a sound of no frames")
+A:stop(looped)
+looped = A:play2d(short, true, 0.25)
 assert(A:isLoop(looped) and t.near(A:getVolume(looped), 0.25, 1e-3), "loop and volume given")
 A:stop(looped)
 
@@ -122,9 +131,23 @@ assert(A:getProfile("none") == nil, "no such profile")
 local default = A:getDefaultProfile()
 assert(tolua.type(default) == "ccexp.AudioProfile" and A:getDefaultProfile() == default, "the default profile")
 A:stopAll()
+-- Once asked for, the default profile limits the sounds played without a profile, and those played
+-- under it, as one.
+default.maxInstances = 1
+local unnamed = A:play2d(short)
+assert(unnamed >= 0, "a sound without a profile plays")
+assert(A:play2d(short, false, 1, default) == -1 and A:play2d(short) == -1, "one count, passed or not")
+assert(A:getProfile("") == nil, "the default profile is no named one")
+A:stopAll()
+assert(A:play2d(short, false, 1, default) >= 0 and A:play2d(short) == -1, "the other way round")
+A:stopAll()
+default.maxInstances = 0
 local delayed = ccexp.AudioProfile:new()
 delayed.name, delayed.minDelay = "delayed", 60
 assert(A:play2d(short, false, 1, delayed) >= 0 and A:play2d(short, false, 1, delayed) == -1, "minDelay")
+-- A new engine starts a new clock.
+A["end"](A)
+assert(A:play2d(short, false, 1, delayed) >= 0, "minDelay within one engine only")
 A:stopAll()
 -- An engine profile a script renames is found by its new name, no longer by its old one, and the
 -- sounds played under that name count against it.
@@ -136,6 +159,9 @@ sameName.name, sameName.maxInstances = "renamed", 1
 assert(A:play2d(short, false, 1, sameName) >= 0 and A:play2d(short, false, 1, renamed) == -1,
   "one limit for the name")
 assert(renamed.maxInstances == 1, "the limits played under")
+-- A new engine starts its counts afresh.
+A["end"](A)
+assert(A:play2d(short, false, 1, renamed) >= 0, "the count of an ended engine is gone")
 A:stopAll()
 -- Profiles made by scripts are freed by their collector.
 for _ = 1, 50 do ccexp.AudioProfile:new().name = "garbage" end
@@ -173,6 +199,18 @@ for _, spelling in ipairs({ { name, full }, { full, name }, { name, name } }) do
   assert(played >= 0 and A:getState(played) == -1, spelling[1] .. " uncached as " .. spelling[2])
 end
 files:setSearchPaths(searchPaths)
+-- A file uncached is read again when next played: changed meanwhile, it plays as it is now.
+local changing = wav.write(800, 8000, 1, 16)
+paths[#paths + 1] = changing
+local before = A:play2d(changing)
+assert(t.near(A:getDuration(before), 0.1, 1e-3), "0.1 s as first written")
+local longer = wav.write(1600, 8000, 1, 16)
+assert(os.rename(longer, changing))
+assert(t.near(A:getDuration(A:play2d(changing)), 0.1, 1e-3), "played again as decoded")
+A:uncache(changing)
+local after = A:play2d(changing)
+assert(t.near(A:getDuration(after), 0.2, 1e-3), "uncached, read again: " .. A:getDuration(after))
+A:stop(after)
 
 -- Errors.
 local errors = {
@@ -196,9 +234,13 @@ assert(type(A["end"]) == "function" and A:pauseAll() == A, "\"end\" is reached b
 
 -- Over frames.
 local calls = {}
+-- Every finish handler, called or not, is let go once the engine is done with it.
+local handlers = setmetatable({}, { __mode = "k" })
 local function counter(name)
   calls[name] = {}
-  return function(audioID, path) table.insert(calls[name], { audioID, path }) end
+  local handler = function(audioID, path) table.insert(calls[name], { audioID, path }) end
+  handlers[handler] = name
+  return handler
 end
 local sounds = {}
 local started, pausedAt
@@ -217,6 +259,8 @@ t.at_frames({
     A:setFinishCallback(sounds.stopped, counter("stopped"))
     sounds.looping = A:play2d(short, true)
     A:setFinishCallback(sounds.looping, counter("looping"))
+    sounds.silence = A:play2d(silence, true)
+    A:setFinishCallback(sounds.silence, counter("silence"))
     sounds.ogg = A:play2d("fixtures/tone.ogg")
     A:setFinishCallback(sounds.ogg, counter("ogg"))
     sounds.paced = A:play2d(short, false, 1, paced)
@@ -226,6 +270,7 @@ t.at_frames({
     A:pause(sounds.paused)
     pausedAt = A:getCurrentTime(sounds.paused)
     check(A:getState(sounds.paused) == 2, "a paused sound's state")
+    check(A:getState(sounds.silence) == -1 and #calls.silence == 1, "a looping sound of no frames ends at once")
     A:stop(sounds.stopped)
     check(A:play2d(short, false, 1, paced) == -1, "not 3 frames after the last one of its profile")
   end,
@@ -268,6 +313,10 @@ t.at_frames({
     check(#calls.stopped == 0 and #calls.looping == 0 and #calls.late == 0, "no callback for stopped sounds or finished ids")
     A:uncacheAll()
     A["end"](A)
+    collectgarbage()
+    collectgarbage()
+    local kept, name = next(handlers)
+    check(kept == nil, "finish handlers let go: " .. tostring(name))
     for _, p in ipairs(paths) do
       if p:sub(1, 9) ~= "fixtures/" then os.remove(p) end
     end
