@@ -2,7 +2,8 @@
 -- with --frames 10): one a script keeps after its only root has gone, and one whose reader, kept
 -- by the script, read two documents: the reader and its manager hold and list only the last, so
 -- the first root goes. The gone roots are forgotten with their key frames; the manager runs its
--- sequence on the root it has, or on none.
+-- sequence on the root it has, or on none. A root that takes its child's key frames is not held
+-- by its manager.
 local t = require("harness")
 
 local FILE = "fixtures/sequence_scene.json"
@@ -24,6 +25,11 @@ scene:addChild(second)
 local secondManager = twice:getActionManager()
 local hero = second:getChildByName("hero")
 
+-- Key frames moved onto the root leave it held by nothing but its reader, which goes.
+local moved = cc.CCBReader:new()
+local movedRoot = moved:load(FILE)
+moved:getActionManager():moveAnimationsFromNode(movedRoot:getChildByName("hero"), movedRoot)
+
 t.at_frames({
   [3] = function()
     t.later(keptManager:getRootNode() == nil, "the gone root is forgotten")
@@ -31,6 +37,7 @@ t.at_frames({
     t.later(keptManager:getRunningSequenceName() == nil, "no sequence runs without a root")
     keptManager:release()
     t.later(tolua.isnull(first), "the reader let the first document's root go")
+    t.later(tolua.isnull(movedRoot), "a root given the key frames of its child still goes")
     local roots = twice:getNodesWithAnimationManagers()
     t.later(#roots == 1 and rawequal(roots[1], second), "the reader lists the last document")
     t.later(#secondManager:getKeyframeCallbacks() == 1, "and the manager its one key-frame callback")
