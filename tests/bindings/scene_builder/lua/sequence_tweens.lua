@@ -25,39 +25,44 @@ scene:addChild(root)
 cc.Director:getInstance():runWithScene(scene)
 local a, b = root:getChildByName("a"), root:getChildByName("b")
 
--- A sprite frame key frame shows at once when its sequence runs without a tween (one of no name
--- changes nothing); the chained sequence, which leaves the frame alone, gives back the
--- document's image.
+-- A sprite frame key frame shows at once when its sequence runs without a tween (one of no name,
+-- like a property of no key frames, changes nothing); the chained sequence, which leaves the
+-- frame alone, gives back the document's image.
 cc.SpriteFrameCache:getInstance():addSpriteFrame(
   cc.SpriteFrame:create("fixtures/beside_hero.png", { x = 0, y = 0, width = 16, height = 16 }), "hero_small")
 out = assert(io.open(file, "w"))
-out:write([[{ "sequences": [ { "name": "f", "id": 0, "duration": 0.1, "chainedId": 1 },
+out:write([[{ "sequences": [ { "name": "f", "id": 0, "duration": 0.5, "chainedId": 1 },
                              { "name": "g", "id": 1, "duration": 1, "chainedId": -1 } ],
   "root": { "class": "Sprite", "file": "fixtures/beside_hero.png", "animatedProperties": {
-    "0": { "displayFrame": [ { "time": 0, "value": "hero_small" } ] } }, "children": [
+    "0": { "displayFrame": [ { "time": 0, "value": "hero_small" } ], "rotation": [
+      { "time": 0, "value": 0 }, { "time": 0.1, "value": 10 }, { "time": 0, "value": 20 },
+      { "time": 0.2, "value": 30 } ] } }, "children": [
     { "class": "Sprite", "name": "keeps", "file": "fixtures/beside_hero.png", "animatedProperties": {
-      "0": { "displayFrame": [ { "time": 0, "value": "" } ] } } } ] } }]])
+      "0": { "displayFrame": [ { "time": 0, "value": "" } ], "rotation": [] } } } ] } }]])
 out:close()
 local framed = cc.CCBReader:new()
 local sprite = framed:load(file)
 os.remove(file)
 scene:addChild(sprite)
 local before = sprite:getContentSize().width
+sprite:getChildByName("keeps"):setRotation(45)
 framed:getActionManager():runAnimationsForSequenceNamed("f")
 local widths = { before, sprite:getContentSize().width }
 t.equal(sprite:getChildByName("keeps"):getContentSize().width, 64, "a key frame of no frame name changes nothing")
+t.equal(sprite:getChildByName("keeps"):getRotation(), 45, "nor does a property of no key frames")
 local manager = reader:getActionManager()
 -- Over a tween of 0.1 s (six frames) to 0.5, then over 0.2 s (twelve frames) to {1.5, 2.5}.
 manager:runAnimationsForSequenceNamedTweenDuration("s", 0.1)
-local seen, aRotation = {}, nil
+local seen, aRotation, spriteRotation = {}, nil, nil
 t.every_frame(function(frame)
   seen[frame] = { a:getScaleX(), a:getScaleY(), b:getRotation(), a:getOpacity(), b:getPositionX(),
                   b:getPositionY() }
   -- b back from 90 to its document's 30 over 0.1 s.
   if frame == 26 then manager:runAnimationsForSequenceNamedTweenDuration("other", 0.1) end
-  if frame == 20 then widths[3] = sprite:getContentSize().width end
+  if frame == 16 then spriteRotation = sprite:getRotation() end
   if frame == 36 then
     aRotation = a:getRotation()
+    widths[3] = sprite:getContentSize().width
     t.done()
   end
 end)
@@ -70,5 +75,8 @@ t.at_close(function()
   t.close(seen[30][3], 60, "b half-way back", 1e-3)
   t.close({ seen[34][3], seen[34][5], seen[34][6] }, { 30, 0, 7 }, "b back at the document's rotation and position")
   t.equal(aRotation, 0, "key frames under a sequence id that is no number are left out")
+  -- A key frame earlier than the one before it is held at that one's time: 20 at 0.1 s, then on
+  -- to 30 at 0.2 s.
+  t.close(spriteRotation, 30, "key frames out of time order")
   t.close(widths, { 64, 16, 64 }, "the document's image, the key frame's, the document's again")
 end)
