@@ -27,12 +27,13 @@ local a, b = root:getChildByName("a"), root:getChildByName("b")
 
 -- A sprite frame key frame shows at once when its sequence runs without a tween (one of no name,
 -- like a property of no key frames, changes nothing); the chained sequence, which leaves the
--- frame alone, gives back the document's image.
+-- frame alone, gives back the document's image, and chains to none as it names none.
 cc.SpriteFrameCache:getInstance():addSpriteFrame(
   cc.SpriteFrame:create("fixtures/beside_hero.png", { x = 0, y = 0, width = 16, height = 16 }), "hero_small")
 out = assert(io.open(file, "w"))
-out:write([[{ "sequences": [ { "name": "f", "id": 0, "duration": 0.5, "chainedId": 1 },
-                             { "name": "g", "id": 1, "duration": 1, "chainedId": -1 } ],
+out:write([[{ "sequences": [ { "name": "f", "id": 0, "duration": 0.5, "chainedId": 1,
+                               "callbacks": [ { "name": "atStart", "target": 1 } ] },
+                             { "name": "g", "id": 1, "duration": 0.05 } ],
   "root": { "class": "Sprite", "file": "fixtures/beside_hero.png", "animatedProperties": {
     "0": { "displayFrame": [ { "time": 0, "value": "hero_small" } ], "rotation": [
       { "time": 0, "value": 0 }, { "time": 0.1, "value": 10 }, { "time": 0, "value": 20 },
@@ -46,11 +47,17 @@ os.remove(file)
 scene:addChild(sprite)
 local before = sprite:getContentSize().width
 sprite:getChildByName("keeps"):setRotation(45)
+local started
+framed:getActionManager():setCallFuncForLuaCallbackNamed(cc.CallFunc:create(function()
+  started = started or t.frame()
+end), "1:atStart")
 framed:getActionManager():runAnimationsForSequenceNamed("f")
 local widths = { before, sprite:getContentSize().width }
 t.equal(sprite:getChildByName("keeps"):getContentSize().width, 64, "a key frame of no frame name changes nothing")
 t.equal(sprite:getChildByName("keeps"):getRotation(), 45, "nor does a property of no key frames")
 local manager = reader:getActionManager()
+t.close({ manager:getSequenceDuration("s"), manager:getSequenceDuration("none") }, { 1, 0 },
+        "the duration of a sequence, and of none")
 -- Over a tween of 0.1 s (six frames) to 0.5, then over 0.2 s (twelve frames) to {1.5, 2.5}.
 manager:runAnimationsForSequenceNamedTweenDuration("s", 0.1)
 local seen, aRotation, spriteRotation = {}, nil, nil
@@ -78,5 +85,6 @@ t.at_close(function()
   -- A key frame earlier than the one before it is held at that one's time: 20 at 0.1 s, then on
   -- to 30 at 0.2 s.
   t.close(spriteRotation, 30, "key frames out of time order")
+  t.check(started and started <= 2, "a callback of no time runs as its sequence starts: " .. tostring(started))
   t.close(widths, { 64, 16, 64 }, "the document's image, the key frame's, the document's again")
 end)
