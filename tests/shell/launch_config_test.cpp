@@ -68,6 +68,9 @@ TEST(LaunchConfigPaths, EntryInsideTheProjectIsStoredRelativeAndCaseSensitive) {
     config.setProjectDir("D:\\other");
     config.setScriptFile("src/app.lua");
     EXPECT_EQ(config.getScriptFile(), "D:\\other\\src\\app.lua");
+    // A drive letter alone names no folder: it stays inside the project like any relative path.
+    config.setScriptFile("E:");
+    EXPECT_EQ(config.storedScriptFile(), "$(PROJDIR)\\E:");
 }
 
 TEST(LaunchConfigOptions, ValuesAreReadAsTheTableSays) {

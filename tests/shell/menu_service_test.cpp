@@ -232,6 +232,7 @@ TEST(MenuShortcutText, NamesAKeyAfterItsModifiers) {
         {"Alt+Enter", true, {0x0D, alt}},
         {"F5", true, {VK_F5, 0}},
         {"Ctrl+2", true, {'2', ctrl}},
+        {"Control+Esc", true, {0x1B, ctrl}},
         {"F12", true, {0x7B, 0}},
         {"F13", false, {}},
         {"Ctrl+", false, {}},

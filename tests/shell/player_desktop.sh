@@ -1,7 +1,8 @@
 #!/bin/sh
 # player_desktop.sh PLAYER CLOSER PROJECT WRITABLE (run by with_xvfb.sh, on its display)
 # "-position X,Y" places the player's window there; F5 starts a second player at the same
-# position and ends the first; closing the second window ends it.
+# position and ends the first; closing the second window ends it. A position with a zero
+# coordinate places nothing.
 player=$1
 closer=$2
 project=$3
@@ -65,5 +66,21 @@ for _ in $(seq 1 100); do
     sleep 0.1
 done
 [ -z "$(xdotool search --name "Desktop Check")" ] || fail "the restarted player did not end"
+# A position with a zero coordinate places nothing: the window stays where the desktop puts it.
+"$player" -workdir "$project" -console disable -writable-path "$writable" -position 300,0 \
+    >"$work/out" 2>&1 &
+pid=$!
+wait_for_start 1
+window=
+for _ in $(seq 1 50); do
+    window=$(xdotool search --name "Desktop Check" | head -n 1)
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || fail "no window for the third player"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+"$closer" "Desktop Check" || fail "cannot close the third player"
+wait "$pid" || fail "the third player ended with a failure"
+[ "$X" -ne 300 ] || fail "the window was placed at 300,0"
 cat "$work/out"
-echo "player_desktop: placed, restarted by F5 at the same place, closed"
+echo "player_desktop: placed, restarted by F5 at the same place, closed; a zero coordinate places nothing"

@@ -325,8 +325,19 @@ TEST_F(ShellWindowTest, DropSendsTheFirstPathAndAProjectFolderChangesTheSettings
     EXPECT_EQ(received[0].payload, plain.path());
     EXPECT_EQ(shell->getLaunchConfig().getProjectDir(), "");
 
-    drop({projectPath});
+    // A project that names no entry keeps the default script; the writable folder follows the
+    // dropped project even when one was named apart from the last.
     LaunchConfig& config = shell->getLaunchConfig();
+    config.setWritablePath("/elsewhere/saves");
+    ConfigJsonReader::getInstance()->setEntry("");
+    TempDir bare;
+    bare.write("config.json", "{}");
+    drop({win32_standin::utf8ToUtf16(bare.path())});
+    const std::string bareDir = normalizePathSeparators(bare.path() + "/");
+    EXPECT_EQ(config.getScriptFile(), bareDir + "src\\main.lua");
+    EXPECT_EQ(config.getWritablePath(), bareDir);
+
+    drop({projectPath});
     const std::string dir = normalizePathSeparators(project.path() + "/");
     EXPECT_EQ(config.getProjectDir(), dir);
     EXPECT_EQ(config.getScriptFile(), dir + "src\\start.lua");
@@ -348,6 +359,7 @@ TEST_F(ShellWindowTest, MenuCommandsEndRestartOrSwitchThePlayer) {
         {"DIRECTION_PORTRAIT_MENU", true, true, 640, 960},
         {"DIRECTION_LANDSCAPE_MENU", true, true, 960, 640},
         {"VIEWSIZE_ITEM_MENU_0", true, true, 1024, 768},
+        {"VIEWSIZE_ITEM_MENU_1", false, false, 960, 640},  // past the listed sizes
         {"SOMETHING_ELSE", false, false, 960, 640},
     };
     for (const Case& c : cases) {

@@ -85,7 +85,8 @@ TEST_F(DocumentNodes, EachNodeValueReachesItsNode) {
             "adjustBackgroundImage": false, "preferredSize": [90, 30],
             "labelAnchorPoint": [0, 1], "margins": [4, 5], "states": [
               { "state": 1, "title": "Go", "titleColor": [1, 2, 3], "titleTTFSize": 20 },
-              { "state": 4, "title": "Wait" }, { "state": 3, "title": "none" } ])",
+              { "state": 4, "title": "Wait", "titleTTFSize": "big" },
+              { "state": 3, "title": "none" } ])",
          [](std::ostream& out, Node* n) {
              auto* b = static_cast<cocos2d::extension::ControlButton*>(n);
              const cocos2d::Color3B c = b->getTitleColorForState(1);
@@ -95,9 +96,10 @@ TEST_F(DocumentNodes, EachNodeValueReachesItsNode) {
                  << b->getLabelAnchorPoint().y << ' ' << b->getHorizontalOrigin() << ' '
                  << b->getVerticalMargin() << ' ' << b->getTitleForState(1) << ' ' << int(c.r)
                  << ' ' << int(c.g) << ' ' << int(c.b) << ' ' << b->getTitleTTFSizeForState(1)
-                 << ' ' << b->getTitleForState(4) << ' ' << b->getTitleForState(2);
+                 << ' ' << b->getTitleForState(4) << ' ' << b->getTitleForState(2) << ' '
+                 << b->getTitleTTFSizeForState(4);
          },
-         "0 0 0 90 30 0 1 4 5 Go 1 2 3 20 Wait Go"},
+         "0 0 0 90 30 0 1 4 5 Go 1 2 3 20 Wait Go 20"},
         {R"("class": "Node", "tag": 1e300, "zOrder": -1e300, "color": [1e300, -5, 300])",
          [](std::ostream& out, Node* n) {
              const cocos2d::Color3B c = n->getColor();

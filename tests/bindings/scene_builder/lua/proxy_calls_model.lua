@@ -3,7 +3,8 @@
 -- answers and error texts; and seeded random setCallback calls on the menu items and the control
 -- button of a document (and on other nodes), mixed with handlers dropped through the registry,
 -- after each of which every item is activated and the button sent every event: the functions
--- that run, their arguments and their order are the model's. PROXY_SEED=N runs one seed.
+-- that run, their arguments and their order are the model's; a function no kind takes is not
+-- held. PROXY_SEED=N runs one seed.
 local t = require("harness")
 local seeded = require("seeded")
 
@@ -296,6 +297,17 @@ t.run {
   { "handlers of seeded setCallback calls", function()
       local only = tonumber(os.getenv("PROXY_SEED"))
       for seed = only or 1, only or 40 do run_handlers(seed) end
+    end },
+  { "a function no kind of the control takes is let go", function()
+      local weak = setmetatable({}, { __mode = "k" })
+      for _, mask in ipairs({ 0, 512 }) do
+        local f = function() end
+        weak[f] = mask
+        proxy:setCallback(button, f, mask)
+      end
+      collectgarbage()
+      collectgarbage()
+      t.equal(next(weak), nil, "no function is held")
     end },
 }
 
