@@ -66,6 +66,63 @@ local function measure()
   }
 end
 
+-- What a failure names: each table the registry's count reaches, with its path and its own
+-- entries, and the cached textures' lines. Taken at the first point before it is measured, and at
+-- the last one after, the first point's detail is in the heap at both.
+local function detail()
+  local registry = debug.getregistry()
+  local skip = { [registry["MapRuntimeC id strings"] or registry] = true,
+    [registry["toluafix_free_box_slots"] or registry] = true }
+  local tables = setmetatable({}, { __mode = "k" })  -- table -> { path, entries }
+  local function walk(tab, path, depth)
+    if tables[tab] or skip[tab] then return end
+    local record = { path, 0 }
+    tables[tab] = record
+    for k, v in next, tab do
+      if not (depth == 0 and v == false) then record[2] = record[2] + 1 end
+      if depth < 2 and type(v) == "table" then
+        walk(v, path .. "/" .. (type(k) == "string" and k or "(" .. type(k) .. ")"), depth + 1)
+      end
+    end
+  end
+  walk(registry, "registry", 0)
+  local textures = {}
+  for line in director:getTextureCache():getCachedTextureInfo():gmatch("[^\n]+") do
+    textures[#textures + 1] = line
+  end
+  return { tables = tables, textures = textures }
+end
+
+-- The tables whose entries changed ("path a -> b"), the entries of tables made or gone by path,
+-- and the texture lines only one side holds.
+local function changes(early, late)
+  local out, churn = {}, {}
+  for tab, record in pairs(late.tables) do
+    local before = early.tables[tab]
+    if not before then
+      churn[record[1]] = (churn[record[1]] or 0) + record[2]
+    elseif before[2] ~= record[2] then
+      out[#out + 1] = string.format("%s %d -> %d", record[1], before[2], record[2])
+    end
+  end
+  for tab, record in pairs(early.tables) do
+    if not late.tables[tab] then churn[record[1]] = (churn[record[1]] or 0) - record[2] end
+  end
+  for path, n in pairs(churn) do
+    if n ~= 0 then out[#out + 1] = string.format("%s (tables made and gone) %+d", path, n) end
+  end
+  local had = {}
+  for _, line in ipairs(early.textures) do had[line] = (had[line] or 0) + 1 end
+  for _, line in ipairs(late.textures) do
+    if (had[line] or 0) > 0 then had[line] = had[line] - 1 else out[#out + 1] = "texture added: " .. line end
+  end
+  for line, n in pairs(had) do
+    if n > 0 then out[#out + 1] = "texture gone: " .. line end
+  end
+  table.sort(out)
+  return #out > 0 and table.concat(out, "; ") or "no table of the registry or texture differs"
+end
+
 measure()  -- what measuring itself reaches for the first time is in place before the first point
 
 local function unit(fields)
@@ -189,7 +246,7 @@ local makers = {
 local ROUND, WARM, LAST = 8, 5, 241
 local round = { nodes = {}, fixed = {} }
 local plan = {}  -- frame within the round -> the makers it runs
-local early  -- what the end of the warm-up left
+local early, early_detail  -- what the end of the warm-up left
 t.every_frame(function(frame)
   local step = frame % ROUND
   if step == 0 then
@@ -203,10 +260,17 @@ t.every_frame(function(frame)
     return
   end
   if step == 1 then
-    if frame == WARM * ROUND + 1 then early = measure() end
+    if frame == WARM * ROUND + 1 then
+      early_detail = detail()
+      early = measure()
+    end
     if frame == LAST then
       -- Warm-up: the first rounds fill the caches and the tables to their working sizes.
       local late = measure()
+      if late.live ~= early.live or late.entries ~= early.entries or late.textures ~= early.textures
+          or late.heap - early.heap >= 16 then
+        t.later(false, string.format("seed %d: what changed: %s", SEED, changes(early_detail, detail())))
+      end
       local what = string.format("frames %d to %d: ", WARM * ROUND + 1, frame)
       check(late.live == early.live, what .. "engine objects alive " .. early.live .. " -> " .. late.live)
       check(late.entries == early.entries, what .. "registry entries " .. early.entries .. " -> " .. late.entries)
