@@ -16,6 +16,7 @@
 #include "2d/ActionInterval.h"
 #include "2d/ActionManager.h"
 #include "2d/Node.h"
+#include "2d/ProtectedNode.h"
 #include "2d/Scene.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
@@ -523,6 +524,40 @@ TEST(ActionManagerRuns, AnActionRunsAgainOnceItLeftItsTarget) {
     b->release();
     a->release();
     manager->release();
+}
+
+// A node the manager lets go may clean up other targets as it ends (a widget's protected
+// children), whose elements come after its own: removing every action, and the end of a frame
+// whose step finished a node's last action, go on over a whole list.
+TEST(ActionManagerRuns, ANodeLetGoCleaningUpLaterTargetsLeavesTheListWhole) {
+    for (const bool byFrame : {false, true}) {
+        auto* manager = new ActionManager();
+        auto longAction = [] { return DelayTime::create(100.0f); };
+        ProtectedNode* parent = ProtectedNode::create();
+        Node* child = Node::create();
+        Node* other = Node::create();
+        other->retain();
+        parent->addProtectedChild(child);
+        for (Node* node : {static_cast<Node*>(parent), child, other})
+            node->setActionManager(manager);
+        parent->runAction(byFrame ? static_cast<Action*>(DelayTime::create(0.5f)) : longAction());
+        child->runAction(longAction());
+        other->runAction(longAction());
+        PoolManager::getInstance()->getCurrentPool()->clear();  // the manager alone holds parent
+        if (byFrame) {
+            manager->update(1.0f);  // parent's action ends: parent goes, and cleans up its child
+            EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(other), 1);
+        } else {
+            manager->removeAllActions();
+            EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(other), 0);
+        }
+        other->runAction(longAction());
+        manager->update(1.0f);
+        EXPECT_TRUE(other->getNumberOfRunningActions() >= 1) << (byFrame ? "frame" : "remove all");
+        manager->removeAllActions();
+        other->release();
+        manager->release();
+    }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "base/RetainScope.h"
 #include "base/ScriptSupport.h"
 
+#include <vector>
+
 namespace cocos2d {
 
 namespace {
@@ -91,31 +93,40 @@ void ActionManager::sweep(const Node* target) {
     node->release();
 }
 
+// The nodes are let go after the walk: a node going may clean up others (a widget's protected
+// children), whose own sweeps drop their elements, the walk's next one among them.
 void ActionManager::sweepAll() {
     if (_updating) return;
+    std::vector<Node*> dropped;
     for (auto it = _targets.begin(); it != _targets.end();) {
         if (!it->actions.empty()) {
             ++it;
             continue;
         }
-        Node* node = it->target;
-        _index.erase(node);
+        dropped.push_back(it->target);
+        _index.erase(it->target);
         it = _targets.erase(it);
-        node->release();
     }
+    for (Node* node : dropped) node->release();
+}
+
+// Letting an action go may end what only it held, and a node ending cleans up: its sweep may drop
+// the target's element meanwhile, so the element is looked up again after each action.
+void ActionManager::eraseAllOf(const Node* target) {
+    for (Element* e = find(target); e && !e->actions.empty(); e = find(target))
+        eraseAt(e, count_of(e) - 1);
 }
 
 void ActionManager::removeAllActions() {
-    for (Element& e : _targets) {
-        while (!e.actions.empty()) eraseAt(&e, e.actions.size() - 1);
-    }
+    std::vector<const Node*> targets;
+    targets.reserve(_targets.size());
+    for (const Element& e : _targets) targets.push_back(e.target);
+    for (const Node* target : targets) eraseAllOf(target);
     sweepAll();
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
-    Element* e = find(target);
-    if (!e) return;
-    while (!e->actions.empty()) eraseAt(e, e->actions.size() - 1);
+    eraseAllOf(target);
     sweep(target);
 }
 
@@ -143,11 +154,15 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
-    Element* e = find(target);
-    if (!e) return;
-    for (ssize_t i = e->actions.size() - 1; i >= 0; --i)
-        if (e->actions.at(i)->getTag() == tag && e->actions.at(i)->getOriginalTarget() == target)
-            eraseAt(e, i);
+    const Element* first = find(target);
+    if (!first) return;
+    for (ssize_t i = count_of(first) - 1; i >= 0; --i) {
+        Element* e = find(target);  // as in eraseAllOf
+        if (!e) break;
+        if (i >= count_of(e)) continue;
+        Action* a = e->actions.at(i);
+        if (a->getTag() == tag && a->getOriginalTarget() == target) eraseAt(e, i);
+    }
     sweep(target);
 }
 

@@ -56,6 +56,7 @@ private:
     using Elements = std::list<Element>;
     Element* find(const Node* target) const;
     void eraseAt(Element* e, ssize_t index);
+    void eraseAllOf(const Node* target);
     // The action's place in the element's list (each action is there once at most), or -1.
     static ssize_t indexOf(const Element* e, Action* action);
     // Drops the target when it has no actions left (after update when update runs).
