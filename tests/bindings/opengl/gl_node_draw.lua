@@ -17,6 +17,8 @@ t.later(pcall(t.fails_starting, "error in function 'registerScriptDrawHandler'."
 t.later(pcall(t.fails_starting, "error in function 'unregisterScriptDrawHandler'.", node.unregisterScriptDrawHandler, node, 1))
 t.later(pcall(t.fails_starting, "error in function 'setShaderProgram'.", node.setShaderProgram, node, 5))
 t.later(pcall(t.fails_starting, "error in function 'setShaderProgram'.", node.setShaderProgram, cc.Node:create(), nil))
+t.later(pcall(t.fails_starting, "error in function 'setShaderProgram'.", node.setShaderProgram, node, nil, 1))
+t.later(pcall(t.fails_starting, "invalid 'self' in function 'setShaderProgram'", node.setShaderProgram, nil, nil))
 node:setShaderProgram(nil)
 
 -- Reached through its parent, a GL node is one: among the children (once left out), by tag and by name.
