@@ -198,6 +198,11 @@ TEST_F(Deprecated, LabelsDefaultAlignments) {
          "return cc.LabelBMFont:create('abc', 'f.fnt', 100, 1) == nil", "true"},
         {"bitmap label create count", "cc.LabelBMFont:create('x')",
          "cc.LabelBMFont:create has wrong number of arguments: 1, was expecting 2"},
+        {"a flag of the wrong type changes nothing",
+         "local a = cc.LabelTTF:create('t', 'Arial', 12);"
+         " a:enableShadow({width = 1, height = 1}, 1, 0); a:disableShadow({});"
+         " return tostring(a:getTextDefinition().shadowEnabled)",
+         "true"},
         {"getter with an extra argument", "cc.LabelTTF:create():getString(1)",
          "cc.LabelTTF:getString has wrong number of arguments: 1, was expecting 0 \n"},
         {"text definition round trip",
