@@ -22,7 +22,19 @@ expect() {  # name, expected exit code, expected text in the combined output, co
 
 printf 'local function inner() error("boom") end\ninner()\n' >"$work/raise.lua"
 printf 'x = = 1\n' >"$work/syntax.lua"
-printf 'release_print("ran", arg[0] ~= nil, arg[1], #arg)\n' >"$work/args.lua"
+printf 'release_print("ran", arg[0]:match("args.lua$"), arg[1], #arg, arg[-1]:match("luarun$"), cc.Director:getInstance():getAnimationInterval() * 60)\n' >"$work/args.lua"
+: >"$work/empty.lua"
+# Frames: the scheduled function prints each call's number; a call past arg[1], so one after the
+# last frame asked for or after a failed call ("fail" at call 2), is a fault.
+cat >"$work/frames.lua" <<'LUA'
+local scheduler, n = cc.Director:getInstance():getScheduler(), 0
+scheduler:scheduleScriptFunc(function()
+  n = n + 1
+  release_print("frame " .. n)
+  if n > tonumber(arg[1]) then error("frame " .. n .. " ran") end
+  if n == 2 and arg[2] == "fail" then error("failed at frame 2") end
+end, 0, false)
+LUA
 # The libraries opened on first use (windows, GLX, EGL, OpenGL, curl, OpenAL, decoders, XML) are
 # not mapped by a start that needs none of them, nor by its first frame drawn headless.
 # The list is the second argument (GLX, EGL, OpenGL and X11 join it where GLEW is linked
@@ -50,7 +62,11 @@ expect "error prints a traceback" 1 "stack traceback:" "$luarun" "$work/raise.lu
 expect "error in a metamethod" 1 "in handler" "$luarun" "$work/meta.lua"
 expect "syntax error exits 1" 1 "unexpected symbol" "$luarun" "$work/syntax.lua"
 expect "missing file exits 1" 1 "cannot read" "$luarun" "$work/none.lua"
-expect "arguments reach arg" 0 "[LUA-print] ran	true	one	2" "$luarun" "$work/args.lua" one --frames 3 two
+expect "arguments reach arg" 0 "[LUA-print] ran	args.lua	one	2	luarun	1" "$luarun" "$work/args.lua" one --frames 3 two
+expect "an empty file runs" 0 "" "$luarun" "$work/empty.lua"
+# Three frames call a function the script scheduled twice (the first frame calls none).
+expect "--frames runs that many frames" 0 "frame 2" "$luarun" "$work/frames.lua" 2 --frames 3
+expect "no frame after a failed one" 1 "failed at frame 2" "$luarun" "$work/frames.lua" 2 fail --frames 5
 opened_on_first_use=${2:-libglfw libcurl libopenal libmpg123 libvorbisfile}
 expect "start maps no library opened on first use" 0 "maps checked" "$luarun" "$work/maps.lua" "$opened_on_first_use" --frames 2
 if "$luarun" "$work/maps.lua" "$opened_on_first_use" --frames 2 2>&1 | grep -F "mapped "; then
@@ -59,6 +75,13 @@ if "$luarun" "$work/maps.lua" "$opened_on_first_use" --frames 2 2>&1 | grep -F "
 fi
 expect "no file is a usage error" 2 "usage:" "$luarun"
 expect "bad frame count is a usage error" 2 "usage:" "$luarun" "$work/args.lua" --frames x
+expect "negative frame count is a usage error" 2 "usage:" "$luarun" "$work/args.lua" --frames -1
+expect "a missing frame count is a usage error" 2 "usage:" "$luarun" "$work/args.lua" --frames
+
+if "$luarun" "$work/frames.lua" 2 fail --frames 5 2>&1 | grep -F "frame 3"; then
+  echo "FAIL a frame ran after a failed one"
+  failures=$((failures + 1))
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures luarun case(s) failed"

@@ -85,7 +85,10 @@ TEST_F(Deprecated, ArrayOperations) {
          "local a = nodes(3); local b = CCArray:createWithObject("
          "a:objectAtIndex(1)); a:removeObjectsInArray(b); return tags(a)",
          "1,3"},
-        {"createWithCapacity", "return CCArray:createWithCapacity(10):capacity() >= 10", "true"},
+        {"createWithCapacity",
+         "return CCArray:createWithCapacity(10):capacity() >= 10 and"
+         " CCArray:createWithCapacity(65536):capacity() >= 65536",
+         "true"},
         {"a huge capacity reserves nothing", "return CCArray:createWithCapacity(1e12):count()",
          "0"},
         {"a missing file gives nil",
@@ -132,8 +135,9 @@ TEST_F(Deprecated, Strings) {
         {"compare", "return CCString:create('b'):compare('a') > 0", "true"},
         {"isEqual",
          "local a = CCString:create('x'); return tostring(a:isEqual(CCString:create('x')))"
-         " .. tostring(a:isEqual(CCString:create('y'))) .. tostring(a:isEqual(nil))",
-         "truefalsefalse"},
+         " .. tostring(a:isEqual(CCString:create('y'))) .. tostring(a:isEqual(nil))"
+         " .. tostring(a:isEqual(cc.Node:create()))",
+         "truefalsefalsefalse"},
         {"createWithData takes the given length",
          "return CCString:createWithData('abcdef', 3):getCString()", "abc"},
         {"createWithData reads no further than the string",
@@ -155,6 +159,7 @@ TEST_F(Deprecated, ValueConstructors) {
         {"CCPoint zero", "local p = CCPoint(); return p.x .. p.y", "00"},
         {"CCPoint with one number", "return err(CCPoint.new, CCPoint, 1)",
          "error in function 'new'."},
+        {"CCPoint on no class", "return err(CCPoint.new, 5, 1, 2)", "error in function 'new'."},
         {"CCRect is a table",
          "local r = CCRect(1, 2, 3, 4); return type(r) .. r.x .. r.y .. r.width .."
          " r.height",
@@ -193,6 +198,13 @@ TEST_F(Deprecated, LabelsDefaultAlignments) {
          "return cc.LabelBMFont:create('abc', 'f.fnt', 100, 1) == nil", "true"},
         {"bitmap label create count", "cc.LabelBMFont:create('x')",
          "cc.LabelBMFont:create has wrong number of arguments: 1, was expecting 2"},
+        {"a flag of the wrong type changes nothing",
+         "local a = cc.LabelTTF:create('t', 'Arial', 12);"
+         " a:enableShadow({width = 1, height = 1}, 1, 0); a:disableShadow({});"
+         " return tostring(a:getTextDefinition().shadowEnabled)",
+         "true"},
+        {"getter with an extra argument", "cc.LabelTTF:create():getString(1)",
+         "cc.LabelTTF:getString has wrong number of arguments: 1, was expecting 0 \n"},
         {"text definition round trip",
          "local a = cc.LabelTTF:createWithFontDefinition('x', {fontName = 'A', fontSize = 9});"
          " return a:getFontName() .. a:getFontSize() .. a:getTextDefinition().fontSize",

@@ -20,6 +20,19 @@ gl.clearColor(1, 0.5, 0, 1)
 gl.clear(GL_COLOR_BUFFER_BIT)
 pixels(gl.readPixels(5, 5, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, 4), {255, 128, 0, 255}, "cleared pixel")
 assert(gl.getError() == 0, "no GL error")
+-- A colour mask keeps the channels it masks out: red and alpha stay as cleared.
+gl.colorMask(0, 1, 1, 0)
+gl.clearColor(0, 1, 1, 0)
+gl.clear(GL_COLOR_BUFFER_BIT)
+gl.colorMask(1, 1, 1, 1)
+pixels(gl.readPixels(5, 5, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, 4), {255, 255, 255, 255}, "masked clear")
+-- Reading back follows the pack settings (not the unpack ones): a row length of 4 pixels makes a
+-- 2 x 2 rectangle take 4 x 4 + 2 x 4 bytes; an empty rectangle takes none.
+gl.pixelStorei(0x0D02, 4)  -- GL_PACK_ROW_LENGTH
+t.fails("error in function 'glReadPixels'.", gl.readPixels, 0, 0, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, 23)
+t.equal(#gl.readPixels(0, 0, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, 24), 24, "bytes under a row length")
+t.equal(#gl.readPixels(0, 0, 0, 2, GL_RGBA, GL_UNSIGNED_BYTE, 0), 0, "an empty rectangle")
+gl.pixelStorei(0x0D02, 0)
 
 -- Extensions: pieces without separators.
 local extensions = gl.getSupportedExtensions()
@@ -53,6 +66,9 @@ assert(gl._getAttribLocation(program, "a_position") == 0, "attribute location")
 assert(gl._getUniformLocation(program, nil) == -1 and gl._getAttribLocation(program, nil) == -1, "a nil name reads as \"\"")
 local size, kind, name = gl._getActiveUniform(program, 0)
 assert(size == 1 and kind == GL_FLOAT_VEC4 and name == "u_color", "active uniform")
+-- The attribute's name is longer than any uniform's: it comes back whole.
+size, kind, name = gl._getActiveAttrib(program, 0)
+assert(size == 1 and kind == 0x8B50 and name == "a_position", "active attribute " .. name)
 local broken = shader(GL_FRAGMENT_SHADER, "void main() { nonsense; }")
 assert(gl._getShaderParameter(broken, GL_COMPILE_STATUS) == 0 and #gl._getShaderInfoLog(broken) > 0, "a failed compile logs why")
 assert(gl._getShaderSource(gl._createShader(GL_VERTEX_SHADER)) == "", "no source reads as empty")
@@ -85,6 +101,24 @@ gl.uniform4fv(color, 1, 4, {0, 0, 1, 1})
 gl.drawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, 3, {0, 1, 2})
 pixels(gl.readPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, 4), {0, 0, 255, 255}, "indexed draw")
 gl.drawElements(GL_TRIANGLES, 3, 0x1406, 3, {0, 1, 2})  -- not an index type: nothing happens
+-- Script indices are drawn from, not an element buffer left bound; the binding is kept.
+local elements = gl._createBuffer()
+gl._bindBuffer(0x8893, elements)  -- GL_ELEMENT_ARRAY_BUFFER
+gl.bufferData(0x8893, 6, {0, 0, 0, 0, 0, 0}, GL_STATIC_DRAW)  -- index 0 only: draws nothing
+gl.clear(GL_COLOR_BUFFER_BIT)
+gl.drawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, 3, {0, 1, 2})
+pixels(gl.readPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, 4), {0, 0, 255, 255}, "script indices over a bound element buffer")
+gl.drawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, 0)  -- the bound buffer's indices
+assert(gl.getError() == 0, "the element buffer stays bound")
+gl._bindBuffer(0x8893, 0)
+gl._deleteBuffer(elements)
+-- A pointer at an offset into the buffer: the triangle after two leading values (8 bytes).
+gl.bufferData(GL_ARRAY_BUFFER, 8, {9, 9, -1, -1, 1, -1, -1, 1}, GL_STATIC_DRAW)
+gl.vertexAttribPointer(0, 2, GL_FLOAT, false, 0, 8)
+gl.clear(GL_COLOR_BUFFER_BIT)
+gl.drawArrays(GL_TRIANGLES, 0, 3)
+pixels(gl.readPixels(2, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, 4), {0, 0, 255, 255}, "drawn from an offset")
+gl.vertexAttribPointer(0, 2, GL_FLOAT, false, 0, 0)
 
 -- Entries past a table's end read as 0: a buffer reserved with an empty table and filled in part
 -- later (its last vertex stays at the origin), a uniform array shorter than its count.
@@ -112,6 +146,8 @@ t.fails("error in function 'glDrawElements'.", gl.drawElements, GL_TRIANGLES, 6,
 t.fails("error in function 'glDrawElements'.", gl.drawElements, GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, 0)  -- no element buffer
 t.fails("error in function 'glTexSubImage2D'.", gl._texSubImage2D, GL_TEXTURE_2D, 0, 0, 0, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, 15)
 t.fails("error in function 'glTexImage2D'.", gl._texImage2D, GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, 15, {})
+t.fails("error in function 'glTexImage2D'.", gl._texImage2D, GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, 1, {1})
+t.fails("error in function 'glCompressedTexSubImage2D'.", gl.compressedTexSubImage2D, GL_TEXTURE_2D, 0, 0, 0, 4, 4, 0x83F1, 8, 7, {})
 -- A rectangle too big for any array is refused too (its byte count once wrapped round to a
 -- negative number, and GL wrote past the 4 bytes).
 t.fails("error in function 'glReadPixels'.", gl.readPixels, 0, 0, 2147483647, 2147483647, GL_RGBA, GL_UNSIGNED_BYTE, 4)

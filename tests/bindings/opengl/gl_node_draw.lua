@@ -17,6 +17,8 @@ t.later(pcall(t.fails_starting, "error in function 'registerScriptDrawHandler'."
 t.later(pcall(t.fails_starting, "error in function 'unregisterScriptDrawHandler'.", node.unregisterScriptDrawHandler, node, 1))
 t.later(pcall(t.fails_starting, "error in function 'setShaderProgram'.", node.setShaderProgram, node, 5))
 t.later(pcall(t.fails_starting, "error in function 'setShaderProgram'.", node.setShaderProgram, cc.Node:create(), nil))
+t.later(pcall(t.fails_starting, "error in function 'setShaderProgram'.", node.setShaderProgram, node, nil, 1))
+t.later(pcall(t.fails_starting, "invalid 'self' in function 'setShaderProgram'", node.setShaderProgram, nil, nil))
 node:setShaderProgram(nil)
 
 -- Reached through its parent, a GL node is one: among the children (once left out), by tag and by name.
@@ -74,7 +76,7 @@ check(texture:initWithImage(image), "the texture is made")
 texture:retain()  -- a made texture lives for the frame that made it unless it is kept
 local textured = cc.GLNode:create()
 scene:addChild(textured)
-local at_point, in_rect
+local at_point, in_rect, again_at_point
 textured:registerScriptDrawHandler(function()
   gl.clearColor(0, 0, 0, 1)
   gl.clear(GL_COLOR_BUFFER_BIT)
@@ -87,6 +89,10 @@ textured:registerScriptDrawHandler(function()
   -- frame's texture draws as before.
   gl.drawArrays(GL_TRIANGLES, 0, 3000000)
   gl.drawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, 3, {0, 1, 300000000})
+  -- Nor do they leave those arrays off: the texture drawn again right after them is the same.
+  gl.clear(GL_COLOR_BUFFER_BIT)
+  texture:drawAtPoint({x = 4, y = 4})
+  again_at_point = gl.readPixels(10, 0, 1, 32, GL_RGBA, GL_UNSIGNED_BYTE, 128)
 end)
 cc.Director:getInstance():runWithScene(scene)
 
@@ -113,5 +119,6 @@ t.at_close(function()
         "drawAtPoint covers the texture's 16 rows from y 4: rows " .. textured_rows(at_point))
   check(textured_rows(in_rect) == "24,25,26,27,28,29,30,31",
         "drawInRect fills its 8 rows from y 24: rows " .. textured_rows(in_rect))
+  t.close(again_at_point, at_point, "the texture drawn again after the script's draws")
   texture:release()
 end)

@@ -52,6 +52,20 @@ end
 local function loc(uname) return gl._getUniformLocation(name, uname) end
 local function trunc(v) return v < 0 and math.ceil(v) or math.floor(v) end
 
+-- The "gl" matrix setters' transpose flags: a number for the 2 x 2 and 3 x 3 ones, a boolean for
+-- the 4 x 4 one.
+program:use()
+local function seq(n) local v = {} for k = 1, n do v[k] = k end return v end
+for _, c in ipairs({
+  { gl.uniformMatrix2fv, "u_m2", 0, 2, { 1, 2, 3, 4 } }, { gl.uniformMatrix2fv, "u_m2", 1, 2, { 1, 3, 2, 4 } },
+  { gl.uniformMatrix3fv, "u_m3", 0, 3, seq(9) }, { gl.uniformMatrix3fv, "u_m3", 1, 3, { 1, 4, 7, 2, 5, 8, 3, 6, 9 } },
+  { gl.uniformMatrix4fv, "u_m4", false, 4, seq(16) },
+  { gl.uniformMatrix4fv, "u_m4", true, 4, { 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 4, 8, 12, 16 } },
+}) do
+  c[1](loc(c[2]), c[3], c[4] * c[4], seq(c[4] * c[4]))
+  t.close(gl._getUniform(name, loc(c[2])), c[5], c[2] .. " set with transpose " .. tostring(c[3]))
+end
+
 -- What GL holds: name -> values; all zero at first.
 local function fresh()
   local held = {}
