@@ -335,9 +335,11 @@ TEST(TextureAtlas, HoldsNoQuadPastItsCapacity) {
         EXPECT_EQ(xs(atlas), u.after);
         EXPECT_EQ(atlas->getCapacity(), 3);
     }
-    EXPECT_TRUE(atlas->resizeCapacity(5));
-    atlas->updateQuad(quadAt(7), 4);  // inside the capacity, past the quads: the gap is blank
-    EXPECT_EQ(xs(atlas), (std::vector<float>{1, 9, 3, 0, 7}));
+    EXPECT_TRUE(atlas->resizeCapacity(6));
+    atlas->updateQuad(quadAt(7), 3);  // just past the quads: appended
+    EXPECT_EQ(xs(atlas), (std::vector<float>{1, 9, 3, 7}));
+    atlas->updateQuad(quadAt(8), 5);  // further inside the capacity: the gap is blank
+    EXPECT_EQ(xs(atlas), (std::vector<float>{1, 9, 3, 7, 0, 8}));
     TextureAtlas* empty = TextureAtlas::createWithTexture(texture, 0);
     ASSERT_NE(empty, nullptr);
     empty->updateQuad(quadAt(1), 0);

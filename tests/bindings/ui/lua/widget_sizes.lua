@@ -38,6 +38,28 @@ t.run({
         t.close(widget:getContentSize(), { width = 24, height = 16 }, name .. ": its size")
       end
     end },
+  { "an image's texture rectangle: refused while sliced, dropped with a new texture", function()
+      local image = ccui.ImageView:create(PANEL)
+      image:setScale9Enabled(true)
+      image:setTextureRect({ x = 0, y = 0, width = 8, height = 6 })
+      t.close(image:getVirtualRendererSize(), { width = 24, height = 16 }, "sliced: the whole image")
+      image:setScale9Enabled(false)
+      image:setTextureRect({ x = 2, y = 2, width = 10, height = 8 })
+      t.close(image:getContentSize(), { width = 10, height = 8 }, "a rectangle of it")
+      image:loadTexture("fixtures/ball.png")
+      t.close(image:clone():getVirtualRendererSize(), { width = 12, height = 12 },
+              "a clone shows the new texture whole")
+    end },
+  { "a text widget takes its label's size with an outline and without", function()
+      local text = ccui.Text:create("hello", "Arial", 20)
+      local plain = text:getContentSize()
+      text:enableOutline({ r = 0, g = 0, b = 0, a = 255 }, 4)
+      local outlined = text:getVirtualRendererSize()
+      t.check(outlined.width > plain.width, "the outline widens the label")
+      t.close(text:getContentSize(), outlined, "outlined")
+      text:disableEffect()
+      t.close(text:getContentSize(), plain, "plain again")
+    end },
   { "a widget of unified size keeps the size it is given", function()
       local text = ccui.Text:create("hello", "Arial", 20)
       local button = ccui.Button:create(PANEL)
