@@ -27,15 +27,21 @@ t.run({
       t.equal(label:getScaleX(), 1, "the label's scale across")
       t.equal(label:getScaleY(), 1, "the label's scale up")
     end },
-  { "a widget nine-sliced and back adapts again", function()
+  { "a widget nine-sliced and back adapts again, and so does its clone", function()
+      local slider = ccui.Slider:create()
+      slider:loadBarTexture(PANEL)
       for _, c in ipairs({ { "button", ccui.Button:create(PANEL) },
-                           { "image", ccui.ImageView:create(PANEL) } }) do
+                           { "image", ccui.ImageView:create(PANEL) },
+                           { "bar", ccui.LoadingBar:create(PANEL) }, { "slider", slider } }) do
         local name, widget = c[1], c[2]
         widget:setScale9Enabled(true)
         widget:setContentSize({ width = 50, height = 30 })
-        widget:setScale9Enabled(false)
-        t.equal(widget:isIgnoreContentAdaptWithSize(), true, name .. ": adapting")
-        t.close(widget:getContentSize(), { width = 24, height = 16 }, name .. ": its size")
+        local copy = widget:clone()
+        for _, w in ipairs({ { name, widget }, { name .. "'s clone", copy } }) do
+          w[2]:setScale9Enabled(false)
+          t.equal(w[2]:isIgnoreContentAdaptWithSize(), true, w[1] .. ": adapting")
+          t.close(w[2]:getContentSize(), { width = 24, height = 16 }, w[1] .. ": its size")
+        end
       end
     end },
   { "an image's texture rectangle: refused while sliced, dropped with a new texture", function()
