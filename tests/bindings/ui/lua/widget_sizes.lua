@@ -55,6 +55,12 @@ t.run({
       image:loadTexture("fixtures/ball.png")
       t.close(image:clone():getVirtualRendererSize(), { width = 12, height = 12 },
               "a clone shows the new texture whole")
+      -- A rectangle with no height is not stretched to a size (no scale is infinite).
+      image:setTextureRect({ x = 0, y = 0, width = 10, height = 0 })
+      image:ignoreContentAdaptWithSize(false)
+      image:setContentSize({ width = 20, height = 20 })
+      local renderer = image:getVirtualRenderer()
+      t.close({ renderer:getScaleX(), renderer:getScaleY() }, { 1, 1 }, "an empty rectangle")
     end },
   { "a text widget takes its label's size with an outline and without", function()
       local text = ccui.Text:create("hello", "Arial", 20)
@@ -69,18 +75,22 @@ t.run({
   { "a widget of unified size keeps the size it is given", function()
       local text = ccui.Text:create("hello", "Arial", 20)
       local button = ccui.Button:create(PANEL)
+      local digits = ccui.TextAtlas:create("12", "fixtures/tint40.png", 8, 8, "0") -- 16 x 8
       for _, c in ipairs({ { "button", button }, { "image", ccui.ImageView:create(PANEL) },
-                           { "text", text } }) do
+                           { "text", text }, { "atlas text", digits } }) do
         local name, widget = c[1], c[2]
         widget:setUnifySizeEnabled(true)
         widget:setContentSize({ width = 50, height = 30 })
         t.close(widget:getContentSize(), { width = 50, height = 30 }, name .. ": its size")
       end
-      -- The button's image is stretched to that size; the text wraps in it, its label is not
-      -- stretched.
+      -- The button's image and the atlas text are stretched to that size; the text wraps in it,
+      -- its label is not stretched.
       local image = button:getVirtualRenderer()
       t.close({ image:getScaleX(), image:getScaleY() }, { 50 / 24, 30 / 16 },
               "the button's image scales", 1e-4)
+      local items = digits:getVirtualRenderer()
+      t.close({ items:getScaleX(), items:getScaleY() }, { 50 / 16, 30 / 8 },
+              "the atlas text scales", 1e-4)
       local label = text:getVirtualRenderer()
       t.close(label:getDimensions(), { width = 50, height = 30 }, "the label's area")
       t.close({ label:getPositionX(), label:getPositionY() }, { 25, 15 }, "the label's place")
