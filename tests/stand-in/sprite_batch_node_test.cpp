@@ -15,6 +15,7 @@
 #include "base/Director.h"
 #include "platform/Image.h"
 #include "renderer/Texture2D.h"
+#include "renderer/TextureAtlas.h"
 #include "renderer/TextureCache.h"
 #include "image_fixture.h"
 
@@ -289,6 +290,63 @@ TEST(SpriteBatchNode, SpritesWithoutQuadsGoBeforeTheFirstOfTheirIndexOrMore) {
         ASSERT_TRUE(std::equal(held.begin(), held.end(), model.begin(), model.end()))
             << "step " << step;
     }
+    drain();
+}
+
+// An atlas never holds more quads than its capacity: a lower capacity drops the quads past it,
+// an update names a slot inside it, and an insert into a full atlas grows it by a third and one.
+TEST(TextureAtlas, HoldsNoQuadPastItsCapacity) {
+    Texture2D* texture =
+        Director::getInstance()->getTextureCache()->addImage(writePng("quads", 4, 4));
+    ASSERT_NE(texture, nullptr);
+    auto quadAt = [](float x) {
+        V3F_C4B_T2F_Quad quad{};
+        quad.tl.vertices.x = x;
+        return quad;
+    };
+    auto xs = [](const TextureAtlas* atlas) {
+        std::vector<float> out;
+        for (const V3F_C4B_T2F_Quad& q : atlas->getQuads()) out.push_back(q.tl.vertices.x);
+        return out;
+    };
+    TextureAtlas* atlas = TextureAtlas::createWithTexture(texture, 4);
+    ASSERT_NE(atlas, nullptr);
+    for (int i = 0; i < 4; ++i) atlas->insertQuad(quadAt(float(i + 1)), i);
+    EXPECT_EQ(atlas->getCapacity(), 4);
+    atlas->insertQuad(quadAt(5), 9);  // full: (4 + 1) * 4 / 3 + 1
+    EXPECT_EQ(atlas->getCapacity(), 7);
+    EXPECT_EQ(xs(atlas), (std::vector<float>{1, 2, 3, 4, 5}));
+    EXPECT_FALSE(atlas->resizeCapacity(-1));
+    EXPECT_EQ(atlas->getCapacity(), 7);
+    EXPECT_TRUE(atlas->resizeCapacity(3));
+    EXPECT_EQ(atlas->getCapacity(), 3);
+    EXPECT_EQ(xs(atlas), (std::vector<float>{1, 2, 3}));
+    struct Update {
+        ssize_t index;
+        std::vector<float> after;
+    } updates[] = {
+        {3, {1, 2, 3}},  // at the capacity: refused
+        {-1, {1, 2, 3}},
+        {1, {1, 9, 3}},
+    };
+    for (const Update& u : updates) {
+        SCOPED_TRACE("update at " + std::to_string(u.index));
+        atlas->updateQuad(quadAt(9), u.index);
+        EXPECT_EQ(xs(atlas), u.after);
+        EXPECT_EQ(atlas->getCapacity(), 3);
+    }
+    EXPECT_TRUE(atlas->resizeCapacity(6));
+    atlas->updateQuad(quadAt(7), 3);  // just past the quads: appended
+    EXPECT_EQ(xs(atlas), (std::vector<float>{1, 9, 3, 7}));
+    atlas->updateQuad(quadAt(8), 5);  // further inside the capacity: the gap is blank
+    EXPECT_EQ(xs(atlas), (std::vector<float>{1, 9, 3, 7, 0, 8}));
+    TextureAtlas* empty = TextureAtlas::createWithTexture(texture, 0);
+    ASSERT_NE(empty, nullptr);
+    empty->updateQuad(quadAt(1), 0);
+    EXPECT_EQ(empty->getTotalQuads(), 0);
+    empty->insertQuad(quadAt(1), 0);  // (0 + 1) * 4 / 3 + 1
+    EXPECT_EQ(empty->getCapacity(), 2);
+    EXPECT_EQ(xs(empty), (std::vector<float>{1}));
     drain();
 }
 

@@ -93,6 +93,10 @@ TEST_F(RichTextTest, WithAWidthItWrapsLinesFromTheTop) {
          {{"aa", "aa"}, {"aa"}}},
         {"a newline breaks the line", {"aa\naa"}, 500, {{"aa"}, {"aa"}}},
         {"narrower than a character: one on each line", {"aaa"}, 1, {{"a"}, {"a"}, {"a"}}},
+        {"two-byte characters cut whole",
+         {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"},
+         sizeOf("\xC3\xA9\xC3\xA9").width + 0.5f,
+         {{"\xC3\xA9\xC3\xA9"}, {"\xC3\xA9\xC3\xA9"}, {"\xC3\xA9"}}},
     };
     for (const Case& c : cases) {
         TearDown();
@@ -161,6 +165,21 @@ TEST_F(RichTextTest, ImagesAndNodesWrapWhole) {
     EXPECT_EQ(image->getPosition(), Vec2(0, 100 - sizeOf("aa").height - 16));
     EXPECT_EQ(image->getColor(), Color3B(0, 255, 0));
     EXPECT_EQ(image->getOpacity(), 200);
+
+    // A node exactly as wide as what is left of the line still fits on it; a node given twice
+    // shows once, where it comes first.
+    TearDown();
+    SetUp();
+    text->ignoreContentAdaptWithSize(false);
+    text->setContentSize(Size(30, 100));
+    Node* first = Node::create();
+    for (Node* box : {first, Node::create(), Node::create(), first}) {
+        box->setContentSize(Size(15, 10));
+        text->pushBackElement(RichElementCustomNode::create(0, Color3B::WHITE, 255, box));
+    }
+    text->formatText();
+    EXPECT_EQ(lines(), (std::vector<std::vector<std::string>>{{"#", "#"}, {"#"}}));
+    EXPECT_EQ(first->getPosition(), Vec2(0, 90));
 }
 
 TEST_F(RichTextTest, EditsAndResizesLayItOutAgain) {
@@ -199,6 +218,12 @@ TEST_F(RichTextTest, ANodeThatWouldHoldTheTextIsLeftOut) {
     Node* root = Node::create();
     root->addChild(text);
     text->pushBackElement(RichElementCustomNode::create(0, Color3B::WHITE, 255, root));
+    // A node shown elsewhere stays there untouched and takes no room on the line.
+    Node* elsewhere = Node::create();
+    Node* shown = Node::create();
+    shown->setContentSize(Size(30, 10));
+    elsewhere->addChild(shown);
+    text->pushBackElement(RichElementCustomNode::create(0, Color3B(0, 0, 255), 255, shown));
     text->pushBackElement(element("aa"));
     auto* bare = new RichElementCustomNode();  // made without a node, as "new" does
     text->pushBackElement(bare);
@@ -206,6 +231,9 @@ TEST_F(RichTextTest, ANodeThatWouldHoldTheTextIsLeftOut) {
     text->formatText();
     EXPECT_EQ(lines(), (std::vector<std::vector<std::string>>{{"aa"}}));
     EXPECT_EQ(root->getParent(), nullptr);
+    EXPECT_EQ(text->getVirtualRenderer()->getChildren().at(0)->getPosition().x, 0);
+    EXPECT_EQ(shown->getParent(), elsewhere);
+    EXPECT_EQ(shown->getColor(), Color3B::WHITE);
     text->removeElement(0);  // the element holds the root, which holds the text
     root->removeChild(text);
 }

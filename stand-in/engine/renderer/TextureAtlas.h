@@ -36,10 +36,13 @@ public:
     ssize_t getTotalQuads() const { return static_cast<ssize_t>(_quads.size()); }
     const std::vector<V3F_C4B_T2F_Quad>& getQuads() const { return _quads; }
 
-    // Grows the capacity (never shrinks below the quads in use); false when asked for less.
+    // Sets the capacity; a lower one drops the quads past it. False (nothing changed) for a
+    // negative one.
     bool resizeCapacity(ssize_t capacity);
-    // Index beyond the quads in use appends. Grows the capacity when full.
+    // Index beyond the quads in use appends. A full atlas grows by a third and one first.
     void insertQuad(const V3F_C4B_T2F_Quad& quad, ssize_t index);
+    // Replaces the quad at an index below the capacity (blank quads fill up to it); any other
+    // index changes nothing.
     void updateQuad(const V3F_C4B_T2F_Quad& quad, ssize_t index);
     void removeQuadAtIndex(ssize_t index);
     void removeAllQuads() { _quads.clear(); }

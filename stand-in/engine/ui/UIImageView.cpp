@@ -56,8 +56,8 @@ void ImageView::onSizeChanged() {
 void ImageView::copySpecialProperties(Widget* model) {
     auto* image = dynamic_cast<ImageView*>(model);
     if (!image) return;
-    _prevIgnoreSize = image->_prevIgnoreSize;
     setScale9Enabled(image->_scale9Enabled);
+    _prevIgnoreSize = image->_prevIgnoreSize;  // what slicing it saved was the clone's own
     loadTexture(image->_textureFile, image->_imageTexType);
     if (image->_textureRectSet) setTextureRect(image->_textureRect);
     setCapInsets(image->_capInsets);

@@ -424,6 +424,13 @@ do
   bm:setFntFile(font)
   local want = model(bmfont, codepoints("1234"), { width = 0, height = 0, maxLineWidth = 0, lineHeight = 0, kerning = 0, h = 0, v = 0 })
   t.close({ atlas:getContentSize().width, bm:getContentSize().width }, { 40, want.width }, "widgets with their fonts")
+  -- A clone shows the same text in the same font; an empty font name leaves the font as it is.
+  local copy = bm:clone()
+  t.close({ copy:getString(), copy:getContentSize().width }, { "1234", want.width }, "a clone")
+  bm:setFntFile("")
+  bm:setString("12")
+  local two = model(bmfont, codepoints("12"), { width = 0, height = 0, maxLineWidth = 0, lineHeight = 0, kerning = 0, h = 0, v = 0 })
+  t.close(bm:getContentSize().width, two.width, "no font name: the font kept")
 end
 
 -- ---- text fields

@@ -132,6 +132,9 @@ t.run({
               w:ignoreContentAdaptWithSize(false)
               w:setContentSize({ width = 120, height = 40 })
             end, { width = 120, height = 40 }, natural },
+          { "sized, then in a text area",
+            function() w:setTextAreaSize({ width = 90, height = 30 }) end,
+            { width = 90, height = 30 }, natural },
         }
         for _, step in ipairs(steps) do
           local name, action, content, auto = unpack(step)
