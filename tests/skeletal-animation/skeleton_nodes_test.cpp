@@ -339,9 +339,30 @@ TEST_F(SkeletonNodes, ReplacedStateDataKeepsTheItemListenersDisposer) {
     node->clearTracks();
     EXPECT_EQ(log.lines, (std::vector<std::string>{"node start 0", "item end 0", "node end 0",
                                                    "node start 0", "node end 0"}));
-    node->release();  // the table is not the node's: it outlives it
-    nodes_.pop_back();
+    // No table leaves the state as it is; a second one replaces the first, which stays the
+    // caller's.
+    spAnimationState* state = node->getAnimationState();
+    node->replaceStateData(nullptr);
+    EXPECT_EQ(node->getAnimationState(), state);
+    spAnimationStateData* second = spAnimationStateData_new(node->sharedSkeletonData());
+    node->replaceStateData(second);
+    EXPECT_EQ(node->getAnimationState()->data, second);
     spAnimationStateData_destroy(table);
+    node->release();  // the tables are not the node's: they outlive it
+    nodes_.pop_back();
+    spAnimationStateData_destroy(second);
+}
+
+TEST_F(SkeletonNodes, NodesOverAGivenAtlasLeaveItToTheCaller) {
+    spAtlas* atlas = spAtlas_loadFile(kAtlas, nullptr);
+    ASSERT_NE(atlas, nullptr);
+    for (int i = 0; i < 2; ++i) {  // the second node draws from the atlas the first one had
+        auto* node = new SkeletonAnimation(kSkeleton, atlas, 1.0f);
+        ASSERT_NE(node->getSkeleton(), nullptr);
+        EXPECT_EQ(drawnBy(node).size(), 3u);
+        node->release();
+    }
+    spAtlas_destroy(atlas);
 }
 
 // A skeleton whose one slot holds a triangle-fan mesh of the given vertex count.

@@ -106,11 +106,14 @@ end
 check(released(function(f) node:registerSpineEventHandler(f, 2); node:unregisterSpineEventHandler(2) end),
       "an unregistered handler is released")
 
-calls = {}
-node:registerSpineEventHandler(recorder("start"), 0)
-node:unregisterSpineEventHandler(5)  -- any other kind names the start handler
-node:setAnimation(0, "walk", false)
-check(table.concat(calls, " ") == "ender:end:jump", "unregistering kind 5 silences the start handler")
+for _, kind in ipairs({ 4, 5 }) do  -- any other kind names the start handler
+  calls = {}
+  local ending = node:getCurrentAniName(0)
+  node:registerSpineEventHandler(recorder("start"), 0)
+  node:unregisterSpineEventHandler(kind)
+  node:setAnimation(0, "walk", false)
+  check(table.concat(calls, " ") == "ender:end:" .. ending, "unregistering kind " .. kind .. " silences the start handler")
+end
 
 calls = {}
 node:registerSpineEventHandler(recorder("start"), 0)
