@@ -254,7 +254,7 @@ TEST_F(NativeServices, DeviceIdentifierIsTheEthernetAddress) {
 }
 
 // The GL view's window as the receiver of the text-input message: it records what it was shown
-// and writes the entered text.
+// and writes the entered text, which holds a zero byte.
 cocos2d::extra::InputTextRequest g_shown;
 
 LRESULT inputTextWindow(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -263,7 +263,7 @@ LRESULT inputTextWindow(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     auto* request = reinterpret_cast<cocos2d::extra::InputTextRequest*>(lParam);
     g_shown = *request;
-    request->value = "typed";
+    request->value = std::string("typed\0!", 7);  // read whole, its zero byte too
     return 1;
 }
 
@@ -277,6 +277,7 @@ TEST_F(NativeServices, InputTextAsksTheViewsWindow) {
     SetWindowLongW(view->getWin32Window(), GWL_WNDPROC,
                    reinterpret_cast<LONG_PTR>(&inputTextWindow));
     EXPECT_EQ(eval("return cc.Native:getInputText()"), "typed");
+    EXPECT_EQ(eval("return cc.Native:getInputText() == 'typed\\0!' and 'whole' or 'cut'"), "whole");
     EXPECT_EQ(g_shown.title, "INPUT TEXT");
     EXPECT_EQ(g_shown.message, "INPUT TEXT, PRESS ENTER");
     EXPECT_EQ(g_shown.value, "");

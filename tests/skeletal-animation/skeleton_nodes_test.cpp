@@ -1,6 +1,7 @@
-// The skeleton nodes over the engine: file loading and its failures, time scale, listener order,
-// shared setup data, replaced mix tables, and attachments larger than the node's buffers. Draws
-// are read back from the renderer's record of the batches.
+// The skeleton nodes over the engine: file loading and its failures, slots drawn and bounded,
+// vertex colours, time scale, listener order, shared setup data, replaced mix tables, and
+// attachments larger than the node's buffers. Draws are read back from the renderer's record of
+// the batches.
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,64 @@ TEST_F(SkeletonNodes, BoundingBoxWithoutAttachmentsIsAnEmptyBoxAtThePosition) {
     EXPECT_EQ(box.size.height, 0);
 }
 
+TEST_F(SkeletonNodes, SlotsWithoutAttachmentsAreSkippedAndTheRestDrawnAndBounded) {
+    auto* node = make<SkeletonRenderer>(kSkeleton, kAtlas, 1.0f);
+    // A name with a zero byte names nothing: the body keeps its attachment.
+    EXPECT_FALSE(node->attach("body", std::string("body\0x", 6)));
+    EXPECT_NE(node->slotNamed("body")->attachment, nullptr);
+    ASSERT_TRUE(spSkeleton_attach(node->getSkeleton(), "body", nullptr));  // the first drawn
+    const auto batches = drawnBy(node);
+    ASSERT_EQ(batches.size(), 2u);  // glow additive, head
+    EXPECT_EQ(batches[0].blend, (cocos2d::BlendFunc{1, 1}));
+    const cocos2d::Rect box = node->getBoundingBox();
+    EXPECT_EQ(box.origin, cocos2d::Vec2(-8, 22));
+    EXPECT_EQ(box.size, cocos2d::Size(16, 16));
+
+    // The body alone turned by 45 degrees about its centre, the hip: every corner counts.
+    ASSERT_TRUE(node->attach("body", "body"));
+    for (const char* slot : {"glow", "head"})
+        ASSERT_TRUE(spSkeleton_attach(node->getSkeleton(), slot, nullptr));
+    node->boneNamed("hip")->rotation = 45;
+    node->refreshWorldTransforms();
+    const cocos2d::Rect turned = node->getBoundingBox();
+    const float half = 16 * std::sqrt(2.0f);
+    EXPECT_NEAR(turned.origin.x, -half, 1e-3);
+    EXPECT_NEAR(turned.origin.y, 10 - half, 1e-3);
+    EXPECT_NEAR(turned.size.width, 2 * half, 1e-3);
+    EXPECT_NEAR(turned.size.height, 2 * half, 1e-3);
+}
+
+TEST_F(SkeletonNodes, VertexColourTakesSlotAttachmentAndCascadedOpacity) {
+    const std::string path = ::testing::TempDir() + "tinted.json";
+    std::ofstream(path) << R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root",
+        "attachment": "body", "color": "ff80ffff"}], "skins": {"default": {"s": {"body":
+        {"color": "ffff80ff"}}}}})";
+    auto* parent = make<cocos2d::Node>();
+    auto* node = make<SkeletonRenderer>(path, kAtlas, 1.0f);
+    ASSERT_NE(node->getSkeleton(), nullptr);
+    parent->addChild(node);
+    parent->setCascadeOpacityEnabled(true);
+    parent->setOpacity(51);  // the node's own opacity stays 255
+    ASSERT_EQ(node->getDisplayedOpacity(), 51);
+    // Green from the slot, blue from the attachment, alpha from the parent; premultiplied or not.
+    const struct {
+        bool premultiplied;
+        int r, g, b, a;
+    } cases[] = {{false, 255, 128, 128, 51}, {true, 51, 25, 25, 51}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.premultiplied);
+        node->setOpacityModifyRGB(c.premultiplied);
+        const auto batches = drawnBy(node);
+        ASSERT_EQ(batches.size(), 1u);
+        for (const auto& vertex : batches[0].vertices) {
+            EXPECT_NEAR(vertex.colors.r, c.r, 1);
+            EXPECT_NEAR(vertex.colors.g, c.g, 1);
+            EXPECT_NEAR(vertex.colors.b, c.b, 1);
+            EXPECT_NEAR(vertex.colors.a, c.a, 1);
+        }
+    }
+}
+
 TEST_F(SkeletonNodes, TimeScaleScalesSkeletonTimeAndAnimations) {
     for (float scale : {0.0f, 1.0f, 2.0f}) {
         SCOPED_TRACE(scale);
@@ -280,9 +339,30 @@ TEST_F(SkeletonNodes, ReplacedStateDataKeepsTheItemListenersDisposer) {
     node->clearTracks();
     EXPECT_EQ(log.lines, (std::vector<std::string>{"node start 0", "item end 0", "node end 0",
                                                    "node start 0", "node end 0"}));
-    node->release();  // the table is not the node's: it outlives it
-    nodes_.pop_back();
+    // No table leaves the state as it is; a second one replaces the first, which stays the
+    // caller's.
+    spAnimationState* state = node->getAnimationState();
+    node->replaceStateData(nullptr);
+    EXPECT_EQ(node->getAnimationState(), state);
+    spAnimationStateData* second = spAnimationStateData_new(node->sharedSkeletonData());
+    node->replaceStateData(second);
+    EXPECT_EQ(node->getAnimationState()->data, second);
     spAnimationStateData_destroy(table);
+    node->release();  // the tables are not the node's: they outlive it
+    nodes_.pop_back();
+    spAnimationStateData_destroy(second);
+}
+
+TEST_F(SkeletonNodes, NodesOverAGivenAtlasLeaveItToTheCaller) {
+    spAtlas* atlas = spAtlas_loadFile(kAtlas, nullptr);
+    ASSERT_NE(atlas, nullptr);
+    for (int i = 0; i < 2; ++i) {  // the second node draws from the atlas the first one had
+        auto* node = new SkeletonAnimation(kSkeleton, atlas, 1.0f);
+        ASSERT_NE(node->getSkeleton(), nullptr);
+        EXPECT_EQ(drawnBy(node).size(), 3u);
+        node->release();
+    }
+    spAtlas_destroy(atlas);
 }
 
 // A skeleton whose one slot holds a triangle-fan mesh of the given vertex count.

@@ -5,7 +5,7 @@
 -- red line two pixels wide along its length, and a 4-pixel point at each bone's origin, blue for
 -- the root and green for the others. It stands at (32, 8): root at (32, 8), hip at (32, 18),
 -- head at (32, 38) with length 10 along x; the body quad spans x 16..48, y 2..34. The plain node
--- stands at (80, 8) on a blue layer.
+-- stands at (80, 8) on a blue layer. From frame 3 the debugged node draws its slots alone.
 local SKELETON, ATLAS = "../../skeletal-animation/fixtures/hero.json", "../../skeletal-animation/fixtures/hero.atlas"
 
 local t = require("harness")
@@ -60,5 +60,17 @@ t.at_frames({ [3] = function()
   check(colour(shot, 80, 38) == "200 100 50", "the opaque head in its page's colour, got " .. colour(shot, 80, 38))
   local body = t.pixel_box(shot, W, function(r, g, b) return r == 100 and g == 50 end, 56, 0, 104, 64)
   check(box_text(body) == "64,2..95,33", "the body's 32 pixels square around the hip, got " .. box_text(body))
+  -- The outline is closed: its last side, from the fourth corner back to the first, runs along
+  -- the bottom.
+  local bottom = t.pixel_box(shot, W, blue, 36, 0, 46, 5)
+  check(box_text(bottom) == "36,1..45,1", "the body's bottom side: one blue row, got " .. box_text(bottom))
+  hero:setDebugBonesEnabled(false)
+end, [4] = function()
+  -- The slots are outlined without the bones.
+  local shot = shots.last
+  check(t.pixel_box(shot, W, red, 0, 0, W, H) == "none", "no bone drawn once bones are off")
+  check(t.pixel_box(shot, W, green, 0, 0, W, H) == "none", "nor a bone's point")
+  check(box_text(t.pixel_box(shot, W, blue, 36, 0, 46, 5)) == "36,1..45,1", "the body's bottom side still drawn")
+  check(t.pixel_box(shot, W, blue, 14, 18, 20, 23) ~= "none", "and its left side")
   t.done()
 end })

@@ -72,6 +72,7 @@ check(node:addAnimation(0, "walk\0x", true) == node and node:getCurrentAniName(0
 check(node:setSkin("default\0x") == false, "nor a skin")
 check(select("#", node:setAnimation("x", "walk", true)) == 0, "an unreadable track: nothing answered, nothing raised")
 t.fails("setAnimation has wrong number of arguments: 2, was expecting 3 \n", node.setAnimation, node, 0, "walk")
+t.fails("setAnimation has wrong number of arguments: 4, was expecting 3 \n", node.setAnimation, node, 0, "walk", true, 1)
 t.fails("addAnimation has wrong number of arguments: 5, was expecting 3 \n", node.addAnimation, node, 0, "walk", true, 0, 1)
 t.fails("sp.SkeletonAnimation:getCurrentAniName has wrong number of arguments: 0, was expecting 1 \n", node.getCurrentAniName, node)
 t.fails("sp.SkeletonAnimation:clearTrack has wrong number of arguments: 2, was expecting 0 \n", node.clearTrack, node, 0, 1)
@@ -99,15 +100,20 @@ check(table.concat(calls, " ") == "second:start:walk ender:end:walk second:start
 
 check(released(function(f) node:registerSpineEventHandler(f, 0); node:registerSpineEventHandler(recorder("x"), 0) end),
       "a replaced handler is released")
-check(released(function(f) node:registerSpineEventHandler(f, 7) end), "a handler of a kind outside 0-3 is released")
+for _, kind in ipairs({ -1, 4, 7 }) do
+  check(released(function(f) node:registerSpineEventHandler(f, kind) end), "a handler of kind " .. kind .. ", outside 0-3, is released")
+end
 check(released(function(f) node:registerSpineEventHandler(f, 2); node:unregisterSpineEventHandler(2) end),
       "an unregistered handler is released")
 
-calls = {}
-node:registerSpineEventHandler(recorder("start"), 0)
-node:unregisterSpineEventHandler(5)  -- any other kind names the start handler
-node:setAnimation(0, "walk", false)
-check(table.concat(calls, " ") == "ender:end:jump", "unregistering kind 5 silences the start handler")
+for _, kind in ipairs({ 4, 5 }) do  -- any other kind names the start handler
+  calls = {}
+  local ending = node:getCurrentAniName(0)
+  node:registerSpineEventHandler(recorder("start"), 0)
+  node:unregisterSpineEventHandler(kind)
+  node:setAnimation(0, "walk", false)
+  check(table.concat(calls, " ") == "ender:end:" .. ending, "unregistering kind " .. kind .. " silences the start handler")
+end
 
 calls = {}
 node:registerSpineEventHandler(recorder("start"), 0)
