@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "2d/Node.h"
 #include "base/AutoreleasePool.h"
@@ -15,6 +16,7 @@
 #include "renderer/GLProgramStateCache.h"
 #include "platform/Image.h"
 #include "renderer/Texture2D.h"
+#include "renderer/ccGLStateCache.h"
 #include "renderer/ccShaders.h"
 
 namespace cocos2d {
@@ -177,6 +179,63 @@ TEST_F(GLProgramTest, StateAppliesItsUniformsAndAttributesAtDraw) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// Each way of giving an attribute its values draws: values the state keeps (two or four to a
+// vertex) and an offset of 0 into the bound buffer; a state given no pointer leaves the arrays as
+// they are.
+TEST_F(GLProgramTest, StateGivesItsAttributePointersAtApply) {
+    GLProgram* program = GLProgram::createWithByteArrays(kFlatVertex, kFlatFragment);
+    ASSERT_NE(program, nullptr);
+    const std::vector<float> xy = {-1.0f, -1.0f, 0.0f, -1.0f, -1.0f, 1.0f, 0.0f, 1.0f};
+    const std::vector<float> xyzw = {-1.0f, -1.0f, 0.0f, 1.0f, 0.0f, -1.0f, 0.0f, 1.0f,
+                                     -1.0f, 1.0f,  0.0f, 1.0f, 0.0f, 1.0f,  0.0f, 1.0f};
+    // A buffer of the left half, and one of nothing drawn (all zero).
+    const std::vector<float> zeros(16, 0.0f);
+    GLuint buffers[2] = {};
+    glGenBuffers(2, buffers);
+    const GLuint buffer = buffers[0];
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(xy.size() * sizeof(float)), xy.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(zeros.size() * sizeof(float)),
+                 zeros.data(), GL_STATIC_DRAW);
+    enum class Given { Values2, Values4, BufferOffset0, Nothing };
+    for (const Given given :
+         {Given::Values2, Given::Values4, Given::BufferOffset0, Given::Nothing}) {
+        SCOPED_TRACE(static_cast<int>(given));
+        // What the row before left: a pointer drawing nothing.
+        glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
+        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+        GLProgramState* state = GLProgramState::create(program);
+        state->setUniformVec4("u_color", Vec4(1.0f, 0.5f, 0.0f, 1.0f));
+        state->setUniformFloat("u_scale", 1.0f);
+        GLuint bound = 0;
+        if (given == Given::Values2)
+            state->setVertexAttribPointer("a_position", 2, GL_FLOAT, false, 0, xy);
+        else if (given == Given::Values4)
+            state->setVertexAttribPointer("a_position", 4, GL_FLOAT, false, 0, xyzw);
+        else if (given == Given::BufferOffset0)
+            state->setVertexAttribPointer("a_position", 2, GL_FLOAT, false, 0, 0L);
+        if (given == Given::BufferOffset0 || given == Given::Nothing) bound = buffer;
+        glBindBuffer(GL_ARRAY_BUFFER, bound);
+        if (given == Given::Nothing) {
+            // Pointed and enabled by whoever draws, before the state applies.
+            glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+            GL::enableVertexAttribs(1u);
+        }
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        state->apply(Mat4());
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        const std::array<unsigned char, 4> left = pixel(4, 16), orange = {255, 128, 0, 255};
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(left[i], orange[i], 1) << "left, channel " << i;
+        EXPECT_EQ(pixel(28, 16), (std::array<unsigned char, 4>{0, 0, 0, 255}));
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glDeleteBuffers(2, buffers);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // A node holds its program state, and the state its program, with a reference each; the
 // program's shared state stays in the state cache until the cache drops it unused.
 TEST_F(GLProgramTest, NodeHoldsItsProgramWithAReference) {
@@ -227,8 +286,13 @@ TEST_F(GLProgramTest, StateBindsEachSamplerItsTextureAndHoldsIt) {
     glClear(GL_COLOR_BUFFER_BIT);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     state->apply(Mat4());
+    // The drawing node binds its own texture after the state applies, to the active unit: the
+    // state leaves unit 0 active, and no sampler of the state reads it.
+    Texture2D* green = texel({0, 255, 0, 255});
+    glBindTexture(GL_TEXTURE_2D, green->getName());
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     EXPECT_EQ(pixel(16, 16), (std::array<unsigned char, 4>{255, 0, 255, 255}));
+    green->release();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
     state->setUniformInt("u_a", 0);
@@ -237,6 +301,76 @@ TEST_F(GLProgramTest, StateBindsEachSamplerItsTextureAndHoldsIt) {
     EXPECT_EQ(blue->getReferenceCount(), 1u) << "a float in place of the texture";
     red->release();
     blue->release();
+}
+
+// The engine's samplers CC_Texture0 to CC_Texture3 read texture units 0 to 3.
+TEST_F(GLProgramTest, BuiltInSamplersReadTheirOwnUnits) {
+    GLProgram* program = GLProgram::createWithByteArrays(
+        "attribute vec4 a_position;\nvoid main() { gl_Position = a_position; }\n",
+        "void main() { gl_FragColor = texture2D(CC_Texture1, vec2(0.5)) * 0.25 +\n"
+        "    texture2D(CC_Texture2, vec2(0.5)) * 0.5 + texture2D(CC_Texture3, vec2(0.5)); }\n");
+    ASSERT_NE(program, nullptr);
+    GLuint textures[3] = {};
+    glGenTextures(3, textures);
+    const std::array<unsigned char, 4> texels[3] = {
+        {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+    for (int unit = 1; unit <= 3; ++unit) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        glBindTexture(GL_TEXTURE_2D, textures[unit - 1]);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     texels[unit - 1].data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    const float strip[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, strip);
+    GL::enableVertexAttribs(1u);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    program->use();
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    const std::array<unsigned char, 4> drawn = pixel(16, 16), mixed = {64, 128, 255, 255};
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(drawn[i], mixed[i], 1) << "channel " << i;
+    for (int unit = 1; unit <= 3; ++unit) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glDeleteTextures(3, textures);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The time uniforms follow the director's frames: CC_Time is (t / 10, t, 2t, 4t) for the time t
+// of the frames run, CC_SinTime and CC_CosTime the sine and cosine of t / 8, t / 4, t / 2, t.
+TEST_F(GLProgramTest, TimeUniformsFollowTheFramesRun) {
+    GLProgram* program = GLProgram::createWithByteArrays(
+        "attribute vec4 a_position;\nvoid main() { gl_Position = a_position; }\n",
+        "void main() {\n"
+        "  float t = CC_Time.y;\n"
+        "  gl_FragColor = vec4(CC_Time.x * 10.0 - t, CC_Time.z - 2.0 * t + CC_Time.w - 4.0 * t,\n"
+        "      CC_SinTime.x - sin(t / 8.0) + CC_SinTime.y - sin(t / 4.0) + CC_SinTime.w - sin(t),\n"
+        "      CC_CosTime.x - cos(t / 8.0) + CC_CosTime.z - cos(t / 2.0) + CC_CosTime.w - cos(t))\n"
+        "    + vec4(0.5) + vec4(0.0, 0.0, 0.0, step(t, 0.0));\n"
+        "}\n");
+    ASSERT_NE(program, nullptr);
+    Director* director = Director::getInstance();
+    const double interval = director->getAnimationInterval();
+    director->setAnimationInterval(0.25);
+    director->drawScene();  // at least one frame: a time above 0
+    const float strip[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, strip);
+    GL::enableVertexAttribs(1u);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    program->use();
+    program->setUniformsForBuiltins(Mat4());
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    director->setAnimationInterval(interval);
+    const std::array<unsigned char, 4> drawn = pixel(16, 16);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(drawn[i], 128, 1) << "channel " << i;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 // A program kept past its context is built again from its sources in the next one.

@@ -763,6 +763,7 @@ TEST_F(Effects, SeededReusesBuildOnTheGridUntilTheirCountRunsOut) {
             }
             const unsigned waves = m.whole(0, 3);
             const float amplitude = m.uniform(-20, 20), time = m.uniform(0, 1);
+            if (last) last->retain();  // held to see what the effect leaves it as
             runAt(Waves3D::create(1, size, waves, amplitude), time);
             ASSERT_NE(grid3D(), nullptr) << what;
             if (reuses > 0 && stopped == 0) {
@@ -771,10 +772,12 @@ TEST_F(Effects, SeededReusesBuildOnTheGridUntilTheirCountRunsOut) {
             } else {
                 // (A stopped grid is no longer reused: the effect shows on a fresh one.)
                 EXPECT_NE(node->getGrid(), last) << what << " fresh";
+                if (last) EXPECT_FALSE(last->isActive()) << what << " the grid it replaced";
                 std::fill(model.begin(), model.end(), 0.0f);
                 reuses = 0;
             }
             stopped = 0;
+            if (last) last->release();
             last = node->getGrid();
             EXPECT_EQ(last->getReuseGrid(), reuses) << what;
             for (int i = 0; i <= size.width; ++i)

@@ -20,7 +20,8 @@ local steps = {
   { 9, false, before },
   { nil, true, 9 },
   { 11, true, 11 },
-  { 16, true, 11 },
+  { 15, true, 15 }, -- the last index there is
+  { 16, true, 15 },
 }
 for i, step in ipairs(steps) do
   if step[1] then program:bindAttribLocation("a_extra", step[1]) end

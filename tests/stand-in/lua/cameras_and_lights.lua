@@ -14,6 +14,7 @@ local eye = cc.Camera:createPerspective(60, 1, 1, 100)
 eye:setPosition3D({ x = 0, y = 0, z = 10 })
 eye:lookAt({ x = 0, y = 0, z = 0 })
 local flat = cc.Camera:createOrthographic(100, 100, -10, 10)
+local flat64 = cc.Camera:createOrthographic(64, 64, -10, 10) -- whose edges fall on exact values
 local frustum = {
   { "a small box in front", eye, box(-1, -1, -1, 1, 1, 1), true },
   { "a box around the whole view", eye, box(-1000, -1000, -1000, 1000, 1000, 1000), true },
@@ -24,6 +25,7 @@ local frustum = {
   { "a box beyond the far plane", eye, box(-1, -1, -200, 1, 1, -190), false },
   { "the orthographic window, larger than it", flat, box(-500, -500, -1, 500, 500, 1), true },
   { "beside the orthographic window", flat, box(101, 0, 0, 110, 10, 0), false },
+  { "touching the orthographic window's edge", flat64, box(64, 0, 0, 70, 10, 0), true },
 }
 for _, case in ipairs(frustum) do
   t.equal(case[2]:isVisibleInFrustum(case[3]), case[4], "isVisibleInFrustum: " .. case[1])
