@@ -164,6 +164,24 @@ TEST_F(Readers, OlderClassNamesReadAsTheirWidgets) {
     }
 }
 
+// The panels a page view holds in the file are its pages.
+TEST_F(Readers, APageViewTakesItsChildrenAsPages) {
+    const std::string file = cocos2d::FileUtils::getInstance()->getWritablePath() + "pages.json";
+    FILE* out = std::fopen(file.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    std::fputs(R"({"widgetTree": {"classname": "Panel", "children": [
+        {"classname": "PageView", "options": {"name": "pages"},
+         "children": [{"classname": "Panel"}, {"classname": "Panel"}]}]}})",
+               out);
+    std::fclose(out);
+    ui::Widget* root = GUIReader::getInstance()->widgetFromJsonFile(file.c_str());
+    std::remove(file.c_str());
+    ASSERT_NE(root, nullptr);
+    auto* pages = dynamic_cast<ui::PageView*>(root->getChildByName("pages"));
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->getPages().size(), 2u);
+}
+
 TEST_F(Readers, UnreadableWidgetFilesGiveNoWidget) {
     GUIReader* reader = GUIReader::getInstance();
     for (const char* file : {"", "fixtures/readers/missing.json", "fixtures/readers/stats.json",
@@ -448,7 +466,7 @@ TEST_F(Readers, EachOptionReachesItsWidget) {
          },
          "255 1"},
         // Without nine-slicing the scale-9 size is not the button's.
-        {"Button", R"("scale9Width": 60, "scale9Height": 30)",
+        {"Button", R"("ignoreSize": false, "scale9Width": 60, "scale9Height": 30)",
          [](std::ostream& out, ui::Widget* w) {
              out << w->getContentSize().width << ' ' << w->getContentSize().height;
          },
@@ -503,9 +521,10 @@ TEST_F(Readers, EachOptionReachesItsWidget) {
          "1 5"},
         {"ScrollView", R"("inertiaScrollEnable": false)",
          [](std::ostream& out, ui::Widget* w) {
-             out << static_cast<ui::ScrollView*>(w)->isInertiaScrollEnabled();
+             auto* s = static_cast<ui::ScrollView*>(w);
+             out << s->isInertiaScrollEnabled() << ' ' << int(s->getDirection());
          },
-         "0"},
+         "0 1"},
         {"PageView", R"("usingCustomScrollThreshold": true, "customScrollThreshold": 40)",
          [](std::ostream& out, ui::Widget* w) {
              auto* p = static_cast<ui::PageView*>(w);
