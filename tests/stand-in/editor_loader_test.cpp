@@ -336,6 +336,24 @@ TEST_F(SceneLoader, EachWidgetOptionReachesItsWidget) {
                  << int(l->getBackGroundColorOpacity()) << ' ' << int(l->getLayoutType());
          },
          "7 8 9 255 3"},
+        // A scroll view given direction 0 scrolls no way; an inertia flag of another kind keeps
+        // its own.
+        {"ScrollView", R"("inertiaScrollEnable": "x", "direction": 0)",
+         [](std::ostream& out, Widget* w) {
+             auto* s = static_cast<ui::ScrollView*>(w);
+             out << s->isInertiaScrollEnabled() << ' ' << int(s->getDirection());
+         },
+         "1 0"},
+        // A size given makes the widget keep it, unless "ignoreSize" says otherwise; an ignoreSize
+        // of another kind ignores.
+        {"Button", R"("size": {"width": 30, "height": 10}, "actionTag": 7)",
+         [](std::ostream& out, Widget* w) {
+             out << w->getContentSize().width << ' ' << w->getContentSize().height << ' '
+                 << w->getActionTag();
+         },
+         "30 10 7"},
+        {"Button", R"("size": {"width": 30, "height": 10}, "ignoreSize": "x")",
+         [](std::ostream& out, Widget* w) { out << w->isIgnoreContentAdaptWithSize(); }, "1"},
         {"ScrollView", R"("inertiaScrollEnable": false)",
          [](std::ostream& out, Widget* w) {
              out << static_cast<ui::ScrollView*>(w)->isInertiaScrollEnabled();

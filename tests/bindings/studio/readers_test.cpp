@@ -421,11 +421,12 @@ TEST_F(Readers, EachOptionReachesItsWidget) {
              out << c->getZoomScale() << ' ' << c->isSelected();
          },
          "0.2 1"},
-        {"Slider", R"("zoomScale": 0.4)",
+        {"Slider", R"("zoomScale": 0.4, "percent": 30)",
          [](std::ostream& out, ui::Widget* w) {
-             out << static_cast<ui::Slider*>(w)->getZoomScale();
+             auto* s = static_cast<ui::Slider*>(w);
+             out << s->getZoomScale() << ' ' << s->getPercent();
          },
-         "0.4"},
+         "0.4 30"},
         {"Text",
          R"("text": "hi", "hAlignment": 7, "textColorR": 1, "textColorG": 2, "textColorB": 3,
             "textColorA": 4, "outlineEnabled": true, "outlineColorR": 5, "outlineColorG": 6,
