@@ -8,6 +8,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "2d/Node.h"
@@ -161,6 +162,11 @@ TEST_F(SceneLoader, EachWidgetOptionReachesItsWidget) {
              rect(out, static_cast<ui::ImageView*>(w)->getCapInsets());
          },
          "1 2 3 4"},
+        {"ImageView", R"("capInsets": {"x": 1})",
+         [&](std::ostream& out, Widget* w) {
+             rect(out, static_cast<ui::ImageView*>(w)->getCapInsets());
+         },
+         "1 0 0 0"},
         {"LoadingBar", R"("direction": 1, )" + insets,
          [&](std::ostream& out, Widget* w) {
              auto* bar = static_cast<ui::LoadingBar*>(w);
@@ -183,6 +189,13 @@ TEST_F(SceneLoader, EachWidgetOptionReachesItsWidget) {
                  << ' ' << int(t->getTextVerticalAlignment());
          },
          "1 50 20 1 2"},
+        {"Text", R"("hAlignment": 9, "vAlignment": -1)",
+         [](std::ostream& out, Widget* w) {
+             auto* t = static_cast<ui::Text*>(w);
+             out << int(t->getTextHorizontalAlignment()) << ' '
+                 << int(t->getTextVerticalAlignment());
+         },
+         "2 0"},
         {"TextField", R"("placeHolder": "name", "maxLength": 8, "passwordEnable": true)",
          [](std::ostream& out, Widget* w) {
              auto* f = static_cast<ui::TextField*>(w);
@@ -227,7 +240,7 @@ TEST_F(SceneLoader, EachWidgetOptionReachesItsWidget) {
          "1 0.5 0.25 1 0.1 0.2"},
         {"ImageView",
          R"("ignoreSize": false, "focusEnabled": true,
-            "layoutParameter": {"type": 1, "gravity": 2, "marginLeft": 3, "marginDown": 4})",
+            "layoutParameter": {"type": 1, "gravity": 6, "marginLeft": 3, "marginDown": 4})",
          [](std::ostream& out, Widget* w) {
              auto* p = dynamic_cast<ui::LinearLayoutParameter*>(w->getLayoutParameter());
              out << w->isIgnoreContentAdaptWithSize() << ' ' << w->isFocusEnabled() << ' ';
@@ -235,7 +248,7 @@ TEST_F(SceneLoader, EachWidgetOptionReachesItsWidget) {
                  out << int(p->getGravity()) << ' ' << p->getMargin().left << ' '
                      << p->getMargin().bottom;
          },
-         "0 1 2 3 4"},
+         "0 1 6 3 4"},
         {"Button", R"("pressedActionEnabled": true, "zoomScale": 0.3)",
          [](std::ostream& out, Widget* w) {
              auto* b = static_cast<ui::Button*>(w);
@@ -243,11 +256,17 @@ TEST_F(SceneLoader, EachWidgetOptionReachesItsWidget) {
          },
          "1 0.3"},
         {"CheckBox", R"("zoomScale": 0.2)",
-         [](std::ostream& out, Widget* w) { out << static_cast<ui::CheckBox*>(w)->getZoomScale(); },
-         "0.2"},
-        {"Slider", R"("zoomScale": 0.4)",
-         [](std::ostream& out, Widget* w) { out << static_cast<ui::Slider*>(w)->getZoomScale(); },
-         "0.4"},
+         [](std::ostream& out, Widget* w) {
+             auto* c = static_cast<ui::CheckBox*>(w);
+             out << c->getZoomScale() << ' ' << c->isSelected();
+         },
+         "0.2 0"},
+        {"Slider", R"("zoomScale": 0.4, "percent": 30)",
+         [](std::ostream& out, Widget* w) {
+             auto* s = static_cast<ui::Slider*>(w);
+             out << s->getZoomScale() << ' ' << s->getPercent();
+         },
+         "0.4 30"},
         {"Text",
          R"("text": "hi", "textColor": {"r": 1, "g": 2, "b": 3, "a": 4}, "outlineEnabled": true,
             "outlineColor": {"r": 5, "g": 6, "b": 7, "a": 8}, "outlineSize": 3)",
@@ -261,6 +280,17 @@ TEST_F(SceneLoader, EachWidgetOptionReachesItsWidget) {
             "fontName": ")" +
              cocos2d::FontFreeType::defaultFontPath() + "\"",
          test_support::describe_text_glow, "1 0 255 0 255"},
+        // What an effect leaves out: an outline of size 1 with an opaque colour, a shadow 2 right
+        // and 2 down, a white glow.
+        {"Text",
+         R"("text": "hi", "outlineEnabled": true, "outlineColor": {"r": 5, "g": 6, "b": 7})",
+         test_support::describe_text_outline, "255 255 255 255 1 1 5 6 7 255"},
+        {"Text", R"("text": "hi", "shadowEnabled": true)", test_support::describe_text_shadow,
+         "1 0 0 0 255 2 -2 0"},
+        {"Text",
+         R"("text": "hi", "glowEnabled": true, "fontName": ")" +
+             cocos2d::FontFreeType::defaultFontPath() + "\"",
+         test_support::describe_text_glow, "1 255 255 255 255"},
         {"TextField",
          R"("text": "ab", "textColor": {"r": 1, "g": 2, "b": 3}, "passwordStyleText": "#",
             "placeHolderColor": {"r": 4, "g": 5, "b": 6, "a": 7},
@@ -296,6 +326,34 @@ TEST_F(SceneLoader, EachWidgetOptionReachesItsWidget) {
              out << l->getBackGroundColorVector().x << ' ' << l->getBackGroundColorVector().y;
          },
          "1 1 1 2 3 40 4 5 6 7 8 9 1 0"},
+        {"Layout",
+         R"("backGroundEndColor": {"r": 7, "g": 8, "b": 9}, "backGroundColorOpacity": "x",
+            "layoutType": 3)",
+         [](std::ostream& out, Widget* w) {
+             auto* l = static_cast<ui::Layout*>(w);
+             const cocos2d::Color3B c = l->getBackGroundEndColor();
+             out << int(c.r) << ' ' << int(c.g) << ' ' << int(c.b) << ' '
+                 << int(l->getBackGroundColorOpacity()) << ' ' << int(l->getLayoutType());
+         },
+         "7 8 9 255 3"},
+        // A scroll view given direction 0 scrolls no way; an inertia flag of another kind keeps
+        // its own.
+        {"ScrollView", R"("inertiaScrollEnable": "x", "direction": 0)",
+         [](std::ostream& out, Widget* w) {
+             auto* s = static_cast<ui::ScrollView*>(w);
+             out << s->isInertiaScrollEnabled() << ' ' << int(s->getDirection());
+         },
+         "1 0"},
+        // A size given makes the widget keep it, unless "ignoreSize" says otherwise; an ignoreSize
+        // of another kind ignores.
+        {"Button", R"("size": {"width": 30, "height": 10}, "actionTag": 7)",
+         [](std::ostream& out, Widget* w) {
+             out << w->getContentSize().width << ' ' << w->getContentSize().height << ' '
+                 << w->getActionTag();
+         },
+         "30 10 7"},
+        {"Button", R"("size": {"width": 30, "height": 10}, "ignoreSize": "x")",
+         [](std::ostream& out, Widget* w) { out << w->isIgnoreContentAdaptWithSize(); }, "1"},
         {"ScrollView", R"("inertiaScrollEnable": false)",
          [](std::ostream& out, Widget* w) {
              out << static_cast<ui::ScrollView*>(w)->isInertiaScrollEnabled();
@@ -326,6 +384,21 @@ TEST_F(SceneLoader, EachWidgetOptionReachesItsWidget) {
         std::ostringstream shown;
         c.show(shown, widget);
         EXPECT_EQ(shown.str(), c.expected);
+    }
+}
+
+// A sprite's blend function: a member the file leaves out keeps the sprite's own.
+TEST_F(SceneLoader, ABlendFunctionMemberLeftOutKeepsTheSpritesOwn) {
+    const cocos2d::BlendFunc own = cocos2d::Sprite::create()->getBlendFunc();
+    for (const auto& [member, src, dst] : {std::tuple{"\"dst\": 1", own.src, cocos2d::GLenum(1)},
+                                           std::tuple{"\"src\": 0", cocos2d::GLenum(0), own.dst}}) {
+        SCOPED_TRACE(member);
+        auto* sprite = dynamic_cast<cocos2d::Sprite*>(loader.loadNodeWithContent(
+            std::string(R"({"nodeTree": {"classname": "Sprite", "blendFunc": {)") + member +
+            "}}}"));
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->getBlendFunc().src, src);
+        EXPECT_EQ(sprite->getBlendFunc().dst, dst);
     }
 }
 

@@ -14,6 +14,8 @@
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
 #include "base/ObjectFactory.h"
+#include "editor/armature/Armature.h"
+#include "editor/armature/ArmatureAnimation.h"
 #include "editor/components/ComAudio.h"
 #include "editor/components/Components.h"
 #include "editor/readers/CustomGUIReader.h"
@@ -32,6 +34,7 @@
 #include "ui/UIScrollView.h"
 #include "ui/UISlider.h"
 #include "ui/UIText.h"
+#include "ui/UITextAtlas.h"
 #include "tests/support/widget_descriptions.h"
 #include "ui/UITextField.h"
 
@@ -130,6 +133,55 @@ TEST_F(Readers, AWidgetFileBuildsItsTree) {
     cocos2d::ObjectFactory::getInstance()->unregisterType("HeroBadge", &badge);
 }
 
+// The editor's older class names read as the widgets they became.
+TEST_F(Readers, OlderClassNamesReadAsTheirWidgets) {
+    const struct {
+        const char* older;
+        const std::type_info& made;
+    } cases[] = {{"Label", typeid(ui::Text)},
+                 {"LabelAtlas", typeid(ui::TextAtlas)},
+                 {"LabelBMFont", typeid(ui::TextBMFont)},
+                 {"TextButton", typeid(ui::Button)},
+                 {"TextArea", typeid(ui::Text)},
+                 {"DragPanel", typeid(ui::ScrollView)}};
+    std::string children;
+    for (const auto& c : cases)
+        children += std::string(children.empty() ? "" : ", ") + R"({"classname": ")" + c.older +
+                    R"(", "options": {"name": ")" + c.older + "\"}}";
+    const std::string file = cocos2d::FileUtils::getInstance()->getWritablePath() + "older.json";
+    FILE* out = std::fopen(file.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    std::fprintf(out, R"({"widgetTree": {"classname": "Panel", "children": [%s]}})",
+                 children.c_str());
+    std::fclose(out);
+    ui::Widget* root = GUIReader::getInstance()->widgetFromJsonFile(file.c_str());
+    std::remove(file.c_str());
+    ASSERT_NE(root, nullptr);
+    for (const auto& c : cases) {
+        Node* made = root->getChildByName(c.older);
+        ASSERT_NE(made, nullptr) << c.older;
+        EXPECT_EQ(typeid(*made), c.made) << c.older;
+    }
+}
+
+// The panels a page view holds in the file are its pages.
+TEST_F(Readers, APageViewTakesItsChildrenAsPages) {
+    const std::string file = cocos2d::FileUtils::getInstance()->getWritablePath() + "pages.json";
+    FILE* out = std::fopen(file.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    std::fputs(R"({"widgetTree": {"classname": "Panel", "children": [
+        {"classname": "PageView", "options": {"name": "pages"},
+         "children": [{"classname": "Panel"}, {"classname": "Panel"}]}]}})",
+               out);
+    std::fclose(out);
+    ui::Widget* root = GUIReader::getInstance()->widgetFromJsonFile(file.c_str());
+    std::remove(file.c_str());
+    ASSERT_NE(root, nullptr);
+    auto* pages = dynamic_cast<ui::PageView*>(root->getChildByName("pages"));
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->getPages().size(), 2u);
+}
+
 TEST_F(Readers, UnreadableWidgetFilesGiveNoWidget) {
     GUIReader* reader = GUIReader::getInstance();
     for (const char* file : {"", "fixtures/readers/missing.json", "fixtures/readers/stats.json",
@@ -155,13 +207,14 @@ TEST_F(Readers, ASceneFileBuildsNodesWithTheirComponents) {
     });
     Node* scene = reader->createNodeWithSceneFile(kBattle);
     ASSERT_NE(scene, nullptr);
-    EXPECT_EQ(made,
-              (std::vector<std::string>{"stats", "brain", "treeSprite", "rustle", "GUIComponent"}));
+    EXPECT_EQ(made, (std::vector<std::string>{"stats", "brain", "treeSprite", "rustle",
+                                              "GUIComponent", "heroArmature"}));
     EXPECT_EQ(scene->getName(), "battle");
     auto* stats = dynamic_cast<cocostudio::ComAttribute*>(scene->getComponent("stats"));
     ASSERT_NE(stats, nullptr);
     EXPECT_EQ(stats->getInt("hp"), 120);
     EXPECT_EQ(stats->getString("side"), "red");
+    EXPECT_EQ(stats->getInt("gold"), 16777217) << "a whole number is kept whole";
     EXPECT_NE(dynamic_cast<cocostudio::ComController*>(scene->getComponent("brain")), nullptr);
 
     Node* tree = reader->getNodeByTag(11);
@@ -197,6 +250,15 @@ TEST_F(Readers, ASceneFileBuildsNodesWithTheirComponents) {
     ASSERT_NE(broken, nullptr) << "an object whose components do not read is still made";
     EXPECT_EQ(broken->getChildrenCount(), 0);
     EXPECT_EQ(reader->getNodeByTag(99), nullptr);
+
+    Node* hero = reader->getNodeByTag(14);
+    ASSERT_NE(hero, nullptr);
+    auto* armature = dynamic_cast<cocostudio::ComRender*>(hero->getComponent("heroArmature"));
+    ASSERT_NE(armature, nullptr);
+    auto* body = dynamic_cast<cocostudio::Armature*>(armature->getNode());
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->getName(), "hero");
+    EXPECT_EQ(body->getAnimation()->getCurrentMovementID(), "jump") << "the movement named plays";
     EXPECT_EQ(reader->getAttachComponentType(), SceneReader::AttachComponentType::ENTITY_NODE);
 }
 
@@ -299,12 +361,14 @@ TEST_F(Readers, EachOptionReachesItsWidget) {
              out << ' ' << w->getContentSize().width << ' ' << w->getContentSize().height;
          },
          "1 2 3 4 40 20"},
-        {"LoadingBar", R"("scale9Enable": true, )" + insets,
+        {"LoadingBar", R"("scale9Enable": true, "direction": 1, )" + insets,
          [&](std::ostream& out, ui::Widget* w) {
-             out << w->isScale9Enabled() << ' ';
-             rect(out, static_cast<ui::LoadingBar*>(w)->getCapInsets());
+             auto* bar = static_cast<ui::LoadingBar*>(w);
+             out << w->isScale9Enabled() << ' '
+                 << (bar->getDirection() == ui::LoadingBar::Direction::RIGHT) << ' ';
+             rect(out, bar->getCapInsets());
          },
-         "1 1 2 3 4"},
+         "1 1 1 2 3 4"},
         {"Slider", R"("scale9Enable": true, )" + insets,
          [&](std::ostream& out, ui::Widget* w) {
              out << w->isScale9Enabled() << ' ';
@@ -351,16 +415,18 @@ TEST_F(Readers, EachOptionReachesItsWidget) {
              out << b->isPressedActionEnabled() << ' ' << b->getZoomScale();
          },
          "1 0.3"},
-        {"CheckBox", R"("zoomScale": 0.2)",
+        {"CheckBox", R"("zoomScale": 0.2, "selectedState": true)",
          [](std::ostream& out, ui::Widget* w) {
-             out << static_cast<ui::CheckBox*>(w)->getZoomScale();
+             auto* c = static_cast<ui::CheckBox*>(w);
+             out << c->getZoomScale() << ' ' << c->isSelected();
          },
-         "0.2"},
-        {"Slider", R"("zoomScale": 0.4)",
+         "0.2 1"},
+        {"Slider", R"("zoomScale": 0.4, "percent": 30)",
          [](std::ostream& out, ui::Widget* w) {
-             out << static_cast<ui::Slider*>(w)->getZoomScale();
+             auto* s = static_cast<ui::Slider*>(w);
+             out << s->getZoomScale() << ' ' << s->getPercent();
          },
-         "0.4"},
+         "0.4 30"},
         {"Text",
          R"("text": "hi", "hAlignment": 7, "textColorR": 1, "textColorG": 2, "textColorB": 3,
             "textColorA": 4, "outlineEnabled": true, "outlineColorR": 5, "outlineColorG": 6,
@@ -375,6 +441,37 @@ TEST_F(Readers, EachOptionReachesItsWidget) {
             "shadowColorB": 7, "shadowColorA": 6, "shadowOffsetX": 4, "shadowOffsetY": -5,
             "shadowBlurRadius": 2)",
          test_support::describe_text_shadow, "1 9 8 7 6 4 -5 2"},
+        // What an effect leaves out: an outline of size 1 with an opaque colour, a shadow 2 right
+        // and 2 down.
+        {"Text",
+         R"("text": "hi", "outlineEnabled": true, "outlineColorR": 5, "outlineColorG": 6,
+            "outlineColorB": 7)",
+         test_support::describe_text_outline, "255 255 255 255 1 1 5 6 7 255"},
+        {"Text", R"("text": "hi", "shadowEnabled": true)", test_support::describe_text_shadow,
+         "1 0 0 0 255 2 -2 0"},
+        {"ImageView", R"("capInsetsHeight": 4)",
+         [&](std::ostream& out, ui::Widget* w) {
+             rect(out, static_cast<ui::ImageView*>(w)->getCapInsets());
+         },
+         "0 0 0 4"},
+        // A whole number written with a fraction is cut toward zero; any number but 0 is true.
+        {"Widget", R"("tag": 7.9, "actionTag": -3.5, "touchAble": -1)",
+         [](std::ostream& out, ui::Widget* w) {
+             out << w->getTag() << ' ' << w->getActionTag() << ' ' << w->isTouchEnabled();
+         },
+         "7 -3 1"},
+        // Members of another kind read as their defaults.
+        {"Widget", R"("opacity": "half", "enabled": "no")",
+         [](std::ostream& out, ui::Widget* w) {
+             out << int(w->getOpacity()) << ' ' << w->isEnabled();
+         },
+         "255 1"},
+        // Without nine-slicing the scale-9 size is not the button's.
+        {"Button", R"("ignoreSize": false, "scale9Width": 60, "scale9Height": 30)",
+         [](std::ostream& out, ui::Widget* w) {
+             out << w->getContentSize().width << ' ' << w->getContentSize().height;
+         },
+         "0 0"},
         {"Text",
          R"("text": "hi", "glowEnabled": true, "glowColorR": 0, "glowColorB": 0, "fontName": ")" +
              cocos2d::FontFreeType::defaultFontPath() + "\"",
@@ -405,11 +502,30 @@ TEST_F(Readers, EachOptionReachesItsWidget) {
              out << ' ' << int(l->getBackGroundImageOpacity());
          },
          "1 1 2 3 40"},
+        {"TextField", R"("maxLengthEnable": true, "maxLength": 5)",
+         [](std::ostream& out, ui::Widget* w) {
+             auto* f = static_cast<ui::TextField*>(w);
+             out << f->isMaxLengthEnabled() << ' ' << f->getMaxLength();
+         },
+         "1 5"},
+        {"Layout", R"("bgColorG": 9)",
+         [&](std::ostream& out, ui::Widget* w) {
+             rgb(out, static_cast<ui::Layout*>(w)->getBackGroundColor());
+         },
+         "0 9 0"},
+        // A list left without a direction or gravity keeps its own (vertical, centred).
+        {"ListView", R"("itemMargin": 3)",
+         [](std::ostream& out, ui::Widget* w) {
+             auto* l = static_cast<ui::ListView*>(w);
+             out << int(l->getDirection()) << ' ' << int(l->getGravity());
+         },
+         "1 5"},
         {"ScrollView", R"("inertiaScrollEnable": false)",
          [](std::ostream& out, ui::Widget* w) {
-             out << static_cast<ui::ScrollView*>(w)->isInertiaScrollEnabled();
+             auto* s = static_cast<ui::ScrollView*>(w);
+             out << s->isInertiaScrollEnabled() << ' ' << int(s->getDirection());
          },
-         "0"},
+         "0 1"},
         {"PageView", R"("usingCustomScrollThreshold": true, "customScrollThreshold": 40)",
          [](std::ostream& out, ui::Widget* w) {
              auto* p = static_cast<ui::PageView*>(w);

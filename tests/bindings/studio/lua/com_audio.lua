@@ -19,6 +19,11 @@ t.run({
     t.equal(audio:getFile(), tone, "file")
     audio:preloadEffect(tone)
     t.equal(audio:isLoop(), false, "a preload makes the file the component's without loop")
+    audio:setLoop(true):preloadBackgroundMusic(tone)
+    t.equal(audio:isLoop(), false, "so does a preload of music")
+    local plain = audio:playEffect()
+    t.equal(A:isLoop(plain), false, "the component's file plays without loop")
+    audio:stopEffect(plain)
     audio:setLoop(true)
   end },
   { "effects by id", function()

@@ -129,6 +129,8 @@ local more = {
       local panel = find(root, "panel")
       t.equal(tolua.type(panel), "ccui.Layout", "panel type")
       t.equal(panel:getLocalZOrder(), 2, "z order")
+      local back = panel:getBackGroundImageTextureSize()
+      t.equal(back.width .. " " .. back.height, "64 32", "its image named beside the scene file")
       t.equal(#panel:getChildren(), 3, "the unknown class is left out")
       local start = panel:getChildByTag(21)
       t.equal(tolua.type(start), "ccui.Button", "button type")
