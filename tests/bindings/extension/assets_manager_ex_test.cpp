@@ -226,7 +226,8 @@ TEST_F(AssetsManagerExTest, UpdatesChangedAssetsWithProgressThenFinishes) {
     publish(std::string("{") +                                                   //
                 R"("keep.txt": {"md5": "k1"},)" +                                //
                 R"("res/a.txt": {"md5": ")" + kAlphaMd5 + R"(", "size": 5},)" +  //
-                R"("res/b.txt": {"md5": ")" + kBravoMd5 + R"(", "size": 6},)" +  //
+                R"("res/b.txt": {"md5": ")" + kBravoMd5 + R"(", "size": 6,)" +   //
+                R"("compressed": false},)" +                                     //
                 R"("pack.zip": {"md5": ")" + kPackageMd5 +
                 R"(", "size": 452, "compressed": true})" + "}",
             R"("searchPaths": ["res/"], )");
