@@ -706,6 +706,25 @@ TEST_F(AssetsManagerExTest, TheFailedAssetsDownloadAgainOnRequest) {
     EXPECT_EQ(codes(), "4");
 }
 
+// An archive that did not unpack is fetched again on request; one unpacked before it stays so.
+TEST_F(AssetsManagerExTest, AnArchiveThatDidNotUnpackIsFetchedAgainAlone) {
+    publish(R"({"bad.zip": {"md5": "d", "compressed": true},)"
+            R"( "pack.zip": {"md5": "p", "compressed": true}})");
+    fs::create_directories(remote);
+    write(remote / "bad.zip", "no archive");
+    fs::copy_file(kFixtures + "/package.zip", remote / "pack.zip");
+    ASSERT_EQ(run(start() + "updating = true am:update()"), "");
+    ASSERT_TRUE(waitForEnd()) << codes();
+    EXPECT_EQ(codes().substr(codes().size() - 4), "10,9") << codes();
+    fs::remove(remote / "bad.zip");
+    fs::copy_file(kFixtures + "/package.zip", remote / "bad.zip");
+    ASSERT_EQ(run("events = {} am:downloadFailedAssets()"), "");
+    ASSERT_TRUE(waitForEnd()) << codes();
+    EXPECT_EQ(codes(), "5,6,8");
+    EXPECT_EQ(read(storage / "hello.txt"), "updated\n");
+    EXPECT_EQ(server.hits("/files/pack.zip"), 1);
+}
+
 TEST_F(AssetsManagerExTest, TheStepsBeforeTheDownloadReportTheirOutcome) {
     const struct {
         const char* what;
