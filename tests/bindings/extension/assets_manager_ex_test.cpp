@@ -226,7 +226,8 @@ TEST_F(AssetsManagerExTest, UpdatesChangedAssetsWithProgressThenFinishes) {
     publish(std::string("{") +                                                   //
                 R"("keep.txt": {"md5": "k1"},)" +                                //
                 R"("res/a.txt": {"md5": ")" + kAlphaMd5 + R"(", "size": 5},)" +  //
-                R"("res/b.txt": {"md5": ")" + kBravoMd5 + R"(", "size": 6},)" +  //
+                R"("res/b.txt": {"md5": ")" + kBravoMd5 + R"(", "size": 6,)" +   //
+                R"("compressed": false},)" +                                     //
                 R"("pack.zip": {"md5": ")" + kPackageMd5 +
                 R"(", "size": 452, "compressed": true})" + "}",
             R"("searchPaths": ["res/"], )");
@@ -700,6 +701,28 @@ TEST_F(AssetsManagerExTest, TheFailedAssetsDownloadAgainOnRequest) {
     EXPECT_EQ(eventOf(ASSET_UPDATED), "res/b.txt||0");
     EXPECT_EQ(read(storage / "res/b.txt"), "bravo!");
     EXPECT_EQ(server.hits("/files/res/a.txt"), 1);  // fetched once
+    // With nothing failed it does nothing: the manager stays up to date.
+    ASSERT_EQ(run("events = {} am:downloadFailedAssets() am:checkUpdate()"), "");
+    EXPECT_EQ(codes(), "4");
+}
+
+// An archive that did not unpack is fetched again on request; one unpacked before it stays so.
+TEST_F(AssetsManagerExTest, AnArchiveThatDidNotUnpackIsFetchedAgainAlone) {
+    publish(R"({"bad.zip": {"md5": "d", "compressed": true},)"
+            R"( "pack.zip": {"md5": "p", "compressed": true}})");
+    fs::create_directories(remote);
+    write(remote / "bad.zip", "no archive");
+    fs::copy_file(kFixtures + "/package.zip", remote / "pack.zip");
+    ASSERT_EQ(run(start() + "updating = true am:update()"), "");
+    ASSERT_TRUE(waitForEnd()) << codes();
+    EXPECT_EQ(codes().substr(codes().size() - 4), "10,9") << codes();
+    fs::remove(remote / "bad.zip");
+    fs::copy_file(kFixtures + "/package.zip", remote / "bad.zip");
+    ASSERT_EQ(run("events = {} am:downloadFailedAssets()"), "");
+    ASSERT_TRUE(waitForEnd()) << codes();
+    EXPECT_EQ(codes(), "5,6,8");
+    EXPECT_EQ(read(storage / "hello.txt"), "updated\n");
+    EXPECT_EQ(server.hits("/files/pack.zip"), 1);
 }
 
 TEST_F(AssetsManagerExTest, TheStepsBeforeTheDownloadReportTheirOutcome) {
@@ -710,15 +733,17 @@ TEST_F(AssetsManagerExTest, TheStepsBeforeTheDownloadReportTheirOutcome) {
         std::string remoteManifest;  // the served manifest ("" for none)
         bool update;                 // update() rather than checkUpdate()
         const char* expected;
+        const char* state;            // the manager's state after it
         int refusedThreadStarts = 0;  // the system has no thread for the transfers
     } cases[] = {
-        {"no local manifest", false, "", "", true, "0"},
-        {"the same version", true, manifest("1.0.0"), "", true, "4"},
-        {"no remote manifest", true, manifest("1.0.1"), "", true, "1"},
-        {"a remote manifest that is no JSON", true, manifest("1.0.1"), "not json", true, "2"},
-        {"a new version, checked only", true, manifest("1.0.1"), manifest("1.0.1"), false, "3"},
-        {"no version file: the manifest decides", true, "", manifest("1.0.0"), true, "4"},
-        {"no worker thread", true, manifest("1.0.1"), manifest("1.0.1"), true, "1", 2},
+        {"no local manifest", false, "", "", true, "0", "0"},
+        {"the same version", true, manifest("1.0.0"), "", true, "4", "9"},
+        {"no remote manifest", true, manifest("1.0.1"), "", true, "1", "4"},
+        {"a remote manifest that is no JSON", true, manifest("1.0.1"), "not json", true, "2", "4"},
+        {"a new version, checked only", true, manifest("1.0.1"), manifest("1.0.1"), false, "3",
+         "7"},
+        {"no version file: the manifest decides", true, "", manifest("1.0.0"), true, "4", "9"},
+        {"no worker thread", true, manifest("1.0.1"), manifest("1.0.1"), true, "1", "4", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -731,6 +756,7 @@ TEST_F(AssetsManagerExTest, TheStepsBeforeTheDownloadReportTheirOutcome) {
                   "");
         ASSERT_TRUE(waitForEnd()) << codes();
         EXPECT_EQ(codes(), c.expected);
+        EXPECT_EQ(eval("return am:getState()"), c.state);
         ASSERT_EQ(run("cc.Director:getInstance():getEventDispatcher():removeEventListener("
                       "listener) am:release() am = nil updating = nil"),
                   "");
@@ -773,22 +799,27 @@ TEST_F(AssetsManagerExTest, AStalledTransferEndsAtOnceWithTheManagerOrTheDirecto
 
 // The director's end drops the transfers in flight unheard; under the next director an update
 // takes that step again and finishes: the version file held by the server, or an update cut short
-// while an asset comes (the stored one is not fetched again, the other resumes where it stopped).
+// while an asset comes (the stored one is not fetched again, the other resumes where it stopped),
+// taken up by update() or by downloadFailedAssets() (the asset cut short counts as failed).
 TEST_F(AssetsManagerExTest, AnUpdateDroppedWithTheDirectorRunsAgainUnderTheNext) {
     const std::string big(20000, 'b');
+    const char* kAssetInFlight =
+        "(function() local a, b for _, e in ipairs(events) do "
+        "a = a or (e.code == 6 and e.id == 'res/a.txt') "
+        "b = b or (e.code == 5 and e.id == 'big.bin') end return a and b end)()";
     const struct {
         const char* what;
         std::function<void()> slow;
         const char* inFlight;  // Lua: the transfer to drop is under way
         const char* stateAfter;
+        const char* resume = "am:update()";
     } cases[] = {
         {"the version file", [&] { server.holdAnswers(true); }, "am:getState() == 2",
          "1"},  // DOWNLOADING_VERSION, then PREDOWNLOAD_VERSION
-        {"an asset", [&] { server.paceFolder(500, 20); },
-         "(function() local a, b for _, e in ipairs(events) do "
-         "a = a or (e.code == 6 and e.id == 'res/a.txt') "
-         "b = b or (e.code == 5 and e.id == 'big.bin') end return a and b end)()",
+        {"an asset", [&] { server.paceFolder(500, 20); }, kAssetInFlight,
          "10"},  // UPDATING, then FAIL_TO_UPDATE
+        {"an asset, the failed ones fetched", [&] { server.paceFolder(500, 20); }, kAssetInFlight,
+         "10", "am:downloadFailedAssets()"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -807,13 +838,14 @@ TEST_F(AssetsManagerExTest, AnUpdateDroppedWithTheDirectorRunsAgainUnderTheNext)
 
         server.holdAnswers(false);
         server.paceFolder(0, 0);
-        ASSERT_EQ(run("events = {}\n"
-                      "listener = cc.EventListenerAssetsManagerEx:create(am, function(e)\n"
-                      "  events[#events + 1] = { code = e:getEventCode() } end)\n"
-                      "cc.Director:getInstance():getEventDispatcher()"
-                      ":addEventListenerWithFixedPriority(listener, 1)\n"
-                      "am:update()"),
-                  "");
+        ASSERT_EQ(
+            run(std::string("events = {}\n"
+                            "listener = cc.EventListenerAssetsManagerEx:create(am, function(e)\n"
+                            "  events[#events + 1] = { code = e:getEventCode() } end)\n"
+                            "cc.Director:getInstance():getEventDispatcher()"
+                            ":addEventListenerWithFixedPriority(listener, 1)\n") +
+                c.resume),
+            "");
         ASSERT_TRUE(waitForEnd()) << codes();
         EXPECT_EQ(codes().back(), '8') << codes();
         EXPECT_EQ(read(storage / "res/a.txt"), "alpha");
@@ -823,7 +855,7 @@ TEST_F(AssetsManagerExTest, AnUpdateDroppedWithTheDirectorRunsAgainUnderTheNext)
                       " listener = nil am:release() am = nil"),
                   "");
     }
-    EXPECT_EQ(server.hits("/files/res/a.txt"), 2);  // once in each case
+    EXPECT_EQ(server.hits("/files/res/a.txt"), 3);  // once in each case
     EXPECT_NE(server.lastHead("/files/big.bin").find("Range: bytes="), std::string::npos);
 }
 
