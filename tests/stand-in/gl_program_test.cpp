@@ -58,6 +58,18 @@ protected:
         return p;
     }
 
+    // Clears the view to black and readies `program` to draw a strip of four vertices covering it
+    // (attribute 0).
+    static void clearAndUseOverWholeView(GLProgram* program) {
+        static const float strip[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, strip);
+        GL::enableVertexAttribs(1u);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        program->use();
+    }
+
     GLView* view = nullptr;
 };
 
@@ -322,13 +334,7 @@ TEST_F(GLProgramTest, BuiltInSamplersReadTheirOwnUnits) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     }
     glActiveTexture(GL_TEXTURE0);
-    const float strip[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, strip);
-    GL::enableVertexAttribs(1u);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    program->use();
+    clearAndUseOverWholeView(program);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     const std::array<unsigned char, 4> drawn = pixel(16, 16), mixed = {64, 128, 255, 255};
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(drawn[i], mixed[i], 1) << "channel " << i;
@@ -358,13 +364,7 @@ TEST_F(GLProgramTest, TimeUniformsFollowTheFramesRun) {
     const double interval = director->getAnimationInterval();
     director->setAnimationInterval(0.25);
     director->drawScene();  // at least one frame: a time above 0
-    const float strip[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, strip);
-    GL::enableVertexAttribs(1u);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    program->use();
+    clearAndUseOverWholeView(program);
     program->setUniformsForBuiltins(Mat4());
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     director->setAnimationInterval(interval);
