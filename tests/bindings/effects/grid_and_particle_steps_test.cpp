@@ -772,7 +772,9 @@ TEST_F(Effects, SeededReusesBuildOnTheGridUntilTheirCountRunsOut) {
             } else {
                 // (A stopped grid is no longer reused: the effect shows on a fresh one.)
                 EXPECT_NE(node->getGrid(), last) << what << " fresh";
-                if (last) EXPECT_FALSE(last->isActive()) << what << " the grid it replaced";
+                if (last) {
+                    EXPECT_FALSE(last->isActive()) << what << " the grid it replaced";
+                }
                 std::fill(model.begin(), model.end(), 0.0f);
                 reuses = 0;
             }
