@@ -230,8 +230,7 @@ void Button::onPressStateChangedToDisabled() {
 void Button::copySpecialProperties(Widget* model) {
     auto* button = dynamic_cast<Button*>(model);
     if (!button) return;
-    setScale9Enabled(button->_scale9Enabled);
-    _prevIgnoreSize = button->_prevIgnoreSize;  // what slicing it saved was the clone's own
+    copySlicing(button);
     loadTextureNormal(button->_normalFile, button->_normalTexType);
     loadTexturePressed(button->_pressedFile, button->_pressedTexType);
     loadTextureDisabled(button->_disabledFile, button->_disabledTexType);

@@ -56,8 +56,7 @@ void ImageView::onSizeChanged() {
 void ImageView::copySpecialProperties(Widget* model) {
     auto* image = dynamic_cast<ImageView*>(model);
     if (!image) return;
-    setScale9Enabled(image->_scale9Enabled);
-    _prevIgnoreSize = image->_prevIgnoreSize;  // what slicing it saved was the clone's own
+    copySlicing(image);
     loadTexture(image->_textureFile, image->_imageTexType);
     if (image->_textureRectSet) setTextureRect(image->_textureRect);
     setCapInsets(image->_capInsets);

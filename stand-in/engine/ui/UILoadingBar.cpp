@@ -92,8 +92,7 @@ void LoadingBar::onSizeChanged() {
 void LoadingBar::copySpecialProperties(Widget* model) {
     auto* bar = dynamic_cast<LoadingBar*>(model);
     if (!bar) return;
-    setScale9Enabled(bar->_scale9Enabled);
-    _prevIgnoreSize = bar->_prevIgnoreSize;  // what slicing it saved was the clone's own
+    copySlicing(bar);
     loadTexture(bar->_textureFile, bar->_texType);
     setCapInsets(bar->_capInsets);
     setPercent(bar->_percent);

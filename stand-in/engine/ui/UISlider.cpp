@@ -207,8 +207,7 @@ void Slider::onPressStateChangedToDisabled() {
 void Slider::copySpecialProperties(Widget* model) {
     auto* slider = dynamic_cast<Slider*>(model);
     if (!slider) return;
-    setScale9Enabled(slider->_scale9Enabled);
-    _prevIgnoreSize = slider->_prevIgnoreSize;  // what slicing it saved was the clone's own
+    copySlicing(slider);
     loadBarTexture(slider->_barFile, slider->_texType);
     loadProgressBarTexture(slider->_progressFile, slider->_texType);
     loadSlidBallTextures(slider->_ballNormalFile, slider->_ballPressedFile,

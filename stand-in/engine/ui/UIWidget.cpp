@@ -166,6 +166,11 @@ void Widget::setScale9Enabled(bool enabled) {
     onSizeChanged();  // the renderers are sliced, or stretched whole, again
 }
 
+void Widget::copySlicing(const Widget* model) {
+    setScale9Enabled(model->_scale9Enabled);
+    _prevIgnoreSize = model->_prevIgnoreSize;
+}
+
 void Widget::updateContentSizeWithTextureSize(const Size& size) {
     if (_unifySize || !_ignoreSize) {
         // The custom size stays; the renderers stretch to it.

@@ -157,6 +157,9 @@ protected:
     // Copies what a clone carries: the widget's own state, then the subclass's (copySpecial).
     void copyProperties(Widget* model);
     virtual void copySpecialProperties(Widget*) {}
+    // A clone takes the model's slicing, and then what the model will adapt to once unsliced
+    // (slicing saves the clone's own setting, which is not the model's).
+    void copySlicing(const Widget* model);
     // Clones the model's widget children into this copy (a list view copies its items itself).
     virtual void copyClonedWidgetChildren(Widget* model);
     virtual void adaptRenderers() {}
